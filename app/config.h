@@ -1,0 +1,27 @@
+// Stored settings: the preferences store keys and their defaults.
+#pragma once
+
+#include <string>
+
+#include "app/task.h"
+
+namespace carrimo {
+
+struct Config {
+    std::string desc = "Carrimo";
+    std::string server;  // default: ApiEndpoint::defaultHost()
+    std::string lang = "pt-PT";
+    bool https = true;
+    bool biometric = true;
+    bool biometricAutomatic = false;
+    bool updates = true;
+
+    Config();
+    // ApiEndpoint::parse(server, https); throws FormatError("API").
+    std::string uri() const;
+
+    static Task<Config> load();
+    static Task<void> save(Config config);
+};
+
+}  // namespace carrimo

@@ -1,0 +1,51 @@
+// Every failure the system reports is one of these: a single user-facing
+// message, plus a kind where callers must tell time-outs and connection
+// failures apart from everything else.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace carrimo {
+
+class ServiceError : public std::runtime_error {
+public:
+    enum class Kind { Message, Format, Timeout, Connection, Store };
+    explicit ServiceError(const std::string& message, Kind kind = Kind::Message)
+        : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+    std::string message() const { return what(); }
+
+private:
+    Kind kind_;
+};
+
+// A value that does not have the expected form ("API", "Invalid summary", money texts).
+class FormatError : public ServiceError {
+public:
+    explicit FormatError(const std::string& message, std::string input = {})
+        : ServiceError(message, Kind::Format), input_(std::move(input)) {}
+    // The value as received, where the rule asks for it to be carried.
+    const std::string& input() const { return input_; }
+
+private:
+    std::string input_;
+};
+
+class TimeoutError : public ServiceError {
+public:
+    explicit TimeoutError(const std::string& message = "Timeout") : ServiceError(message, Kind::Timeout) {}
+};
+
+class ConnectionError : public ServiceError {
+public:
+    explicit ConnectionError(const std::string& message) : ServiceError(message, Kind::Connection) {}
+};
+
+// A failure of the preferences store or the credential store.
+class StoreError : public ServiceError {
+public:
+    explicit StoreError(const std::string& message) : ServiceError(message, Kind::Store) {}
+};
+
+}  // namespace carrimo

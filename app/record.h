@@ -1,0 +1,65 @@
+// A map of string keys to string values that keeps insertion order: the
+// session record and every row of a service answer.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace carrimo {
+
+class Record {
+public:
+    using Entry = std::pair<std::string, std::string>;
+    Record() = default;
+    Record(std::initializer_list<Entry> entries) {
+        for (const auto& e : entries) set(e.first, e.second);
+    }
+
+    // Sets the value; a new key goes to the end, an existing key keeps its place.
+    void set(std::string_view key, std::string value) {
+        for (auto& e : entries_)
+            if (e.first == key) {
+                e.second = std::move(value);
+                return;
+            }
+        entries_.emplace_back(std::string(key), std::move(value));
+    }
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The value, or the empty text when absent.
+    std::string get(std::string_view key) const {
+        const auto* v = find(key);
+        return v ? *v : std::string();
+    }
+    std::optional<std::string> maybe(std::string_view key) const {
+        const auto* v = find(key);
+        return v ? std::optional<std::string>(*v) : std::nullopt;
+    }
+    void erase(std::string_view key) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                entries_.erase(it);
+                return;
+            }
+    }
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    bool operator==(const Record&) const = default;
+
+private:
+    const std::string* find(std::string_view key) const {
+        for (const auto& e : entries_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    std::vector<Entry> entries_;
+};
+
+using Session = Record;
+using Row = Record;
+
+}  // namespace carrimo
