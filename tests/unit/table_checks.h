@@ -37,10 +37,12 @@ void expectFullColumns(const char* table, const Columns& columns) {
             sameGb += columns[c][i] == gb[i];
         }
         // A real translation differs from PT and GB in most rows.
-        if (c != static_cast<std::size_t>(Column::PT) && pt.size() >= 4)
+        if (c != static_cast<std::size_t>(Column::PT) && pt.size() >= 4) {
             EXPECT_LT(samePt * 2, pt.size()) << table << ": column " << kColumnCodes[c] << " copies PT";
-        if (c != static_cast<std::size_t>(Column::GB) && pt.size() >= 4)
+        }
+        if (c != static_cast<std::size_t>(Column::GB) && pt.size() >= 4) {
             EXPECT_LT(sameGb * 2, pt.size()) << table << ": column " << kColumnCodes[c] << " copies GB";
+        }
     }
 }
 
