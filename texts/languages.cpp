@@ -63,10 +63,12 @@ std::size_t columnOfCode(std::string_view code) {
     return static_cast<std::size_t>(it - kColumnCodes.begin());
 }
 
-std::size_t tableColumn(std::string_view lingua) {
+std::size_t tableColumn(std::string_view lingua, CodeReading reading) {
     auto code = languageCode(lingua);
-    if (code == "US") code = "GB";
-    if (code == "BR") code = "PT";
+    if (reading == CodeReading::UsAsGbBrAsPt) {
+        if (code == "US") code = "GB";
+        if (code == "BR") code = "PT";
+    }
     auto c = columnOfCode(code);
     return c < kColumns ? c : static_cast<std::size_t>(Column::PT);
 }

@@ -36,9 +36,13 @@ inline constexpr std::size_t kColumns = 15;
 inline constexpr std::array<std::string_view, kColumns> kColumnCodes = {
     "PT", "ES", "GL", "CA", "EU", "GB", "FR", "DE", "IT", "NL", "GA", "SV", "DA", "FI", "NB"};
 
+// How a table reads codes without a column of their own. Most tables read US
+// as GB and BR as PT; a few with their own fallback rules read them as PT.
+enum class CodeReading { UsAsGbBrAsPt, Exact };
+
 // Column of a language value for numbered and keyed tables: US reads GB,
-// BR reads PT, and a code without a column reads PT.
-std::size_t tableColumn(std::string_view lingua);
+// BR reads PT (unless `reading` is Exact), and a code without a column reads PT.
+std::size_t tableColumn(std::string_view lingua, CodeReading reading = CodeReading::UsAsGbBrAsPt);
 
 // Column index of a code exactly as given (no substitution), or kColumns when none.
 std::size_t columnOfCode(std::string_view code);

@@ -19,7 +19,10 @@ using TextColumns = std::array<std::array<std::string_view, N>, kColumns>;
 template <std::size_t N>
 struct NumberedTable {
     TextColumns<N> columns;
-    std::string_view at(std::string_view lingua, std::size_t n) const { return columns[tableColumn(lingua)][n]; }
+    std::string_view at(std::string_view lingua, std::size_t n,
+                        CodeReading reading = CodeReading::UsAsGbBrAsPt) const {
+        return columns[tableColumn(lingua, reading)][n];
+    }
     static constexpr std::size_t size() { return N; }
 };
 
@@ -35,9 +38,10 @@ struct KeyedTable {
         return N;
     }
     // Callers pass keys that exist; an unknown key answers with the empty text.
-    std::string_view at(std::string_view lingua, std::string_view key) const {
+    std::string_view at(std::string_view lingua, std::string_view key,
+                        CodeReading reading = CodeReading::UsAsGbBrAsPt) const {
         auto i = indexOf(key);
-        return i < N ? columns[tableColumn(lingua)][i] : std::string_view{};
+        return i < N ? columns[tableColumn(lingua, reading)][i] : std::string_view{};
     }
     static constexpr std::size_t size() { return N; }
 };

@@ -22,26 +22,29 @@ inline std::set<std::string> placeholdersOf(std::string_view text) {
 }
 
 // Columns are [kColumns][N] of string_view. `sameAsPtAllowed` lists rows whose
-// text may legitimately equal another column's (names, codes, shared words).
+// text may legitimately equal another column's (names, codes, shared words);
+// they are left out of the copy counts.
 template <class Columns>
-void expectFullColumns(const char* table, const Columns& columns) {
+void expectFullColumns(const char* table, const Columns& columns, const std::set<std::size_t>& sameAsPtAllowed = {}) {
     const auto& pt = columns[static_cast<std::size_t>(Column::PT)];
     const auto& gb = columns[static_cast<std::size_t>(Column::GB)];
     for (std::size_t c = 0; c < kColumns; ++c) {
-        std::size_t samePt = 0, sameGb = 0;
+        std::size_t samePt = 0, sameGb = 0, counted = 0;
         for (std::size_t i = 0; i < pt.size(); ++i) {
             EXPECT_FALSE(columns[c][i].empty()) << table << " column " << kColumnCodes[c] << " row " << i;
             EXPECT_EQ(placeholdersOf(columns[c][i]), placeholdersOf(pt[i]))
                 << table << " column " << kColumnCodes[c] << " row " << i;
+            if (sameAsPtAllowed.count(i)) continue;
+            ++counted;
             samePt += columns[c][i] == pt[i];
             sameGb += columns[c][i] == gb[i];
         }
         // A real translation differs from PT and GB in most rows.
-        if (c != static_cast<std::size_t>(Column::PT) && pt.size() >= 4) {
-            EXPECT_LT(samePt * 2, pt.size()) << table << ": column " << kColumnCodes[c] << " copies PT";
+        if (c != static_cast<std::size_t>(Column::PT) && counted >= 4) {
+            EXPECT_LT(samePt * 2, counted) << table << ": column " << kColumnCodes[c] << " copies PT";
         }
-        if (c != static_cast<std::size_t>(Column::GB) && pt.size() >= 4) {
-            EXPECT_LT(sameGb * 2, pt.size()) << table << ": column " << kColumnCodes[c] << " copies GB";
+        if (c != static_cast<std::size_t>(Column::GB) && counted >= 4) {
+            EXPECT_LT(sameGb * 2, counted) << table << ": column " << kColumnCodes[c] << " copies GB";
         }
     }
 }

@@ -1,0 +1,39 @@
+// Texts of the transport-request screens, borrowed by other screens too, and
+// the usual way of turning a language value into a locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "texts/languages.h"
+#include "texts/text_table.h"
+
+namespace carrimo {
+
+class RequestTexts {
+public:
+    explicit RequestTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
+
+    const std::string& lingua() const { return lingua_; }
+    // Service language code of `lingua`.
+    std::string code() const { return languageCode(lingua_); }
+
+    // Text of one of the 45 keys in this language.
+    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+
+    // The key's text with every "{id}" replaced by `id`, verbatim.
+    std::string withId(std::string_view key, std::string_view id) const;
+    // The "count" text with "{shown}" and "{total}" filled in.
+    std::string count(long long shown, long long total) const;
+
+    // Locale of the language; the screens build their toolkit override from it.
+    Locale locale() const { return localeOf(lingua_); }
+
+    // The constant data, for the table checks.
+    static const KeyedTable<45>& table();
+
+private:
+    std::string lingua_;
+};
+
+}  // namespace carrimo
