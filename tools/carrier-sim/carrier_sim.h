@@ -1,0 +1,91 @@
+// A loopback stand-in for the carrier's SOAP service, its test service, the
+// assistant stream and the feedback endpoint: for tests, benchmarks and the
+// demo. Runs on the thread-default GLib main context of the thread that
+// creates it; never linked into the application.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace carrimo::sim {
+
+// The one account of the data set.
+inline constexpr const char* kDemoUser = "demo@carrimo.pt";
+inline constexpr const char* kDemoPassword = "demo1234";
+
+// Switch keys besides action names: every action, and the assistant stream.
+inline constexpr const char* kAllActions = "*";
+inline constexpr const char* kAssistant = "assistant";
+inline constexpr const char* kFeedbackAction = "IA.PUT_QUESTION";
+
+struct Options {
+    std::uint16_t port = 0;  // 0: any free port
+    // The data set's "today"; the real local date when absent.
+    std::optional<std::chrono::sys_days> today;
+    // Written before "/File/..." in attachment rows and as the print server:
+    // the application only opens such links on its own attachment host, so
+    // the default is that host. The simulator itself serves both paths too.
+    std::string publicBase;
+    // Pause between two events of an assistant answer (the demo looks alive).
+    unsigned streamIntervalMs = 0;
+};
+
+// How one action (or all, or the assistant) misbehaves. Delay comes first,
+// then the first set outcome in this order.
+struct Misbehaviour {
+    unsigned delayMs = 0;
+    bool cutConnection = false;  // close without a complete answer
+    bool htmlError = false;      // status 500 with an HTML page
+    std::string fault;           // SOAP fault with this faultstring
+    std::string error;           // answer with this Error element text
+    bool latin1 = false;         // answer encoded in ISO-8859-1
+    bool cutStream = false;      // assistant: progress events, then cut
+    bool operator==(const Misbehaviour&) const = default;
+};
+
+struct Feedback {
+    std::map<std::string, std::string> fields;  // field name to value
+    std::string comId;
+};
+
+class CarrierSim {
+public:
+    explicit CarrierSim(Options options = {});
+    ~CarrierSim();
+    CarrierSim(const CarrierSim&) = delete;
+    CarrierSim& operator=(const CarrierSim&) = delete;
+
+    std::uint16_t port() const;
+    std::string baseAddress() const;         // http://127.0.0.1:<port>
+    std::string serviceAddress() const;      // base + /service.asmx
+    std::string testServiceAddress() const;  // base + /test/service.asmx
+    std::string assistantAddress() const;    // base + /assistant/stream
+    std::string feedbackAddress() const;     // base + /feedback/service.asmx
+    std::string controlAddress() const;      // base + /control
+    std::chrono::sys_days today() const;
+
+    // key: an action name, kAllActions, kAssistant or kFeedbackAction. A
+    // default-constructed value removes the switch.
+    void setMisbehaviour(const std::string& key, Misbehaviour m);
+    void clearMisbehaviours();
+    // Back to the data set of the start (sessions stay valid).
+    void resetData();
+
+    // What arrived: feedback ratings and profile proposals (job text).
+    std::vector<Feedback> feedbacks() const;
+    std::vector<std::string> profileProposals() const;
+    // Number of SOAP requests answered or refused, per action name.
+    unsigned requestCount(const std::string& action) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace carrimo::sim
