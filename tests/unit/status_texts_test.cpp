@@ -1,0 +1,127 @@
+#include "texts/status_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/unit/table_checks.h"
+
+namespace carrimo {
+namespace {
+
+TEST(StatusTexts, LabelTableHasFifteenFullColumns) {
+    const std::array<std::string_view, 6> keys = {"confirmed", "planned", "pending", "inProgress", "completed",
+                                                  "cancelled"};
+    EXPECT_EQ(StatusTexts::table().keys, keys);
+    // Several languages share words for four of the states.
+    testing::expectFullColumns("StatusTexts", StatusTexts::table().columns, {0, 2, 4, 5});
+}
+
+TEST(StatusTexts, NormalizedTrimsLowersAndFoldsOnlyTheTwelveAccents) {
+    struct Case {
+        const char* text;
+        const char* folded;
+    };
+    const Case cases[] = {
+        {"  EM CURSO  ", "em curso"},
+        {"Concluído", "concluido"},
+        {"Em execução", "em execucao"},
+        {"ÁÀÃÂÉÊÍÓÕÔÚÇ", "aaaaeeiooouc"},
+        {"áàãâéêíóõôúç", "aaaaeeiooouc"},
+        {"Bestätigt", "bestätigt"},
+        {"Anul·lat", "anul·lat"},
+        {"ÈÑÜ Å", "èñü å"},
+        {"PÅGÅR", "pågår"},
+        {"\u00A0\tPendente\r\n", "pendente"},
+        {"In\u00A0progress", "in\u00A0progress"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StatusTexts::normalized(c.text), c.folded) << c.text;
+}
+
+TEST(StatusTexts, LabelIndexHoldsEveryLabelOnce) {
+    const auto& index = StatusTexts::_translatedKeys();
+    EXPECT_EQ(index.size(), 80u);
+    const auto& table = StatusTexts::table();
+    for (std::size_t c = 0; c < kColumns; ++c)
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            auto it = index.find(StatusTexts::normalized(table.columns[c][k]));
+            ASSERT_NE(it, index.end()) << table.columns[c][k];
+            EXPECT_EQ(it->second, table.keys[k]) << table.columns[c][k];
+        }
+    // Built once: later calls see the same map.
+    EXPECT_EQ(&StatusTexts::_translatedKeys(), &index);
+}
+
+TEST(StatusTexts, KeyLabelsFollowTheLanguage) {
+    struct Case {
+        const char* lingua;
+        const char* key;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"PT", "inProgress", "Em curso"},   {"US", "cancelled", "Cancelled"},     {"en_us", "planned", "In planning"},
+        {"BR", "completed", "Finalizado"},  {"pt-BR", "pending", "Pendente"},     {"ZH", "confirmed", "Confirmado"},
+        {"xx-YY", "planned", "Em planeamento"}, {"EK", "cancelled", "Ezeztatuta"}, {"ca-ES", "cancelled", "Anul·lat"},
+        {"DE", "inProgress", "In Bearbeitung"}, {"GA", "planned", "Á phleanáil"}, {"NB", "inProgress", "Pågår"},
+        {"FI", "completed", "Valmis"},      {"es-GA", "planned", "En planificación"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StatusTexts(c.lingua)[c.key], c.label) << c.lingua << " " << c.key;
+}
+
+TEST(StatusTexts, LabelOfARow) {
+    struct Case {
+        const char* lingua;
+        std::optional<const char*> description;
+        std::optional<const char*> estado;
+        const char* label;
+    };
+    const Case cases[] = {
+        // Transport word map.
+        {"PT", "  EM CURSO  ", "C", "Em curso"},
+        {"GB", "  EM CURSO  ", "C", "In progress"},
+        {"PT", "Concluído", std::nullopt, "Finalizado"},
+        {"PT", "Em execução", std::nullopt, "Em curso"},
+        {"GB", "Em execução", std::nullopt, "In progress"},
+        {"DE", "Cancelado", std::nullopt, "Storniert"},
+        {"PT", "Planeado", std::nullopt, "Em planeamento"},
+        // Labels of every language, through the index.
+        {"PT", "In Bearbeitung", std::nullopt, "Em curso"},
+        {"PT", "Bestätigt", std::nullopt, "Confirmado"},
+        {"PT", "Anul·lat", std::nullopt, "Anulado"},
+        {"PT", "ANUL·LAT", std::nullopt, "Anulado"},
+        {"PT", "PÅGÅR", std::nullopt, "Em curso"},
+        {"GB", "á phleanáil", std::nullopt, "In planning"},
+        {"IT", "Voltooid", std::nullopt, "Completato"},
+        {"US", "Käynnissä", std::nullopt, "In progress"},
+        {"BR", "Terminé", std::nullopt, "Finalizado"},
+        {"RU", "Ausstehend", std::nullopt, "Pendente"},
+        // Request states read the navigation texts.
+        {"PT", "Registado", std::nullopt, "Registado"},
+        {"NL", "Registado", std::nullopt, "Geregistreerd"},
+        {"PT", " REGISTRADO", std::nullopt, "Registado"},
+        {"PT", "Recusado", std::nullopt, "Rejeitado"},
+        {"PT", "solicitado", std::nullopt, "Requerido"},
+        {"PT", "Draft", std::nullopt, "Rascunho"},
+        // Anything else is shown as sent, then "Estado".
+        {"PT", "  Em trânsito ", "T", "  Em trânsito "},
+        {"GB", "Em trânsito", std::nullopt, "Em trânsito"},
+        {"PT", "Bestatigt", std::nullopt, "Bestatigt"},
+        {"PT", "   ", "F", "   "},
+        {"PT", "", "F", "F"},
+        {"PT", std::nullopt, "F", "F"},
+        {"PT", std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        Row row;
+        if (c.description) row.set("Estado_Descricao", *c.description);
+        if (c.estado) row.set("Estado", *c.estado);
+        EXPECT_EQ(StatusTexts(c.lingua).label(row), c.label)
+            << c.lingua << " '" << c.description.value_or("(absent)") << "'";
+    }
+}
+
+}  // namespace
+}  // namespace carrimo

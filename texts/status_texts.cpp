@@ -1,0 +1,110 @@
+#include "texts/status_texts.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <utility>
+
+#include "texts/client_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+// Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB).
+const KeyedTable<6> kLabels{
+    {"confirmed", "planned", "pending", "inProgress", "completed", "cancelled"},
+    {{
+        {"Confirmado", "Em planeamento", "Pendente", "Em curso", "Finalizado", "Anulado"},
+        {"Confirmado", "En planificación", "Pendiente", "En curso", "Finalizado", "Anulado"},
+        {"Confirmado", "En planificación", "Pendente", "En curso", "Finalizado", "Anulado"},
+        {"Confirmat", "En planificació", "Pendent", "En curs", "Finalitzat", "Anul·lat"},
+        {"Baieztatuta", "Plangintzan", "Zain", "Abian", "Amaituta", "Ezeztatuta"},
+        {"Confirmed", "In planning", "Pending", "In progress", "Completed", "Cancelled"},
+        {"Confirmé", "En planification", "En attente", "En cours", "Terminé", "Annulé"},
+        {"Bestätigt", "In Planung", "Ausstehend", "In Bearbeitung", "Abgeschlossen", "Storniert"},
+        {"Confermato", "In pianificazione", "In attesa", "In corso", "Completato", "Annullato"},
+        {"Bevestigd", "In planning", "In afwachting", "In uitvoering", "Voltooid", "Geannuleerd"},
+        {"Deimhnithe", "Á phleanáil", "Ar feitheamh", "Ar siúl", "Críochnaithe", "Cealaithe"},
+        {"Bekräftad", "Under planering", "Väntande", "Pågående", "Slutförd", "Annullerad"},
+        {"Bekræftet", "Under planlægning", "Afventer", "I gang", "Afsluttet", "Annulleret"},
+        {"Vahvistettu", "Suunnittelussa", "Odottaa", "Käynnissä", "Valmis", "Peruttu"},
+        {"Bekreftet", "Under planlegging", "Venter", "Pågår", "Fullført", "Kansellert"},
+    }},
+};
+
+using WordMap = std::pair<std::string_view, std::string_view>;
+
+// Portuguese and English spellings the carrier's operators use, to a status key.
+const std::array<WordMap, 17> kTransportWords = {{
+    {"confirmado", "confirmed"},     {"confirmed", "confirmed"},     {"em planeamento", "planned"},
+    {"planeado", "planned"},         {"planeamento", "planned"},     {"in planning", "planned"},
+    {"pendente", "pending"},         {"pending", "pending"},         {"em curso", "inProgress"},
+    {"em execucao", "inProgress"},   {"in progress", "inProgress"},  {"finalizado", "completed"},
+    {"concluido", "completed"},      {"completed", "completed"},     {"anulado", "cancelled"},
+    {"cancelado", "cancelled"},      {"cancelled", "cancelled"},
+}};
+
+// Request states, to keys of the navigation texts.
+const std::array<WordMap, 11> kRequestWords = {{
+    {"rascunho", "draft"},        {"draft", "draft"},               {"requerido", "required"},
+    {"solicitado", "required"},   {"requested", "required"},        {"registado", "registered"},
+    {"registrado", "registered"}, {"registered", "registered"},     {"rejeitado", "rejected"},
+    {"recusado", "rejected"},     {"rejected", "rejected"},
+}};
+
+// Only these accents are folded; other letters keep their marks.
+const std::array<WordMap, 12> kFolds = {{
+    {"á", "a"}, {"à", "a"}, {"ã", "a"}, {"â", "a"}, {"é", "e"}, {"ê", "e"},
+    {"í", "i"}, {"ó", "o"}, {"õ", "o"}, {"ô", "o"}, {"ú", "u"}, {"ç", "c"},
+}};
+
+template <std::size_t N>
+const std::string_view* find(const std::array<WordMap, N>& map, std::string_view word) {
+    for (const auto& [from, to] : map)
+        if (from == word) return &to;
+    return nullptr;
+}
+
+}  // namespace
+
+const KeyedTable<6>& StatusTexts::table() { return kLabels; }
+
+std::string StatusTexts::normalized(std::string_view text) {
+    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t start = 0;
+    int32_t end = u.length();
+    while (start < end && u_isUWhiteSpace(u.char32At(start))) start = u.moveIndex32(start, 1);
+    while (end > start && u_isUWhiteSpace(u.char32At(end - 1))) end = u.moveIndex32(end, -1);
+    icu::UnicodeString trimmed(u, start, end - start);
+    trimmed.toLower(icu::Locale::getRoot());
+    std::string out;
+    trimmed.toUTF8String(out);
+    for (const auto& [accented, plain] : kFolds) out = replaceAll(out, accented, plain);
+    return out;
+}
+
+const std::unordered_map<std::string, std::string_view>& StatusTexts::_translatedKeys() {
+    static const auto index = [] {
+        std::unordered_map<std::string, std::string_view> map;
+        for (const auto& column : kLabels.columns)
+            for (std::size_t k = 0; k < kLabels.size(); ++k) map[normalized(column[k])] = kLabels.keys[k];
+        return map;
+    }();
+    return index;
+}
+
+std::string StatusTexts::label(const Row& row) const {
+    auto description = row.get("Estado_Descricao");
+    auto n = normalized(description);
+    if (const auto* key = find(kTransportWords, n)) return std::string((*this)[*key]);
+    const auto& index = _translatedKeys();
+    if (auto it = index.find(n); it != index.end()) return std::string((*this)[it->second]);
+    if (const auto* key = find(kRequestWords, n)) return ClientTexts(lingua_)[*key];
+    if (!description.empty()) return description;
+    return row.get("Estado");
+}
+
+}  // namespace carrimo

@@ -1,0 +1,41 @@
+// Labels of transport states: recognises the carrier's free-text status
+// description among a fixed vocabulary and shows it in the user's language.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/record.h"
+#include "texts/text_table.h"
+
+namespace carrimo {
+
+class StatusTexts {
+public:
+    explicit StatusTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
+
+    const std::string& lingua() const { return lingua_; }
+
+    // Label of a canonical key ("confirmed", "planned", "pending", "inProgress",
+    // "completed", "cancelled") in this language.
+    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+
+    // Display label of a transport row, from its "Estado_Descricao" and "Estado".
+    std::string label(const Row& row) const;
+
+    // Trimmed, fully lower-cased, with the Portuguese accents folded; every
+    // comparison of descriptions uses this form.
+    static std::string normalized(std::string_view text);
+
+    // Normalized label of every language to its canonical key, built once.
+    static const std::unordered_map<std::string, std::string_view>& _translatedKeys();
+
+    // The constant label data, for the table checks.
+    static const KeyedTable<6>& table();
+
+private:
+    std::string lingua_;
+};
+
+}  // namespace carrimo
