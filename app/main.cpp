@@ -1,0 +1,74 @@
+// Entry point of the application library: registers what the platform offers
+// on this desktop, then starts the root in the engine's container.
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtkmm/container.h>
+#include <gtkmm/main.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "app/native_platform.h"
+#include "app/preferences_file.h"
+#include "app/root/app.h"
+#include "engine/engine.h"
+#include "screens/kit_assets.h"
+
+namespace {
+
+using carrimo::platform;
+
+// A facility that fails to register is reported on one line and left out;
+// start goes on without it.
+void guarded(const char* facility, const std::function<void()>& registration) {
+    try {
+        registration();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Failed to register %s: %s\n", facility, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Failed to register %s: unknown error\n", facility);
+    }
+}
+
+template <class T>
+const T* pluginTable(const EngineHost* host, const char* name) {
+    auto* table = static_cast<const T*>(host->lookup_plugin ? host->lookup_plugin(host, name) : nullptr);
+    if (!table) throw std::runtime_error(std::string("plugin ") + name + " is not registered");
+    if (table->size < sizeof(T)) throw std::runtime_error(std::string("plugin ") + name + " is too old");
+    return table;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void engine_app_main(const EngineHost* host) {
+    Gtk::Main::init_gtkmm_internals();
+    std::string configFolder = carrimo::PreferencesFile::defaultFolder();
+
+    guarded("application version information",
+            [] { platform().version = std::make_shared<carrimo::BuildVersion>(); });
+    guarded("platform directories", [&] {
+        if (g_mkdir_with_parents(configFolder.c_str(), 0700) != 0)
+            throw std::runtime_error(configFolder + ": " + g_strerror(errno));
+        carrimo::setAssetsDir(host->assets_dir ? host->assets_dir : "");
+    });
+    guarded("preferences store",
+            [&] { platform().preferences = std::make_shared<carrimo::PreferencesFile>(configFolder); });
+    guarded("link opener", [&] {
+        platform().links =
+            std::make_shared<carrimo::PluginLinkOpener>(pluginTable<LinkOpenerInterface>(host, LINK_OPENER_PLUGIN_NAME));
+    });
+    guarded("secure credential store", [&] {
+        platform().credentials = std::make_shared<carrimo::PluginCredentialStore>(
+            pluginTable<SecureStoreInterface>(host, SECURE_STORE_PLUGIN_NAME));
+    });
+    platform().biometrics = std::make_shared<carrimo::UnavailableBiometrics>();
+
+    // The arguments the host passed are not used by the application.
+    auto* root = Gtk::manage(new carrimo::App());
+    root->show();
+    Glib::wrap(host->container)->add(*root);
+}

@@ -1,0 +1,301 @@
+#include "engine/engine.h"
+
+#include <dlfcn.h>
+#include <gdk/gdkx.h>
+
+#include <cstdio>
+#include <string>
+
+// ---------------------------------------------------------------- project
+
+struct _EngineProject {
+    GObject parent_instance;
+    char** arguments;
+};
+
+G_DEFINE_TYPE(EngineProject, engine_project, G_TYPE_OBJECT)
+
+static void engine_project_finalize(GObject* object) {
+    auto* self = ENGINE_PROJECT(object);
+    g_strfreev(self->arguments);
+    G_OBJECT_CLASS(engine_project_parent_class)->finalize(object);
+}
+
+static void engine_project_class_init(EngineProjectClass* klass) {
+    G_OBJECT_CLASS(klass)->finalize = engine_project_finalize;
+}
+
+static void engine_project_init(EngineProject* self) { self->arguments = g_new0(char*, 1); }
+
+EngineProject* engine_project_new(void) {
+    return ENGINE_PROJECT(g_object_new(ENGINE_TYPE_PROJECT, nullptr));
+}
+
+void engine_project_set_entrypoint_arguments(EngineProject* self, char** arguments) {
+    g_return_if_fail(ENGINE_IS_PROJECT(self));
+    g_strfreev(self->arguments);
+    self->arguments = arguments ? g_strdupv(arguments) : g_new0(char*, 1);
+}
+
+char** engine_project_get_entrypoint_arguments(EngineProject* self) {
+    g_return_val_if_fail(ENGINE_IS_PROJECT(self), nullptr);
+    return self->arguments;
+}
+
+// ---------------------------------------------------------------- registrar
+
+struct _EngineRegistrar {
+    GObject parent_instance;
+    GWeakRef view;
+    char* name;
+};
+
+G_DEFINE_TYPE(EngineRegistrar, engine_registrar, G_TYPE_OBJECT)
+
+static void engine_registrar_finalize(GObject* object) {
+    auto* self = ENGINE_REGISTRAR(object);
+    g_weak_ref_clear(&self->view);
+    g_free(self->name);
+    G_OBJECT_CLASS(engine_registrar_parent_class)->finalize(object);
+}
+
+static void engine_registrar_class_init(EngineRegistrarClass* klass) {
+    G_OBJECT_CLASS(klass)->finalize = engine_registrar_finalize;
+}
+
+static void engine_registrar_init(EngineRegistrar* self) { g_weak_ref_init(&self->view, nullptr); }
+
+const char* engine_registrar_get_name(EngineRegistrar* self) {
+    g_return_val_if_fail(ENGINE_IS_REGISTRAR(self), nullptr);
+    return self->name;
+}
+
+// ---------------------------------------------------------------- view
+
+struct _EngineView {
+    GtkBin parent_instance;
+    EngineProject* project;
+    GdkRGBA background;
+    GHashTable* plugins;  // name -> interface table
+    EngineHost host;
+    char* assets_dir;
+    guint start_source;
+    guint transfer_source;
+    GtkWidget* stage;  // renders the first frame while the window is still hidden
+    gboolean started;
+    gboolean first_frame_done;
+    gboolean shown_probed;
+};
+
+enum { SIGNAL_FIRST_FRAME, N_SIGNALS };
+static guint view_signals[N_SIGNALS];
+
+G_DEFINE_TYPE(EngineView, engine_view, GTK_TYPE_BIN)
+
+namespace {
+
+// Test and benchmark probe: only when ENGINE_PROBE_FILE names a file do we
+// append what the engine received and when it drew, so a separate process can
+// observe us without a debugger.
+void probe(const std::string& line) {
+    const char* path = g_getenv("ENGINE_PROBE_FILE");
+    if (!path || !*path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+long residentKilobytes() {
+    long kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// The folder this library was loaded from: the application library sits beside it.
+std::string ownFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&engine_view_new), &info) || !info.dli_fname) return ".";
+    char* dir = g_path_get_dirname(info.dli_fname);
+    std::string out = dir;
+    g_free(dir);
+    return out;
+}
+
+gconstpointer hostLookup(const EngineHost* host, const char* name) {
+    return engine_view_lookup_plugin(ENGINE_VIEW(host->engine_private), name);
+}
+
+}  // namespace
+
+static gboolean transfer_first_frame(gpointer data) {
+    auto* self = ENGINE_VIEW(data);
+    self->transfer_source = 0;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(self->stage));
+    if (!child) return G_SOURCE_REMOVE;
+    // The content moves from the hidden stage into the view; from now on the
+    // application's container is the view itself.
+    g_object_ref(child);
+    gtk_container_remove(GTK_CONTAINER(self->stage), child);
+    gtk_container_add(GTK_CONTAINER(self), child);
+    g_object_unref(child);
+    gtk_widget_destroy(self->stage);
+    self->stage = nullptr;
+    self->host.container = GTK_CONTAINER(self);
+    self->first_frame_done = TRUE;
+    probe("first-frame " + std::to_string(g_get_monotonic_time()));
+    g_signal_emit(self, view_signals[SIGNAL_FIRST_FRAME], 0);
+    return G_SOURCE_REMOVE;
+}
+
+static gboolean stage_drawn(GtkWidget* stage, cairo_t*, gpointer data) {
+    auto* self = ENGINE_VIEW(data);
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(stage));
+    bool content = child && gtk_widget_get_visible(child);
+    if (content && !self->first_frame_done && !self->transfer_source)
+        self->transfer_source = g_idle_add(transfer_first_frame, self);
+    return FALSE;
+}
+
+static gboolean start_application(gpointer data) {
+    auto* self = ENGINE_VIEW(data);
+    self->start_source = 0;
+    std::string lib = ownFolder();
+    char* bundle = g_path_get_dirname(lib.c_str());
+    self->assets_dir = g_build_filename(bundle, "data", nullptr);
+    g_free(bundle);
+
+    char** args = engine_project_get_entrypoint_arguments(self->project);
+    probe("argc " + std::to_string(g_strv_length(args)));
+    for (char** a = args; *a; ++a) probe(std::string("arg ") + *a);
+
+    std::string path = lib + "/" ENGINE_APP_LIBRARY;
+    // Never unloaded: its types and static objects live as long as the process.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = handle ? reinterpret_cast<EngineAppEntry>(dlsym(handle, ENGINE_APP_ENTRY_SYMBOL)) : nullptr;
+    if (!entry) {
+        g_warning("Cannot start the application library %s: %s", path.c_str(), dlerror());
+        return G_SOURCE_REMOVE;
+    }
+
+    // The first frame is drawn off screen at the window's size, so the window
+    // appears with content instead of an empty background.
+    self->stage = gtk_offscreen_window_new();
+    int width = -1, height = -1;
+    if (GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(self)); GTK_IS_WINDOW(top))
+        gtk_window_get_default_size(GTK_WINDOW(top), &width, &height);
+    if (width > 0 && height > 0) gtk_window_set_default_size(GTK_WINDOW(self->stage), width, height);
+    g_signal_connect_after(self->stage, "draw", G_CALLBACK(stage_drawn), self);
+
+    self->host.size = sizeof(EngineHost);
+    self->host.container = GTK_CONTAINER(self->stage);
+    self->host.assets_dir = self->assets_dir;
+    self->host.arguments = args;
+    self->host.lookup_plugin = hostLookup;
+    self->host.engine_private = self;
+    entry(&self->host);
+    gtk_widget_show(self->stage);
+    return G_SOURCE_REMOVE;
+}
+
+static void engine_view_realize(GtkWidget* widget) {
+    GTK_WIDGET_CLASS(engine_view_parent_class)->realize(widget);
+    auto* self = ENGINE_VIEW(widget);
+    // Started on the next turn of the main loop, so the host can register its
+    // plugins after realising the view and the application still finds them.
+    if (!self->started) {
+        self->started = TRUE;
+        self->start_source = g_idle_add(start_application, self);
+    }
+}
+
+static gboolean engine_view_draw(GtkWidget* widget, cairo_t* cr) {
+    auto* self = ENGINE_VIEW(widget);
+    gdk_cairo_set_source_rgba(cr, &self->background);
+    cairo_paint(cr);
+    gboolean result = GTK_WIDGET_CLASS(engine_view_parent_class)->draw(widget, cr);
+    if (self->first_frame_done && !self->shown_probed) {
+        self->shown_probed = TRUE;
+        std::string line = "shown " + std::to_string(g_get_monotonic_time()) + " " + std::to_string(residentKilobytes());
+        GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+        if (window && GDK_IS_X11_WINDOW(window))
+            line += " " + std::to_string(static_cast<unsigned long>(gdk_x11_window_get_xid(window)));
+        probe(line);
+    }
+    return result;
+}
+
+static void engine_view_dispose(GObject* object) {
+    auto* self = ENGINE_VIEW(object);
+    if (self->start_source) g_source_remove(self->start_source);
+    if (self->transfer_source) g_source_remove(self->transfer_source);
+    self->start_source = self->transfer_source = 0;
+    if (self->stage) {
+        gtk_widget_destroy(self->stage);
+        self->stage = nullptr;
+    }
+    g_clear_object(&self->project);
+    G_OBJECT_CLASS(engine_view_parent_class)->dispose(object);
+}
+
+static void engine_view_finalize(GObject* object) {
+    auto* self = ENGINE_VIEW(object);
+    g_hash_table_unref(self->plugins);
+    g_free(self->assets_dir);
+    G_OBJECT_CLASS(engine_view_parent_class)->finalize(object);
+}
+
+static void engine_view_class_init(EngineViewClass* klass) {
+    G_OBJECT_CLASS(klass)->dispose = engine_view_dispose;
+    G_OBJECT_CLASS(klass)->finalize = engine_view_finalize;
+    GTK_WIDGET_CLASS(klass)->realize = engine_view_realize;
+    GTK_WIDGET_CLASS(klass)->draw = engine_view_draw;
+    view_signals[SIGNAL_FIRST_FRAME] = g_signal_new("first-frame", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0,
+                                                    nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+}
+
+static void engine_view_init(EngineView* self) {
+    gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
+    gtk_widget_set_can_focus(GTK_WIDGET(self), TRUE);
+    self->background = GdkRGBA{0, 0, 0, 1};
+    self->plugins = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, nullptr);
+}
+
+EngineView* engine_view_new(EngineProject* project) {
+    g_return_val_if_fail(ENGINE_IS_PROJECT(project), nullptr);
+    auto* self = ENGINE_VIEW(g_object_new(ENGINE_TYPE_VIEW, nullptr));
+    self->project = ENGINE_PROJECT(g_object_ref(project));
+    return self;
+}
+
+void engine_view_set_background_color(EngineView* self, const GdkRGBA* color) {
+    g_return_if_fail(ENGINE_IS_VIEW(self) && color);
+    self->background = *color;
+    gtk_widget_queue_draw(GTK_WIDGET(self));
+}
+
+EngineRegistrar* engine_view_get_registrar_for_plugin(EngineView* self, const char* plugin_name) {
+    g_return_val_if_fail(ENGINE_IS_VIEW(self) && plugin_name, nullptr);
+    auto* registrar = ENGINE_REGISTRAR(g_object_new(ENGINE_TYPE_REGISTRAR, nullptr));
+    g_weak_ref_set(&registrar->view, self);
+    registrar->name = g_strdup(plugin_name);
+    return registrar;
+}
+
+gconstpointer engine_view_lookup_plugin(EngineView* self, const char* plugin_name) {
+    g_return_val_if_fail(ENGINE_IS_VIEW(self) && plugin_name, nullptr);
+    return g_hash_table_lookup(self->plugins, plugin_name);
+}
+
+void engine_registrar_publish(EngineRegistrar* self, gconstpointer interface_table) {
+    g_return_if_fail(ENGINE_IS_REGISTRAR(self));
+    auto* view = static_cast<EngineView*>(g_weak_ref_get(&self->view));
+    if (!view) return;
+    g_hash_table_replace(view->plugins, g_strdup(self->name), const_cast<gpointer>(interface_table));
+    g_object_unref(view);
+}

@@ -1,0 +1,135 @@
+// The native host: one GTK application object, one window, the engine's view
+// inside it, and the two native plugins registered with the engine.
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include <cstring>
+
+#include "build_config.h"
+#include "engine/engine.h"
+#include "plugins/link_opener/link_opener.h"
+#include "plugins/secure_store/secure_store.h"
+
+struct _MyApplication {
+    GtkApplication parent_instance;
+    char** entrypoint_arguments;
+};
+
+G_DECLARE_FINAL_TYPE(MyApplication, my_application, MY, APPLICATION, GtkApplication)
+G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
+
+static void register_plugins(EngineView* view) {
+    EngineRegistrar* secure = engine_view_get_registrar_for_plugin(view, SECURE_STORE_PLUGIN_NAME);
+    secure_store_register_with_registrar(secure);
+    g_object_unref(secure);
+    EngineRegistrar* links = engine_view_get_registrar_for_plugin(view, LINK_OPENER_PLUGIN_NAME);
+    link_opener_register_with_registrar(links);
+    g_object_unref(links);
+}
+
+// The window appears only once the engine has its first frame.
+static void first_frame_cb(MyApplication*, EngineView* view) {
+    gtk_widget_show(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+}
+
+static void my_application_activate(GApplication* application) {
+    MyApplication* self = MY_APPLICATION(application);
+    GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+
+    // GNOME Shell draws header bars well; other X11 managers get a plain title.
+    gboolean use_header_bar = TRUE;
+#ifdef GDK_WINDOWING_X11
+    GdkScreen* screen = gtk_window_get_screen(window);
+    if (GDK_IS_X11_SCREEN(screen)) {
+        const gchar* wm_name = gdk_x11_screen_get_window_manager_name(screen);
+        if (g_strcmp0(wm_name, "GNOME Shell") != 0) use_header_bar = FALSE;
+    }
+#endif
+    if (use_header_bar) {
+        GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());
+        gtk_widget_show(GTK_WIDGET(header_bar));
+        gtk_header_bar_set_title(header_bar, "carrimo");
+        gtk_header_bar_set_show_close_button(header_bar, TRUE);
+        gtk_window_set_titlebar(window, GTK_WIDGET(header_bar));
+    } else {
+        gtk_window_set_title(window, "Carrimo");
+    }
+
+    gtk_window_set_default_size(window, 1280, 720);
+
+    EngineProject* project = engine_project_new();
+    engine_project_set_entrypoint_arguments(project, self->entrypoint_arguments);
+
+    EngineView* view = engine_view_new(project);
+    GdkRGBA background_color;
+    gdk_rgba_parse(&background_color, "#000000");
+    engine_view_set_background_color(view, &background_color);
+    gtk_widget_show(GTK_WIDGET(view));
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    g_signal_connect_swapped(view, "first-frame", G_CALLBACK(first_frame_cb), self);
+    gtk_widget_realize(GTK_WIDGET(view));
+
+    register_plugins(view);
+
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    g_object_unref(project);
+}
+
+static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
+                                                  int* exit_status) {
+    MyApplication* self = MY_APPLICATION(application);
+    // The program's own path is not an argument of the application.
+    self->entrypoint_arguments = g_strdupv(*arguments + 1);
+
+    g_autoptr(GError) error = nullptr;
+    if (!g_application_register(application, nullptr, &error)) {
+        g_warning("Failed to register: %s", error->message);
+        *exit_status = 1;
+        return TRUE;
+    }
+
+    g_application_activate(application);
+    *exit_status = 0;
+    return TRUE;
+}
+
+static void my_application_startup(GApplication* application) {
+    G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+}
+
+static void my_application_shutdown(GApplication* application) {
+    G_APPLICATION_CLASS(my_application_parent_class)->shutdown(application);
+}
+
+static void my_application_dispose(GObject* object) {
+    MyApplication* self = MY_APPLICATION(object);
+    g_clear_pointer(&self->entrypoint_arguments, g_strfreev);
+    G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
+}
+
+static void my_application_class_init(MyApplicationClass* klass) {
+    G_APPLICATION_CLASS(klass)->activate = my_application_activate;
+    G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
+    G_APPLICATION_CLASS(klass)->startup = my_application_startup;
+    G_APPLICATION_CLASS(klass)->shutdown = my_application_shutdown;
+    G_OBJECT_CLASS(klass)->dispose = my_application_dispose;
+}
+
+static void my_application_init(MyApplication*) {}
+
+static MyApplication* my_application_new() {
+    g_set_prgname(carrimo::build::kApplicationId);
+    return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", carrimo::build::kApplicationId,
+                                       "flags", G_APPLICATION_NON_UNIQUE, nullptr));
+}
+
+int main(int argc, char** argv) {
+    // GL costs memory and start-up time and draws nothing we need; a value
+    // chosen by the user still wins.
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_autoptr(MyApplication) app = my_application_new();
+    return g_application_run(G_APPLICATION(app), argc, argv);
+}
