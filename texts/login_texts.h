@@ -1,0 +1,35 @@
+// Texts of the sign-in screen.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "texts/text_table.h"
+
+namespace carrimo {
+
+class LoginTexts {
+public:
+    explicit LoginTexts(std::string lingua) : lingua_(std::move(lingua)) {}
+
+    // Positions 0..10: 0 product word, 1 subtitle, 2 user label, 3 password label, 4 show password,
+    // 5 hide password, 6 sign in, 7 biometric sign-in, 8 biometric reason, 9 biometric failure,
+    // 10 empty fields.
+    std::string operator[](std::size_t n) const;
+
+    // Error after any failed sign-in; languages without an entry (US, BR, others) get the fallback.
+    std::string failed() const;
+    // Label of the test button, same rule.
+    std::string test() const;
+
+    const std::string& lingua() const { return lingua_; }
+
+    static const NumberedTable<11>& table();
+    static const SingleTextTable<15>& failedTable();
+    static const SingleTextTable<15>& testTable();
+
+private:
+    std::string lingua_;
+};
+
+}  // namespace carrimo

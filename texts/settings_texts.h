@@ -1,0 +1,27 @@
+// Texts of the settings screen.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "texts/text_table.h"
+
+namespace carrimo {
+
+class ClientSettingsTexts {
+public:
+    explicit ClientSettingsTexts(std::string lingua) : lingua_(std::move(lingua)) {}
+
+    // Positions 0..7: 0 save, 1 language heading, 2/3 biometric switch title and subtitle,
+    // 4/5 automatic switch title and subtitle, 6/7 updates switch title and subtitle.
+    std::string operator[](std::size_t n) const;
+
+    const std::string& lingua() const { return lingua_; }
+
+    static const NumberedTable<8>& table();
+
+private:
+    std::string lingua_;
+};
+
+}  // namespace carrimo
