@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "texts/request_texts.h"
 #include "texts/text_table.h"
 
 namespace carrimo {
@@ -17,6 +18,9 @@ public:
     std::string operator[](std::string_view key) const;
 
     const std::string& lingua() const { return lingua_; }
+
+    // The request texts in the same language.
+    RequestTexts request() const { return RequestTexts(lingua_); }
 
     // The constant data, for the table checks.
     static const KeyedTable<53>& table();

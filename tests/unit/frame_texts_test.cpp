@@ -45,6 +45,12 @@ TEST(ClientTexts, KeyedLookupFollowsLanguage) {
         {"fr_FR", "logout", "Déconnexion"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClientTexts(c.lingua)[c.key], c.text) << c.lingua << " " << c.key;
+
+    for (const char* lingua : {"US", "pt-BR", "fr-FR"}) {
+        auto request = ClientTexts(lingua).request();
+        EXPECT_EQ(request.lingua(), lingua);
+        EXPECT_EQ(request.locale().tag(), localeOf(lingua).tag());
+    }
 }
 
 TEST(ClientTexts, KeysInTableOrder) {
