@@ -1,0 +1,106 @@
+// The one SOAP method of the carrier's service: building the job envelope,
+// posting it, judging the answer, and the two readers that turn an answer
+// into values and rows.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/record.h"
+#include "app/task.h"
+
+typedef struct _SoupSession SoupSession;
+
+namespace carrimo {
+
+// Ordered name/value pairs: the order of insertion is the order on the wire.
+using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+// A parsed answer. Shared and read-only: tasks copy their results.
+using XmlDocument = std::shared_ptr<const pugi::xml_document>;
+
+// The session of a call made without one.
+inline constexpr std::string_view kNoSession = "00000000-0000-0000-0000-000000000000";
+
+inline constexpr const char* kInvalidAnswer = "O serviço não devolveu uma resposta válida.";
+inline constexpr const char* kWrongCredentials = "Utilizador ou senha inválidos.";
+
+// XML text escaping shared by every envelope we write: "&", "<", the sequence
+// "]]>" and the C0/C1 controls (except tab, line feed, carriage return and
+// U+0085) become references; everything else passes unchanged.
+std::string escapeXmlText(std::string_view text);
+
+// The element name without its prefix: everything up to and including the
+// first ":" goes, unless that ":" is the first character.
+std::string_view localName(std::string_view qualified);
+
+// Whitespace (Unicode White_Space) removed at both ends.
+std::string trimmed(std::string_view text);
+
+// Decodes an answer body by the charset of its Content-Type (Latin-1 when none
+// is named) and parses it, refusing what is not well-formed XML. Throws
+// ServiceError(kInvalidAnswer).
+XmlDocument parseAnswer(std::string_view body, std::string_view contentType);
+
+struct SoapOptions {
+    // The HTTP client; null takes the process-wide one.
+    SoupSession* client = nullptr;
+    // Limit on the whole exchange, up to the last byte of the answer.
+    std::chrono::milliseconds timeLimit{30000};
+};
+
+class CustomerSoap {
+public:
+    explicit CustomerSoap(SoapOptions options = {});
+    ~CustomerSoap();
+    CustomerSoap(const CustomerSoap&) = delete;
+    CustomerSoap& operator=(const CustomerSoap&) = delete;
+
+    // Sends one job. Fails with ServiceError (one message), TimeoutError or
+    // ConnectionError. The exchange keeps its own references: the object may
+    // go away while the call is pending.
+    Task<XmlDocument> call(std::string action, Parameters parameters,
+                           std::string session = std::string(kNoSession)) const;
+
+    // Normal sign-in: a session record, or ServiceError.
+    Task<Session> login(std::string userName, std::string password) const;
+
+    // The request body of a job (exposed for the profile and feedback
+    // envelopes' tests and the simulator's checks).
+    static std::string envelope(std::string_view action, const Parameters& parameters, std::string_view session,
+                                long long microsecondsSinceEpoch);
+
+    // One named value: the first leaf of that local name (else the first
+    // element of it), its trimmed inner text; "" when absent.
+    static std::string value(const pugi::xml_node& document, std::string_view name);
+    // Records: each leaf called `name` starts a row that takes its following
+    // leaf siblings until the next `name`.
+    static std::vector<Row> rows(const pugi::xml_node& document, std::string_view name);
+
+    static std::string languageCode(std::string_view value);
+    // The current service address at the moment of the call.
+    static std::string endpoint();
+
+    // The process-wide HTTP client (created on first use).
+    static SoupSession* defaultClient();
+
+private:
+    SoupSession* client_;
+    std::chrono::milliseconds timeLimit_;
+};
+
+// Each facade class makes a fresh CustomerSoap per operation from its own
+// replaceable factory of this type.
+using SoapFactory = std::function<std::unique_ptr<CustomerSoap>()>;
+
+// The factories' default: a CustomerSoap over the process-wide HTTP client.
+std::unique_ptr<CustomerSoap> defaultSoap();
+
+}  // namespace carrimo
