@@ -488,7 +488,7 @@ const KeyedTable<45> kTable{
          "Ainm",
          "Teileafón",
          "Cainníocht",
-         "Líon lastas",
+         "Líon lastaí",
          "Doiciméad iompair",
          "Iompar",
          "Dáta lódála",
