@@ -41,8 +41,8 @@ struct Misbehaviour {
     unsigned delayMs = 0;
     bool cutConnection = false;  // close without a complete answer
     bool htmlError = false;      // status 500 with an HTML page
-    std::string fault;           // SOAP fault with this faultstring
-    std::string error;           // answer with this Error element text
+    std::string fault = {};      // SOAP fault with this faultstring
+    std::string error = {};      // answer with this Error element text
     bool latin1 = false;         // answer encoded in ISO-8859-1
     bool cutStream = false;      // assistant: progress events, then cut
     bool operator==(const Misbehaviour&) const = default;
