@@ -1,0 +1,115 @@
+#include "screens/app_footer.h"
+
+#include <exception>
+
+#include "app/platform.h"
+#include "build_config.h"
+#include "screens/identity.h"
+#include "screens/theme.h"
+#include "texts/footer_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+// Colour, pixel size and weight as label attributes: our own texts, never markup.
+void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
+                bool underline = false) {
+    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
+    Pango::AttrList attrs;
+    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
+    attrs.insert(fg);
+    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+    attrs.insert(size);
+    auto w = Pango::Attribute::create_attr_weight(weight);
+    attrs.insert(w);
+    if (underline) {
+        auto u = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
+        attrs.insert(u);
+    }
+    label.set_attributes(attrs);
+}
+
+}  // namespace
+
+std::string AppFooter::privacyUri(std::string_view lingua) {
+    return std::string(build::kPrivacyAddress) + std::string(FooterTexts::privacyPath(lingua)) + "/";
+}
+
+std::string AppFooter::contactUri() { return std::string("mailto:") + build::kContactAddress; }
+
+std::string AppFooter::versionLine(const std::string& version, const std::string& buildNumber) {
+    std::string line = build::kMakerSiteLabel;
+    if (!version.empty()) line += " · v" + version + " (" + buildNumber + ")";
+    return line;
+}
+
+AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2), lingua_(std::move(lingua)) {
+    set_halign(Gtk::ALIGN_CENTER);
+    set_margin_top(6);
+    set_margin_bottom(6);
+
+    version_.set_text(versionLine("", ""));
+    version_.set_justify(Gtk::JUSTIFY_CENTER);
+    styleLabel(version_, theme::MutedText, 11, Pango::WEIGHT_NORMAL);
+    setIdentity(version_, "footer-version");
+    pack_start(version_, Gtk::PACK_SHRINK);
+
+    privacyLabel_.set_text(std::string(FooterTexts::privacyLabel(lingua_)));
+    styleLabel(privacyLabel_, theme::BrandNavy, 10, Pango::WEIGHT_NORMAL, true);
+    privacy_.add(privacyLabel_);
+    privacy_.set_relief(Gtk::RELIEF_NONE);
+    privacy_.set_tooltip_text(privacyUri(lingua_));
+    privacy_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openPrivacy));
+    setIdentity(privacy_, "footer-privacy");
+
+    contactLabel_.set_text(std::string("· ") + build::kContactAddress);
+    styleLabel(contactLabel_, theme::MutedText, 10, Pango::WEIGHT_NORMAL);
+    contact_.add(contactLabel_);
+    contact_.set_relief(Gtk::RELIEF_NONE);
+    contact_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openContact));
+    setIdentity(contact_, "footer-contact");
+
+    // Wraps onto two lines when the window is narrow.
+    links_.set_selection_mode(Gtk::SELECTION_NONE);
+    links_.set_homogeneous(false);
+    links_.set_max_children_per_line(2);
+    links_.set_min_children_per_line(1);
+    links_.set_halign(Gtk::ALIGN_CENTER);
+    links_.set_column_spacing(0);
+    links_.add(privacy_);
+    links_.add(contact_);
+    pack_start(links_, Gtk::PACK_SHRINK);
+
+    // The version is asked for once, when the footer is first shown.
+    signal_map().connect([this] {
+        if (versionRequested_) return;
+        versionRequested_ = true;
+        detach(loadVersion(liveness_.token()));
+    });
+    show_all_children();
+}
+
+Task<void> AppFooter::loadVersion(LiveToken alive) {
+    VersionInfo info;
+    try {
+        auto& source = platform().version;
+        if (!source) co_return;
+        info = co_await source->read();
+    } catch (const std::exception&) {
+        co_return;  // the label alone stays
+    }
+    if (!alive) co_return;
+    version_.set_text(versionLine(info.version, info.buildNumber));
+}
+
+void AppFooter::openPrivacy() {
+    // Whether an application could open it is not shown to the user.
+    if (auto& links = platform().links) detach(links->open(privacyUri(lingua_)));
+}
+
+void AppFooter::openContact() {
+    if (auto& links = platform().links) detach(links->open(contactUri()));
+}
+
+}  // namespace carrimo

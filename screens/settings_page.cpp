@@ -1,0 +1,251 @@
+#include "screens/settings_page.h"
+
+#include <exception>
+
+#include "app/platform.h"
+#include "screens/identity.h"
+#include "screens/kit_page_stack.h"
+#include "screens/theme.h"
+#include "texts/client_texts.h"
+#if __has_include("texts/entity_profile_texts.h")
+#include "texts/entity_profile_texts.h"
+#endif
+#include "texts/languages.h"
+#include "texts/settings_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight) {
+    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
+    Pango::AttrList attrs;
+    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
+    attrs.insert(fg);
+    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+    attrs.insert(size);
+    auto w = Pango::Attribute::create_attr_weight(weight);
+    attrs.insert(w);
+    label.set_attributes(attrs);
+}
+
+Gtk::Image& icon(const std::string& name, std::string_view colour) {
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    image->set_from_icon_name(name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("image { color: " + std::string(colour) + "; }");
+    image->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return *image;
+}
+
+// Language writes run one after another, in the order of the picks.
+Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
+    try {
+        co_await previous;
+    } catch (const std::exception&) {
+        // An earlier failed write does not stop the later pick.
+    }
+    auto& store = platform().preferences;
+    if (!store) co_return;
+    co_await store->setString("lang", tag);
+}
+
+}  // namespace
+
+std::function<std::unique_ptr<Gtk::Widget>(Session)>& Settings::profilePageFactory() {
+    static std::function<std::unique_ptr<Gtk::Widget>(Session)> factory;
+    return factory;
+}
+
+Settings::Settings(SettingsInputs inputs) : inputs_(std::move(inputs)), pendingWrite_(completedTask()) {
+    state_.language = localeOf(inputs_.lingua.value_or("pt-PT")).tag();
+    topBar().setBack({}, [this] {
+        if (auto* stack = PageStack::of(*this)) stack->pop();
+    }, "settings-back");
+    saveButton_.set_relief(Gtk::RELIEF_NONE);
+    saveButton_.get_style_context()->add_class("carrimo-text-button");
+    setIdentity(saveButton_, "settings-save");
+    saveButton_.signal_clicked().connect([this] { detach(save()); });
+    topBar().addTrailing(saveButton_);
+    rebuild();
+    detach(load(liveness_.token()));
+}
+
+Settings::~Settings() { liveness_.end(); }
+
+Task<void> Settings::load(LiveToken alive) {
+    Config config;
+    try {
+        config = co_await Config::load();
+    } catch (const std::exception&) {
+        co_return;  // switches stay as they are; saving loads again
+    }
+    if (!alive) co_return;
+    state_.loaded = config;
+    if (!inputs_.lingua && !state_.languageChanged) state_.language = localeOf(config.lang).tag();
+    state_.biometric = config.biometric;
+    state_.biometricAutomatic = config.biometricAutomatic;
+    state_.updates = config.updates;
+    rebuild();
+}
+
+void Settings::changeLanguage(std::string tag) {
+    state_.language = tag;
+    state_.languageChanged = true;
+    pendingWrite_ = writeLanguageAfter(pendingWrite_, tag);
+    rebuild();
+    // Last: the root or the frame may rebuild everything around this page.
+    if (auto onLanguage = inputs_.onLanguage) onLanguage(std::move(tag));
+}
+
+Task<void> Settings::save() {
+    // Everything the save needs is taken now: the page may go while it waits.
+    LiveToken alive = liveness_.token();
+    Task<void> pending = pendingWrite_;
+    State state = state_;
+    saveButton_.set_sensitive(false);
+    try {
+        try {
+            co_await pending;
+        } catch (const std::exception&) {
+            // A failed language write does not block saving the switches.
+        }
+        Config config = state.loaded ? *state.loaded : co_await Config::load();
+        Config next = config;  // desc, server and https as loaded
+        next.lang = state.language;
+        next.biometric = state.biometric;
+        next.biometricAutomatic = state.biometric && state.biometricAutomatic;
+        next.updates = state.updates;
+        co_await Config::save(next);
+    } catch (const std::exception&) {
+        if (alive) saveButton_.set_sensitive(true);
+        co_return;  // the page stays open
+    }
+    if (!alive) co_return;
+    saveButton_.set_sensitive(true);
+    if (auto* stack = PageStack::of(*this)) stack->pop();
+}
+
+void Settings::openProfile() {
+    auto& factory = profilePageFactory();
+    if (!factory || !inputs_.session) return;
+    Session copy = *inputs_.session;
+    copy.set("Lingua", languageCode(state_.language));
+    if (auto* stack = PageStack::of(*this)) stack->push(factory(std::move(copy)));
+}
+
+Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, int title, int subtitle, bool value,
+                                 const std::string& key, std::function<void(bool)> onChange) {
+    ClientSettingsTexts texts(state_.language);
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+    row->set_margin_top(4);
+    row->set_margin_bottom(4);
+    auto& image = icon(iconName, theme::BrandNavy);
+    image.set_valign(Gtk::ALIGN_CENTER);
+    row->pack_start(image, Gtk::PACK_SHRINK);
+    auto* labels = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+    auto* titleLabel = Gtk::make_managed<Gtk::Label>(texts[title]);
+    titleLabel->set_xalign(0);
+    titleLabel->set_line_wrap(true);
+    styleLabel(*titleLabel, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
+    auto* subtitleLabel = Gtk::make_managed<Gtk::Label>(texts[subtitle]);
+    subtitleLabel->set_xalign(0);
+    subtitleLabel->set_line_wrap(true);
+    styleLabel(*subtitleLabel, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    labels->pack_start(*titleLabel, Gtk::PACK_SHRINK);
+    labels->pack_start(*subtitleLabel, Gtk::PACK_SHRINK);
+    row->pack_start(*labels, Gtk::PACK_EXPAND_WIDGET);
+    auto* toggle = Gtk::make_managed<Gtk::Switch>();
+    toggle->set_active(value);
+    toggle->set_valign(Gtk::ALIGN_CENTER);
+    setIdentity(*toggle, key);
+    toggle->property_active().signal_changed().connect(
+        [toggle, onChange = std::move(onChange)] { onChange(toggle->get_active()); });
+    row->pack_start(*toggle, Gtk::PACK_SHRINK);
+    into.pack_start(*row, Gtk::PACK_SHRINK);
+    return *toggle;
+}
+
+void Settings::rebuild() {
+    const std::string lingua = state_.language;
+    ClientSettingsTexts texts(lingua);
+    topBar().setTitle(ClientTexts(lingua)["settings"]);
+    saveButton_.set_label(texts[0]);
+
+    auto scroller = std::make_unique<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    auto* clamp = Gtk::make_managed<MaxWidth>(640);
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+    column->set_margin_start(16);
+    column->set_margin_end(16);
+    column->set_margin_top(16);
+    column->set_margin_bottom(16);
+    clamp->add(*column);
+    scroller->add(*clamp);
+
+    // Profile entry: only with a session.
+    if (inputs_.session) {
+        auto* entry = Gtk::make_managed<CardButton>([this] { openProfile(); });
+        setIdentity(*entry, "settings-profile");
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+        row->pack_start(icon("x-office-address-book-symbolic", theme::BrandNavy), Gtk::PACK_SHRINK);
+#if __has_include("texts/entity_profile_texts.h")
+        auto* title = Gtk::make_managed<Gtk::Label>(EntityProfileTexts(lingua)("title"));
+#else
+        auto* title = Gtk::make_managed<Gtk::Label>();
+#endif
+        title->set_xalign(0);
+        styleLabel(*title, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
+        row->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);
+        row->pack_start(icon("go-next-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
+        entry->box().pack_start(*row, Gtk::PACK_SHRINK);
+        column->pack_start(*entry, Gtk::PACK_SHRINK);
+    }
+
+    // Language.
+    auto* heading = Gtk::make_managed<Gtk::Label>(texts[1]);
+    heading->set_xalign(0);
+    styleLabel(*heading, theme::BrandNavy, 16, Pango::WEIGHT_BOLD);
+    column->pack_start(*heading, Gtk::PACK_SHRINK);
+    auto* languageRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    languageRow->pack_start(icon("preferences-desktop-locale-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
+    auto* choice = Gtk::make_managed<Gtk::ComboBoxText>();
+    for (const auto& language : offeredLanguages())
+        choice->append(std::string(language.tag), std::string(language.name));
+    choice->set_active_id(lingua);  // a tag outside the list leaves it without a selection
+    choice->set_hexpand(true);
+    // Keyed by the current tag: a new field for every language.
+    setIdentity(*choice, lingua);
+    choice->signal_changed().connect([this, choice] {
+        auto tag = std::string(choice->get_active_id());
+        if (!tag.empty() && tag != state_.language) changeLanguage(tag);
+    });
+    languageRow->pack_start(*choice, Gtk::PACK_EXPAND_WIDGET);
+    column->pack_start(*languageRow, Gtk::PACK_SHRINK);
+
+    // Biometric sign-in and its automatic start.
+    auto* biometricCard = Gtk::make_managed<Card>();
+    auto& automatic = switchRow(*biometricCard, "system-switch-user-symbolic", 4, 5, state_.biometricAutomatic,
+                                "settings-biometric-automatic", [this](bool on) { state_.biometricAutomatic = on; });
+    auto* automaticRow = automatic.get_parent();
+    switchRow(*biometricCard, "auth-fingerprint-symbolic", 2, 3, state_.biometric, "settings-biometric",
+              [this, &automatic, automaticRow](bool on) {
+                  state_.biometric = on;
+                  // Off also turns the automatic start off; it shows only while on.
+                  if (!on) automatic.set_active(false);
+                  automaticRow->set_visible(on);
+              });
+    biometricCard->reorder_child(*automaticRow, 1);
+    column->pack_start(*biometricCard, Gtk::PACK_SHRINK);
+
+    // Updates.
+    auto* updatesCard = Gtk::make_managed<Card>();
+    switchRow(*updatesCard, "folder-download-symbolic", 6, 7, state_.updates, "settings-updates",
+              [this](bool on) { state_.updates = on; });
+    column->pack_start(*updatesCard, Gtk::PACK_SHRINK);
+
+    setBody(std::move(scroller));
+    automaticRow->set_visible(state_.biometric);
+}
+
+}  // namespace carrimo
