@@ -10,10 +10,12 @@
 #include <chrono>
 #include <memory>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
+#include "services/catalogue.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
 namespace {
@@ -381,4 +383,41 @@ TEST(CarrierSimTest, KeepsRequestStateWhileRunning) {
     late[3].second = "2025-04-14";
     EXPECT_EQ(first(c.post(sim.serviceAddress(), envelope(session, "Trans.CustomerRequest.Save", late)).body, "Error"),
               "Dados do pedido inválidos: Data_Origem.");
+}
+
+TEST(CarrierSimTest, AnswersEveryCatalogueActionWithWhatTheCallerReadsOn) {
+    CarrierSim sim(fixedDay());
+    Client c;
+    const auto session = signIn(c, sim);
+    // Values that name things of the data set: a finished, invoiced transport
+    // with files, two drafts, a printable document.
+    const std::map<std::string, std::string> values = {
+        {"Services", "CarrimoApp"}, {"Email", carrimo::sim::kDemoUser}, {"Password", carrimo::sim::kDemoPassword},
+        {"CelularId", "Mobile"},     {"Profile", "Client"},              {"Language", "GB"},
+        {"Data_Inicio", "2025-01-01"}, {"Data_Fim", "2025-04-30"},       {"Agenda", "24110"},
+        {"Combinado", "503"},        {"Quantidade", "3"},                {"Quantidade_Fretes", "1"},
+        {"Data_Origem", "2025-04-16"}, {"Nome_Origem", "A"},             {"Nome_Destino", "B"},
+        {"Telefone_Origem", ""},     {"Telefone_Destino", ""},           {"Guia_Transporte", ""},
+        {"Marcar", "0"},             {"Pedido", "3101"},                 {"Morada", "%"},                    {"Documento", "70010"},
+    };
+    for (const auto& op : carrimo::kCatalogue) {
+        SCOPED_TRACE(std::string(op.action));
+        std::vector<std::pair<std::string, std::string>> params;
+        for (auto name : op.parameters) params.emplace_back(std::string(name), values.at(std::string(name)));
+        if (op.action == "Trans.Client.Update") params[0].second = "3103";
+        if (op.action == "Trans.Profile.Save")
+            params.emplace_back("Profile", "<Addresses><Address><Id>2</Id><Version>1</Version><Morada1>Rua Nova</Morada1>"
+                                           "<Numero>1</Numero><Morada2></Morada2><Localidade>Maia</Localidade>"
+                                           "<Codigo_Postal>4470-000</Codigo_Postal><Descricao_Postal>MAIA"
+                                           "</Descricao_Postal></Address></Addresses><Contacts />");
+        const bool test = op.action == "Trans.Test.Login";
+        const auto ex = c.post(test ? sim.testServiceAddress() : sim.serviceAddress(),
+                               envelope(op.session == carrimo::SessionUse::None ? kZero : session,
+                                        std::string(op.action), params));
+        ASSERT_EQ(ex.status, 200u) << ex.body;
+        for (auto name : op.answer) EXPECT_FALSE(texts(ex.body, std::string(name)).empty()) << name;
+        for (const auto& error : texts(ex.body, "Error")) EXPECT_TRUE(error == "0" || error == kZero) << error;
+    }
+    // The saved proposal was recorded, and a second one waits for the first.
+    EXPECT_EQ(sim.profileProposals().size(), 1u);
 }

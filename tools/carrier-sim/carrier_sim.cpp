@@ -401,7 +401,10 @@ struct CarrierSim::Impl {
         };
 
         if (e.action == "Entity.User.Login") {
-            const std::string user = lower(std::string(p("Email")));
+            // Blanks around the typed name do not matter to the service.
+            std::string user = lower(p("Email"));
+            user.erase(0, user.find_first_not_of(" \t"));
+            user.erase(user.find_last_not_of(" \t") + 1);
             if (p("Services") != "CarrimoApp" || p("CelularId").empty())
                 return xmlReply(500, faultEnvelope("Sign-in from an unknown application."), m.latin1);
             if (user != kDemoUser || p("Password") != kDemoPassword)

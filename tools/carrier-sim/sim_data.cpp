@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/catalogue.h"
 #include "texts/languages.h"
 
 namespace carrimo::sim {
@@ -293,36 +294,10 @@ std::string xmlEscape(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> expectedParameters(std::string_view action) {
-    static const std::vector<std::string> request = {
-        "Combinado", "Quantidade", "Quantidade_Fretes", "Data_Origem", "Nome_Origem",
-        "Nome_Destino", "Telefone_Origem", "Telefone_Destino", "Guia_Transporte", "Marcar"};
-    static const std::map<std::string, std::vector<std::string>, std::less<>> table = {
-        {"Entity.User.Login", {"Services", "Email", "Password", "CelularId"}},
-        {"Trans.Test.Login", {"Profile"}},
-        {"Trans.Client.Summary", {"Language"}},
-        {"Trans.Client.History", {"Language", "Data_Inicio", "Data_Fim"}},
-        {"Trans.Client.Detail", {"Language", "Agenda"}},
-        {"Trans.Client.Files", {"Language", "Agenda"}},
-        {"Trans.Client.Invoice", {"Language", "Agenda"}},
-        {"Trans.Client.Requests", {"Language"}},
-        {"Trans.Client.Cancel", {"Language", "Pedido"}},
-        {"Trans.Combined", {"Language"}},
-        {"Trans.CustomerRequest.Save", request},
-        {"Trans.Client.Update", [] {
-             std::vector<std::string> v = {"Pedido", "Language"};
-             v.insert(v.end(), request.begin(), request.end());
-             return v;
-         }()},
-        {"Trans.Finance.Statement", {"Language", "Data_Inicio", "Data_Fim", "Morada"}},
-        {"Trans.Finance.Debt", {"Language", "Data_Inicio", "Data_Fim", "Morada"}},
-        {"Trans.Finance.Addresses", {"Language"}},
-        {"Trans.Finance.Print", {"Language", "Documento"}},
-        {"Trans.Profile.Read", {}},
-        {"Trans.Profile.Save", {}},
-    };
-    const auto it = table.find(action);
-    if (it == table.end()) return std::nullopt;
-    return it->second;
+    // The client's own table of operations: one place for names and order.
+    for (const auto& op : carrimo::kCatalogue)
+        if (op.action == action) return std::vector<std::string>(op.parameters.begin(), op.parameters.end());
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- data
@@ -1169,7 +1144,7 @@ std::string DataSet::profileSave(pugi::xml_node proposal) {
     proposal.print(text, "", pugi::format_raw);
     proposals_.push_back(text.str());
     data.pending = true;
-    return {};
+    return profileRead();
 }
 
 // ---------------------------------------------------------------- assistant
