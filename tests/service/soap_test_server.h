@@ -112,6 +112,7 @@ public:
         auto mob = doc.child("soap:Envelope").child("soap:Body").child("Mob");
         job.session = mob.child("Session").text().get();
         for (auto p = mob.child("job").child("xml").first_child(); p; p = p.next_sibling()) {
+            if (p.type() != pugi::node_element) continue;
             if (std::string(p.name()) == "Action")
                 job.action = p.text().get();
             else
