@@ -1,0 +1,185 @@
+// The built program as a separate process under the test display. The engine
+// reports what it received and when it drew to a pipe named by
+// ENGINE_PROBE_FILE, which only tests and the benchmark set.
+#include <fcntl.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBundle = CARRIMO_BUNDLE_DIR;
+
+std::string run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    gchar* out = nullptr;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, args.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                      nullptr, &out, nullptr, nullptr, &error)) {
+        std::string m = error->message;
+        g_error_free(error);
+        return "<" + m + ">";
+    }
+    std::string s = out ? out : "";
+    g_free(out);
+    return s;
+}
+
+// One started `carrimo` with its own settings folder and probe pipe.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments) {
+        char* dir = g_dir_make_tmp("host-test-XXXXXX", nullptr);
+        dir_ = dir;
+        g_free(dir);
+        std::string fifo = dir_ + "/probe";
+        mkfifo(fifo.c_str(), 0600);
+        // Read and write ends held by us: opening never blocks and reads wait for lines.
+        fd_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+
+        std::vector<std::string> argv{kBundle + "/carrimo"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        gchar** env = g_get_environ();
+        env = g_environ_setenv(env, "ENGINE_PROBE_FILE", fifo.c_str(), TRUE);
+        env = g_environ_setenv(env, "HOME", dir_.c_str(), TRUE);
+        env = g_environ_setenv(env, "XDG_CONFIG_HOME", (dir_ + "/config").c_str(), TRUE);
+        GError* error = nullptr;
+        started_ = g_spawn_async(nullptr, args.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error);
+        if (error) g_error_free(error);
+        g_strfreev(env);
+    }
+    ~Program() {
+        if (started_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+        g_remove((dir_ + "/probe").c_str());
+        g_rmdir((dir_ + "/config/pt.carrimo.desktop.carrimo").c_str());
+        g_rmdir((dir_ + "/config").c_str());
+        g_rmdir(dir_.c_str());
+    }
+
+    // Probe lines up to and including the first that starts with `prefix`;
+    // empty when the program never writes it (bounded so a broken start fails).
+    std::vector<std::string> linesUntil(const std::string& prefix) {
+        std::vector<std::string> lines;
+        auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (started_ && std::chrono::steady_clock::now() < cap) {
+            auto nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                lines.push_back(line);
+                if (line.rfind(prefix, 0) == 0) return lines;
+                continue;
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 1000) > 0) {
+                char chunk[512];
+                ssize_t n = read(fd_, chunk, sizeof chunk);
+                if (n > 0) buffer_.append(chunk, static_cast<size_t>(n));
+            }
+            if (!alive()) break;
+        }
+        return {};
+    }
+
+    bool alive() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    GPid pid() const { return pid_; }
+
+private:
+    std::string dir_;
+    std::string buffer_;
+    int fd_ = -1;
+    GPid pid_ = 0;
+    bool started_ = false;
+};
+
+// The X window id from the "shown <time> <rss> <xid>" line.
+std::string windowOf(const std::vector<std::string>& lines) {
+    if (lines.empty()) return "";
+    auto parts = g_strsplit(lines.back().c_str(), " ", -1);
+    std::string xid = g_strv_length(parts) >= 4 ? parts[3] : "";
+    g_strfreev(parts);
+    return xid;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F(HostTest, ArgumentsReachTheEngineUnchangedWithoutTheProgramPath) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a", "b"},
+        {"a b", "--help", ""},  // GLib's own option handling never runs
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Program program(args);
+        auto lines = program.linesUntil("first-frame");
+        ASSERT_FALSE(lines.empty());
+        std::vector<std::string> expected{"argc " + std::to_string(args.size())};
+        for (const auto& a : args) expected.push_back("arg " + a);
+        expected.push_back(lines.back());
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST_F(HostTest, WindowAppearsAfterTheFirstFrameWithAPlainTitleWithoutGnomeShell) {
+    // The test display runs no window manager: "another X11 manager".
+    Program program({});
+    auto lines = program.linesUntil("shown");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("first-frame", 0), 0u);
+    std::string xid = windowOf(lines);
+    ASSERT_FALSE(xid.empty());
+    EXPECT_EQ(run({"xprop", "-id", xid, "WM_NAME"}), "WM_NAME(STRING) = \"Carrimo\"\n");
+    EXPECT_EQ(run({"xprop", "-id", xid, "WM_CLASS"}),
+              "WM_CLASS(STRING) = \"pt.carrimo.desktop.carrimo\", \"Pt.carrimo.desktop.carrimo\"\n");
+    std::string info = run({"xwininfo", "-id", xid});
+    EXPECT_NE(info.find("Width: 1280\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 720\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+}
+
+TEST_F(HostTest, TwoStartsAreTwoIndependentProcessesWithTheirOwnWindows) {
+    Program first({});
+    Program second({});
+    std::string a = windowOf(first.linesUntil("shown"));
+    std::string b = windowOf(second.linesUntil("shown"));
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_NE(first.pid(), second.pid());
+    EXPECT_TRUE(first.alive());
+    EXPECT_TRUE(second.alive());
+}
+
+TEST(HostBinary, FindsItsLibrariesBesideItself) {
+    std::string dynamic = run({"readelf", "-d", kBundle + "/carrimo"});
+    EXPECT_NE(dynamic.find("(RUNPATH)            Library runpath: [$ORIGIN/lib]"), std::string::npos) << dynamic;
+    for (const char* lib : {"libengine.so", "libsecure_store.so", "liblink_opener.so"})
+        EXPECT_NE(dynamic.find(std::string("Shared library: [") + lib + "]"), std::string::npos) << lib;
+    EXPECT_TRUE(g_file_test((kBundle + "/lib/libapp.so").c_str(), G_FILE_TEST_EXISTS));
+}
+
+}  // namespace
