@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <libsoup/soup.h>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -420,4 +421,109 @@ TEST(CarrierSimTest, AnswersEveryCatalogueActionWithWhatTheCallerReadsOn) {
     }
     // The saved proposal was recorded, and a second one waits for the first.
     EXPECT_EQ(sim.profileProposals().size(), 1u);
+}
+
+namespace {
+
+Exchange ask(const CarrierSim& sim, const std::string& session, const std::string& prompt) {
+    nlohmann::ordered_json q = {{"prompt", prompt}, {"user", "311"}, {"empresa", "C01"}, {"sessao", session},
+                                {"nivel", "7"}, {"servidor", "srv-demo-01"}, {"lingua", "pt-PT"},
+                                {"modulo", "Transportes"}, {"programa", "Quelmo"}, {"modelo", "rapido"},
+                                {"quem", "app_carrimo"}, {"query", ""}, {"file_id", nullptr}, {"ficheiro", ""},
+                                {"humor", "0"}, {"modo_teste", false}};
+    SoupSession* http = soup_session_new_with_options("timeout", 20, nullptr);
+    SoupMessage* msg = soup_message_new("POST", sim.assistantAddress().c_str());
+    auto* headers = soup_message_get_request_headers(msg);
+    soup_message_headers_replace(headers, "Accept", "application/x-ndjson");
+    soup_message_headers_replace(headers, "x-ai-stream", "1");
+    const auto body = q.dump();
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    soup_message_set_request_body_from_bytes(msg, "application/json; charset=utf-8", bytes);
+    g_bytes_unref(bytes);
+    Exchange ex;
+    soup_session_send_and_read_async(http, msg, G_PRIORITY_DEFAULT, nullptr, onRead, &ex);
+    Client::finish(ex, msg);
+    g_object_unref(http);
+    return ex;
+}
+
+std::vector<nlohmann::json> events(const std::string& body) {
+    std::vector<nlohmann::json> out;
+    std::size_t start = 0;
+    for (auto nl = body.find('\n'); nl != std::string::npos; start = nl + 1, nl = body.find('\n', start))
+        out.push_back(nlohmann::json::parse(body.substr(start, nl - start)));
+    EXPECT_EQ(start, body.size()) << "every event ends its line";
+    return out;
+}
+
+}  // namespace
+
+TEST(CarrierSimTest, AssistantStreamsProgressThenTheAnswer) {
+    CarrierSim sim(fixedDay());
+    Client c;
+    const auto session = signIn(c, sim);
+
+    const auto table = ask(sim, session, "Quais os próximos transportes?");
+    EXPECT_EQ(table.status, 200u);
+    EXPECT_EQ(table.contentType, "application/x-ndjson; charset=utf-8");
+    auto ev = events(table.body);
+    ASSERT_EQ(ev.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ev[i]["fim"], 0);
+    EXPECT_EQ(ev[3]["fim"], 1);
+    EXPECT_NE(ev[3]["resposta"].get<std::string>().find("<table><tr><th>Frete</th>"), std::string::npos);
+
+    // Document links point at copies the simulator serves.
+    ev = events(ask(sim, session, "Mostre as facturas").body);
+    ASSERT_FALSE(ev.empty());
+    ASSERT_FALSE(ev.back()["attachments"].empty());
+    const auto url = ev.back()["attachments"][0]["url"].get<std::string>();
+    EXPECT_EQ(url.rfind(sim.baseAddress() + "/Print?", 0), 0u) << url;
+    SoupSession* http = soup_session_new();
+    SoupMessage* get = soup_message_new("GET", url.c_str());
+    Exchange pdf;
+    soup_session_send_and_read_async(http, get, G_PRIORITY_DEFAULT, nullptr, onRead, &pdf);
+    Client::finish(pdf, get);
+    g_object_unref(http);
+    EXPECT_EQ(pdf.status, 200u);
+    EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+
+    EXPECT_EQ(events(ask(sim, session, "command clear history").body).back()["tipo"], "history_cleared");
+    EXPECT_EQ(ask(sim, "0f0f0f0f-0000-4000-8000-000000000000", "?").status, 401u);
+
+    sim.setMisbehaviour(carrimo::sim::kAssistant, {.cutStream = true});
+    EXPECT_TRUE(ask(sim, session, "Olá").failed);
+    sim.setMisbehaviour(carrimo::sim::kAssistant, {.error = "Serviço indisponível"});
+    EXPECT_EQ(events(ask(sim, session, "Olá").body).back()["detail"], "Serviço indisponível");
+}
+
+TEST(CarrierSimTest, FeedbackIsRecorded) {
+    CarrierSim sim(fixedDay());
+    Client c;
+    auto rating = [&](const std::string& like, const std::string& comId) {
+        std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
+                        "<soap:Body><Mob xmlns=\"" +
+                        std::string(carrimo::build::kServiceNamespace) + "\">\n<Session>" + kZero +
+                        "</Session><job><xml xmlns=\"\" ComId=\"" + comId + "\">";
+        for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
+                 {"Action", "IA.PUT_QUESTION"}, {"Empresa", "C01"}, {"Pergunta", "Q"}, {"Resposta", "&lt;p&gt;A"},
+                 {"Ideal", "Not OK"}, {"Programa", "Zelvia"}, {"Modulo", "CarrimoApp:req-1"}, {"Nivel", "7"},
+                 {"Like", like}, {"Utilizador", "demo@carrimo.pt"}, {"Origem", "app_carrimo"}})
+            s += "<" + k + ">" + v + "</" + k + ">";
+        return c.post(sim.feedbackAddress(), s + "</xml></job>\n</Mob></soap:Body></soap:Envelope>");
+    };
+    const auto ok = rating("0", "3f2b8c1e-9a4d-4e6f-8b7a-1c2d3e4f5a6b");
+    EXPECT_EQ(ok.status, 200u);
+    // The result is a document of its own, carried as text.
+    const auto result = first(ok.body, "MobResult");
+    EXPECT_EQ(result.rfind("<Resultado>", 0), 0u) << result;
+    EXPECT_EQ(first(result, "Error"), "0");
+    ASSERT_EQ(sim.feedbacks().size(), 1u);
+    EXPECT_EQ(sim.feedbacks()[0].fields.at("Resposta"), "<p>A");
+    EXPECT_EQ(sim.feedbacks()[0].fields.at("Like"), "0");
+
+    EXPECT_EQ(first(first(rating("2", "3f2b8c1e-9a4d-4e6f-8b7a-1c2d3e4f5a6b").body, "MobResult"), "Error"),
+              "Like inválido.");
+    EXPECT_EQ(rating("1", "carrimo-123").status, 500u);
+    EXPECT_EQ(sim.feedbacks().size(), 1u);
 }
