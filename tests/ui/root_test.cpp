@@ -1,0 +1,237 @@
+// The application root driven through its handlers, with the real preferences
+// file in a temporary folder. The two screens are recorded by a small factory
+// so each test sees exactly what the root handed them.
+#include <glib/gstdio.h>
+
+#include "app/api_endpoint.h"
+#include "app/config.h"
+#include "app/platform.h"
+#include "app/preferences_file.h"
+#include "app/root/app.h"
+#include "build_config.h"
+#include "tests/ui/ui_harness.h"
+
+using namespace carrimo;
+using namespace carrimo::ui;
+
+namespace {
+
+const std::string kDefault = "https://127.0.0.1/service.asmx";
+const std::string kTest = "https://127.0.0.2/service.asmx";
+const std::string kStored = "https://127.0.0.3/service.asmx";
+
+struct Recorder : RootScreens {
+    std::vector<SignInInputs> signIns;
+    std::vector<FrameInputs> frames;
+    Gtk::Widget* makeSignIn(const SignInInputs& in) override {
+        signIns.push_back(in);
+        return page("sign-in");
+    }
+    Gtk::Widget* makeFrame(const FrameInputs& in) override {
+        frames.push_back(in);
+        return page("frame");
+    }
+    // Language changes reach a shown page in place, as the real screens take them.
+    bool updateSignIn(Gtk::Widget&, const SignInInputs& in) override {
+        signIns.push_back(in);
+        return true;
+    }
+    bool updateFrame(Gtk::Widget&, const FrameInputs& in) override {
+        frames.push_back(in);
+        return true;
+    }
+    static Gtk::Widget* page(const char* name) {
+        auto* w = Gtk::manage(new Gtk::Label(name));
+        w->set_name(name);
+        return w;
+    }
+};
+
+Task<std::optional<std::string>> laterString(std::shared_ptr<PreferencesStore> s, std::string key) {
+    co_await nextIdle();
+    co_return co_await s->getString(key);
+}
+Task<std::optional<bool>> laterBool(std::shared_ptr<PreferencesStore> s, std::string key) {
+    co_await nextIdle();
+    co_return co_await s->getBool(key);
+}
+
+// The real file store, answering reads one main-loop turn later, as a store
+// that really waits on the disk or a service would.
+class LaterStore : public PreferencesStore {
+public:
+    explicit LaterStore(std::shared_ptr<PreferencesStore> inner) : inner_(std::move(inner)) {}
+    Task<std::optional<std::string>> getString(std::string key) override { return laterString(inner_, key); }
+    Task<std::optional<bool>> getBool(std::string key) override { return laterBool(inner_, key); }
+    Task<void> setString(std::string key, std::string value) override { return inner_->setString(key, value); }
+    Task<void> setBool(std::string key, bool value) override { return inner_->setBool(key, value); }
+
+private:
+    std::shared_ptr<PreferencesStore> inner_;
+};
+
+template <class T>
+T run(const Task<T>& t) {
+    EXPECT_TRUE(waitFor([&] { return t.done(); }));
+    return t.get();
+}
+
+class RootTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        char* dir = g_dir_make_tmp("root-test-XXXXXX", nullptr);
+        dir_ = dir;
+        g_free(dir);
+        file_ = std::make_shared<PreferencesFile>(dir_);
+        platform().preferences = std::make_shared<LaterStore>(file_);
+        ApiEndpoint::setAddressesForTests(kDefault, kTest);
+        TestAccess::apiSelected = false;
+    }
+    void TearDown() override {
+        GtkTest::TearDown();
+        ApiEndpoint::setAddressesForTests(build::kDefaultServiceAddress, build::kTestServiceAddress);
+        TestAccess::apiSelected = false;
+        platform().preferences.reset();
+        if (file_) g_remove(file_->path().c_str());
+        g_rmdir(dir_.c_str());
+    }
+    // `first` runs before the main loop turns, while the stored settings are still on their way.
+    App& start(const std::function<void(App&)>& first = {}) {
+        auto recorder = std::make_unique<Recorder>();
+        screens = recorder.get();
+        auto app = std::make_unique<App>(std::move(recorder));
+        if (first) first(*app);
+        return show(std::move(app));
+    }
+    static void finish(const Task<void>& t) { ASSERT_TRUE(waitFor([&] { return t.done(); })); }
+
+    std::string dir_;
+    std::shared_ptr<PreferencesFile> file_;
+    Recorder* screens = nullptr;
+};
+
+TEST_F(RootTest, StoredLanguageAppliesAtStartUnlessTheUserPickedOneFirst) {
+    struct Case {
+        std::optional<std::string> stored;
+        std::optional<std::string> picked;  // before the stored settings arrive
+        std::string locale;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "pt-PT"},
+        {"fr-FR", std::nullopt, "fr-FR"},
+        {"fr-FR", "de-DE", "de-DE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        g_remove(file_->path().c_str());
+        if (c.stored) run(file_->setString("lang", *c.stored));
+        App& app = start([&](App& fresh) {
+            ASSERT_FALSE(screens->signIns.empty());
+            EXPECT_EQ(screens->signIns.back().locale, "pt-PT");  // before loading completes
+            if (c.picked) fresh.changeLanguage(*c.picked);
+        });
+        finish(app.startup());
+        EXPECT_EQ(app.localeTag(), c.locale);
+        EXPECT_EQ(screens->signIns.back().locale, c.locale);
+        EXPECT_EQ(screens->signIns.back().key, kDefault + ":0");
+        EXPECT_EQ(app.page(), find(app, "sign-in"));
+        GtkTest::TearDown();
+    }
+}
+
+TEST_F(RootTest, SessionLinguaDecidesTheLanguageUntilSignOut) {
+    struct Case {
+        std::optional<std::string> pickedDuringSession;
+        std::string frameLocale;
+        std::string afterSignOut;
+    } cases[] = {
+        {std::nullopt, "en-GB", "pt-PT"},
+        {"es-ES", "es-ES", "es-ES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameLocale);
+        App& app = start();
+        finish(app.startup());
+        app.signedIn(Session{{"Sessao", "g"}, {"Name", "Ana"}, {"Lingua", "GB"}});
+        ASSERT_EQ(screens->frames.size(), 1u);
+        EXPECT_EQ(screens->frames.back().locale, "en-GB");
+        if (c.pickedDuringSession) app.changeLanguage(*c.pickedDuringSession);
+        EXPECT_EQ(app.localeTag(), c.frameLocale);
+        EXPECT_EQ(screens->frames.back().locale, c.frameLocale);
+        // Only "Lingua" changes; the record keeps its other keys in place.
+        EXPECT_EQ(screens->frames.back().session.get("Name"), "Ana");
+        EXPECT_EQ(screens->frames.back().session.get("Lingua"),
+                  c.pickedDuringSession ? std::string("ES") : std::string("GB"));
+        EXPECT_EQ(app.page(), find(app, "frame"));
+
+        screens->frames.back().onLogout();
+        EXPECT_FALSE(app.session());
+        EXPECT_EQ(app.page(), find(app, "sign-in"));
+        EXPECT_EQ(screens->signIns.back().locale, c.afterSignOut);
+        finish(app.lastReload());
+        GtkTest::TearDown();
+    }
+}
+
+TEST_F(RootTest, TestModeRecreatesTheSignInScreenAndTestSessionsWearTheRibbon) {
+    App& app = start();
+    finish(app.startup());
+    EXPECT_EQ(app.signInKey(), kDefault + ":0");
+    EXPECT_FALSE(screens->signIns.back().testMode);
+    auto made = screens->signIns.size();
+
+    screens->signIns.back().onTest();
+    EXPECT_TRUE(TestAccess::apiSelected);
+    EXPECT_EQ(ApiEndpoint::current(), kTest);
+    EXPECT_EQ(screens->signIns.size(), made + 1);  // created once, already in test mode
+    EXPECT_EQ(screens->signIns.back().key, kTest + ":1");
+    EXPECT_TRUE(screens->signIns.back().testMode);
+    EXPECT_FALSE(app.ribbonShown());
+
+    struct Case {
+        std::optional<std::string> test;
+        bool ribbon;
+    } cases[] = {{"1", true}, {"0", false}, {" 1", false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test.value_or("<absent>"));
+        Session s{{"Sessao", "g"}, {"Lingua", "PT"}};
+        if (c.test) s.set("Test", *c.test);
+        screens->signIns.back().onSignedIn(s);
+        EXPECT_EQ(app.testCounter(), 0);
+        EXPECT_EQ(app.ribbonShown(), c.ribbon);
+        if (c.ribbon) {
+            auto* ribbon = findAs<Gtk::Label>(app, "test-ribbon");
+            ASSERT_NE(ribbon, nullptr);
+            EXPECT_TRUE(isShown(*ribbon, &app));
+            EXPECT_EQ(ribbon->get_text(), "TEST · x");
+            EXPECT_EQ(ribbon->get_halign(), Gtk::ALIGN_END);
+            EXPECT_EQ(ribbon->get_valign(), Gtk::ALIGN_START);
+        }
+        app.changeLanguage("fr-FR");  // the ribbon stays through a language change
+        EXPECT_EQ(app.ribbonShown(), c.ribbon);
+        app.endpointChanged();  // any address change signs out
+        EXPECT_FALSE(app.session());
+        EXPECT_FALSE(app.ribbonShown());
+    }
+}
+
+TEST_F(RootTest, SigningOutOfATestSessionRestoresTheStoredAddress) {
+    run(file_->setString("api", kStored));
+    App& app = start();
+    finish(app.startup());
+    EXPECT_EQ(ApiEndpoint::current(), kStored);
+
+    app.startTest();
+    app.signedIn(Session{{"Sessao", "g"}, {"Test", "1"}, {"Lingua", "PT"}});
+    EXPECT_EQ(ApiEndpoint::current(), kTest);
+    app.logout();
+    EXPECT_FALSE(TestAccess::apiSelected);
+    finish(app.lastReload());
+    EXPECT_EQ(ApiEndpoint::current(), kStored);
+    EXPECT_FALSE(screens->signIns.back().testMode);
+    EXPECT_EQ(screens->signIns.back().key, kStored + ":0");
+    EXPECT_EQ(app.page(), find(app, "sign-in"));
+}
+
+}  // namespace
