@@ -45,6 +45,8 @@ public:
                 return;
             }
     }
+    // Room for n entries, so that adding known keys does not move the others.
+    void reserve(std::size_t n) { entries_.reserve(n); }
     const std::vector<Entry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

@@ -193,6 +193,13 @@ bool isWholeZero(std::string_view text) {
     return true;
 }
 
+// Grows the row by exactly one entry: statements run to many thousands of
+// rows, and doubling each row's storage for one key would waste most of it.
+void addSubtotal(Row& row, const Running& total) {
+    row.reserve(row.size() + 1);
+    row.set("Subtotal", total.text());
+}
+
 }  // namespace
 
 Money financialMoney(std::optional<std::string_view> value) {
@@ -233,7 +240,7 @@ std::vector<Row> currentAccountRows(std::vector<Row> rows) {
     for (auto& row : rows) {
         accumulate(total, field(row, "Valor_Debito"), false);
         accumulate(total, field(row, "Valor_Credito"), true);
-        row.set("Subtotal", total.text());
+        addSubtotal(row, total);
     }
     return rows;
 }
@@ -245,7 +252,7 @@ std::vector<Row> debtRunningRows(std::vector<Row> rows) {
         const bool closingLine =
             system && (*system == "1" || *system == "true") && isWholeZero(field(row, "Documento").value_or(""));
         if (!closingLine) accumulate(total, field(row, "Valor_Divida"), false);
-        row.set("Subtotal", total.text());
+        addSubtotal(row, total);
     }
     return rows;
 }
