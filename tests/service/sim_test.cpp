@@ -527,3 +527,67 @@ TEST(CarrierSimTest, FeedbackIsRecorded) {
     EXPECT_EQ(rating("1", "carrimo-123").status, 500u);
     EXPECT_EQ(sim.feedbacks().size(), 1u);
 }
+
+TEST(CarrierSimTest, AssistantLinesLeaveOneByOne) {
+    // A pause between events far longer than the test: the first progress
+    // event must reach the client while the rest are still held back.
+    auto options = fixedDay();
+    options.streamIntervalMs = 3600 * 1000;
+    auto sim = std::make_unique<CarrierSim>(options);
+    Client c;
+    const auto session = signIn(c, *sim);
+    nlohmann::ordered_json q = {{"prompt", "?"}, {"user", "311"}, {"empresa", "C01"}, {"sessao", session},
+                                {"nivel", "7"}, {"servidor", "s"}, {"lingua", "en-GB"}, {"modulo", "Transportes"},
+                                {"programa", "Quelmo"}, {"modelo", "medio"}, {"quem", "app_carrimo"}, {"query", ""},
+                                {"file_id", nullptr}, {"ficheiro", ""}, {"humor", "0"}, {"modo_teste", false}};
+    SoupSession* http = soup_session_new();
+    SoupMessage* msg = soup_message_new("POST", sim->assistantAddress().c_str());
+    soup_message_headers_replace(soup_message_get_request_headers(msg), "Accept", "application/x-ndjson");
+    soup_message_headers_replace(soup_message_get_request_headers(msg), "x-ai-stream", "1");
+    const auto body = q.dump();
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    soup_message_set_request_body_from_bytes(msg, "application/json", bytes);
+    g_bytes_unref(bytes);
+
+    struct State {
+        GInputStream* stream = nullptr;
+        GDataInputStream* lines = nullptr;
+        bool sent = false;
+        bool read = false;
+        std::string line;
+    } st;
+    soup_session_send_async(http, msg, G_PRIORITY_DEFAULT, nullptr,
+                            [](GObject* s, GAsyncResult* r, gpointer d) {
+                                auto* state = static_cast<State*>(d);
+                                state->stream = soup_session_send_finish(SOUP_SESSION(s), r, nullptr);
+                                state->sent = true;
+                            },
+                            &st);
+    while (!st.sent) g_main_context_iteration(nullptr, TRUE);
+    ASSERT_NE(st.stream, nullptr);
+    st.lines = g_data_input_stream_new(st.stream);
+    g_data_input_stream_read_line_async(st.lines, G_PRIORITY_DEFAULT, nullptr,
+                                        [](GObject* s, GAsyncResult* r, gpointer d) {
+                                            auto* state = static_cast<State*>(d);
+                                            gsize n = 0;
+                                            char* text = g_data_input_stream_read_line_finish(
+                                                G_DATA_INPUT_STREAM(s), r, &n, nullptr);
+                                            if (text) state->line.assign(text, n);
+                                            g_free(text);
+                                            state->read = true;
+                                        },
+                                        &st);
+    // Guard against a hang only; the line is expected at once.
+    bool expired = false;
+    const guint guard = g_timeout_add_seconds(
+        20, [](gpointer f) -> gboolean { return *static_cast<bool*>(f) = true, G_SOURCE_REMOVE; }, &expired);
+    while (!st.read && !expired) g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(guard);
+    EXPECT_EQ(st.line, R"({"fim":0,"resposta":"Reading the question…"})");
+
+    sim.reset();
+    g_object_unref(st.lines);
+    g_object_unref(st.stream);
+    g_object_unref(msg);
+    g_object_unref(http);
+}

@@ -574,11 +574,9 @@ struct CarrierSim::Impl {
         soup_message_body_append(body, SOUP_MEMORY_COPY, line.data(), line.size());
         const bool last = job->next == job->lines.size();
         if (last) soup_message_body_complete(body);
+        // The writer pauses by itself when it runs out of lines.
         soup_server_message_unpause(job->msg);
-        if (!last) {
-            soup_server_message_pause(job->msg);
-            job->source = g_timeout_add(job->intervalMs, &Impl::onStreamTick, job);
-        }
+        if (!last) job->source = g_timeout_add(job->intervalMs, &Impl::onStreamTick, job);
         return G_SOURCE_REMOVE;
     }
 
