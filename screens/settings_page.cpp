@@ -7,9 +7,7 @@
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "texts/client_texts.h"
-#if __has_include("texts/entity_profile_texts.h")
 #include "texts/entity_profile_texts.h"
-#endif
 #include "texts/languages.h"
 #include "texts/settings_texts.h"
 
@@ -110,8 +108,13 @@ Task<void> Settings::save() {
         } catch (const std::exception&) {
             // A failed language write does not block saving the switches.
         }
-        Config config = state.loaded ? *state.loaded : co_await Config::load();
-        Config next = config;  // desc, server and https as loaded
+        // No co_await inside a conditional expression: GCC 12 mis-destroys its temporaries.
+        Config next;
+        if (state.loaded)
+            next = *state.loaded;
+        else
+            next = co_await Config::load();
+        // desc, server and https stay as loaded.
         next.lang = state.language;
         next.biometric = state.biometric;
         next.biometricAutomatic = state.biometric && state.biometricAutomatic;
@@ -189,11 +192,7 @@ void Settings::rebuild() {
         setIdentity(*entry, "settings-profile");
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
         row->pack_start(icon("x-office-address-book-symbolic", theme::BrandNavy), Gtk::PACK_SHRINK);
-#if __has_include("texts/entity_profile_texts.h")
-        auto* title = Gtk::make_managed<Gtk::Label>(EntityProfileTexts(lingua)("title"));
-#else
-        auto* title = Gtk::make_managed<Gtk::Label>();
-#endif
+        auto* title = Gtk::make_managed<Gtk::Label>(std::string(EntityProfileTexts(lingua)("title")));
         title->set_xalign(0);
         styleLabel(*title, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
         row->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);
@@ -229,10 +228,10 @@ void Settings::rebuild() {
                                 "settings-biometric-automatic", [this](bool on) { state_.biometricAutomatic = on; });
     auto* automaticRow = automatic.get_parent();
     switchRow(*biometricCard, "auth-fingerprint-symbolic", 2, 3, state_.biometric, "settings-biometric",
-              [this, &automatic, automaticRow](bool on) {
+              [this, automaticSwitch = &automatic, automaticRow](bool on) {
                   state_.biometric = on;
                   // Off also turns the automatic start off; it shows only while on.
-                  if (!on) automatic.set_active(false);
+                  if (!on) automaticSwitch->set_active(false);
                   automaticRow->set_visible(on);
               });
     biometricCard->reorder_child(*automaticRow, 1);

@@ -4,6 +4,8 @@
 #include <gtkmm/label.h>
 
 #include "app/root/app.h"
+#include "screens/client_menu.h"
+#include "screens/login_page.h"
 
 namespace carrimo {
 
@@ -11,8 +13,21 @@ namespace {
 
 class PlaceholderScreens : public RootScreens {
 public:
-    Gtk::Widget* makeSignIn(const SignInInputs& in) override { return page("sign-in", in.key); }
-    Gtk::Widget* makeFrame(const FrameInputs& in) override { return page("frame", in.session.get("Name")); }
+    Gtk::Widget* makeSignIn(const SignInInputs& in) override {
+        return Gtk::manage(new SignInScreen({in.onSignedIn, in.onLanguage, in.onTest, in.testMode, in.locale}));
+    }
+    // A language change keeps the screen, its fields and any page opened on top.
+    bool updateSignIn(Gtk::Widget& page, const SignInInputs& in) override {
+        auto* screen = dynamic_cast<SignInScreen*>(&page);
+        if (screen) screen->login().setLingua(in.locale);
+        return screen != nullptr;
+    }
+    Gtk::Widget* makeFrame(const FrameInputs& in) override {
+        return Gtk::manage(new Shell({in.session, in.onLogout, in.onLanguage}));
+    }
+    bool updateFrame(Gtk::Widget& page, const FrameInputs& in) override {
+        return Shell::update(page, {in.session, in.onLogout, in.onLanguage});
+    }
 
 private:
     static Gtk::Widget* page(const std::string& name, const std::string& detail) {
