@@ -209,21 +209,17 @@ Money financialMoney(std::optional<std::string_view> value) {
     return Money(static_cast<long>(small));
 }
 
+Money roundedCents(const Money& amount) {
+    Money cents = abs(amount) + 50;
+    mpz_fdiv_q_ui(cents.get_mpz_t(), cents.get_mpz_t(), 100);
+    return cents;
+}
+
 std::string financialAmount(std::optional<std::string_view> value, std::string_view lingua) {
-    std::int64_t small;
-    Money big;
-    bool negative;
-    Money cents;
-    if (parseAmount(value.value_or(std::string_view()), small, big)) {
-        negative = sgn(big) < 0;
-        cents = abs(big) + 50;
-        mpz_fdiv_q_ui(cents.get_mpz_t(), cents.get_mpz_t(), 100);
-    } else {
-        negative = small < 0;
-        cents = static_cast<long>(((negative ? -small : small) + 50) / 100);
-    }
+    const Money money = financialMoney(value);
+    const Money cents = roundedCents(money);
     if (sgn(cents) == 0) return {};
-    return AppFormats(std::string(lingua)).cents(cents, negative);
+    return AppFormats(std::string(lingua)).cents(cents, sgn(money) < 0);
 }
 
 std::string subtotalText(const Money& total) {

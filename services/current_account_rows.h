@@ -23,6 +23,10 @@ using Money = mpz_class;
 // FormatError "Valor monetário inválido na conta corrente" carrying the text.
 Money financialMoney(std::optional<std::string_view> value);
 
+// Whole cents of the amount's magnitude, half a cent rounding away from zero
+// (-0.015 gives 2; the sign is the caller's to keep).
+Money roundedCents(const Money& amount);
+
 // Amount text for a finance grid cell: rounded to cents (half a cent away
 // from zero) in the language's number format; zero shows as the empty text.
 std::string financialAmount(std::optional<std::string_view> value, std::string_view lingua);

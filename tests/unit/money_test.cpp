@@ -122,6 +122,15 @@ TEST(FinancialAmount, RoundsHalfACentAwayFromZeroAndBlanksZero) {
         EXPECT_EQ(financialAmount(c.text, c.lingua), c.expected);
     }
     EXPECT_THROW(financialAmount("1,2,3", "PT"), FormatError);
+
+    // The same rounding for money cards: magnitude only, halves away from zero.
+    const std::pair<const char*, const char*> cents[] = {
+        {"-0,015", "2"},  {"0,0149", "1"}, {"0,0049", "0"},
+        {"-0,0049", "0"}, {"12345678901234567890,005", "1234567890123456789001"}};
+    for (const auto& [text, expected] : cents) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(roundedCents(financialMoney(text)).get_str(), expected);
+    }
 }
 
 std::vector<std::string> subtotals(const std::vector<Row>& rows) {
