@@ -139,7 +139,9 @@ std::vector<std::string> subtotals(const std::vector<Row>& rows) {
     return out;
 }
 
-Row statementRow(const char* debit, const char* credit) { return Row{{"Valor_Debito", debit}, {"Valor_Credito", credit}}; }
+Row statementRow(const char* debit, const char* credit) {
+    return Row{{"Valor_Debito", debit}, {"Valor_Credito", credit}};
+}
 
 TEST(CurrentAccountRows, AddsDebitsLessCreditsToEveryRow) {
     using Rows = std::vector<Row>;
