@@ -45,7 +45,7 @@ std::string AppFooter::versionLine(const std::string& version, const std::string
 }
 
 AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2), lingua_(std::move(lingua)) {
-    set_halign(Gtk::ALIGN_CENTER);
+    // Fills the width it is given; the lines are centred inside it.
     set_margin_top(6);
     set_margin_bottom(6);
 
@@ -70,15 +70,10 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
     contact_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openContact));
     setIdentity(contact_, "footer-contact");
 
-    // Wraps onto two lines when the window is narrow.
-    links_.set_selection_mode(Gtk::SELECTION_NONE);
-    links_.set_homogeneous(false);
-    links_.set_max_children_per_line(2);
-    links_.set_min_children_per_line(1);
+    // One row, or two lines when the width does not hold both (see on_size_allocate).
     links_.set_halign(Gtk::ALIGN_CENTER);
-    links_.set_column_spacing(0);
-    links_.add(privacy_);
-    links_.add(contact_);
+    links_.pack_start(privacy_, Gtk::PACK_SHRINK);
+    links_.pack_start(contact_, Gtk::PACK_SHRINK);
     pack_start(links_, Gtk::PACK_SHRINK);
 
     // The version is asked for once, when the footer is first shown.
@@ -88,6 +83,16 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
         detach(loadVersion(liveness_.token()));
     });
     show_all_children();
+}
+
+void AppFooter::on_size_allocate(Gtk::Allocation& allocation) {
+    int privacyMin = 0, privacyNat = 0, contactMin = 0, contactNat = 0;
+    privacy_.get_preferred_width(privacyMin, privacyNat);
+    contact_.get_preferred_width(contactMin, contactNat);
+    auto wanted = allocation.get_width() >= privacyNat + contactNat ? Gtk::ORIENTATION_HORIZONTAL
+                                                                    : Gtk::ORIENTATION_VERTICAL;
+    if (links_.get_orientation() != wanted) links_.set_orientation(wanted);
+    Gtk::Box::on_size_allocate(allocation);
 }
 
 Task<void> AppFooter::loadVersion(LiveToken alive) {

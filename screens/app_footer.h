@@ -22,6 +22,9 @@ public:
     // The version line for the given version information ("" version: label alone).
     static std::string versionLine(const std::string& version, const std::string& buildNumber);
 
+protected:
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
 private:
     Task<void> loadVersion(LiveToken alive);
     void openPrivacy();
@@ -31,7 +34,7 @@ private:
     bool versionRequested_ = false;
     Liveness liveness_;
     Gtk::Label version_;
-    Gtk::FlowBox links_;
+    Gtk::Box links_{Gtk::ORIENTATION_HORIZONTAL, 0};
     Gtk::Button privacy_;
     Gtk::Label privacyLabel_;
     Gtk::Button contact_;

@@ -110,6 +110,9 @@ HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
     previous_.get_style_context()->add_class("carrimo-outlined");
     setIdentity(previous_, "help-previous");
     previous_.signal_clicked().connect([this] { setStep(step_ - 1); });
+    // Their visibility follows the step, whatever shows the page.
+    previous_.set_no_show_all(true);
+    previousSpace_.set_no_show_all(true);
     buttons->pack_start(previous_, Gtk::PACK_EXPAND_WIDGET);
     buttons->pack_start(previousSpace_, Gtk::PACK_EXPAND_WIDGET);
     next_.get_style_context()->add_class("carrimo-filled");

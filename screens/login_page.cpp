@@ -110,13 +110,19 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     password_.set_hexpand(true);
     setIdentity(password_, "login-password");
     password_.signal_activate().connect([this] { detach(go()); });
+    // The eye sits inside the field's trailing end, as a real button.
     eye_.set_relief(Gtk::RELIEF_NONE);
     eye_.set_can_focus(false);
+    eye_.set_halign(Gtk::ALIGN_END);
+    eye_.set_valign(Gtk::ALIGN_CENTER);
+    eye_.set_margin_end(4);
     setIdentity(eye_, "login-eye");
     eye_.signal_clicked().connect([this] { setObscured(!state_.obscured); });
-    passwordRow_.get_style_context()->add_class("linked");
-    passwordRow_.pack_start(password_, Gtk::PACK_EXPAND_WIDGET);
-    passwordRow_.pack_start(eye_, Gtk::PACK_SHRINK);
+    auto room = Gtk::CssProvider::create();
+    room->load_from_data("entry { padding-right: 40px; }");
+    password_.get_style_context()->add_provider(room, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    passwordRow_.add(password_);
+    passwordRow_.add_overlay(eye_);
     card_.pack_start(passwordLabel_, Gtk::PACK_SHRINK);
     card_.pack_start(passwordRow_, Gtk::PACK_SHRINK);
     setObscured(true);

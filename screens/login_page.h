@@ -79,7 +79,7 @@ private:
     Gtk::Label userLabel_;
     Gtk::Entry user_;
     Gtk::Label passwordLabel_;
-    Gtk::Box passwordRow_{Gtk::ORIENTATION_HORIZONTAL, 0};
+    Gtk::Overlay passwordRow_;
     Gtk::Entry password_;
     Gtk::Button eye_;
     Gtk::Label error_;

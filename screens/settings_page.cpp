@@ -166,6 +166,7 @@ Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, in
         [toggle, onChange = std::move(onChange)] { onChange(toggle->get_active()); });
     row->pack_start(*toggle, Gtk::PACK_SHRINK);
     into.pack_start(*row, Gtk::PACK_SHRINK);
+    row->show_all();
     return *toggle;
 }
 
@@ -207,7 +208,7 @@ void Settings::rebuild() {
     styleLabel(*heading, theme::BrandNavy, 16, Pango::WEIGHT_BOLD);
     column->pack_start(*heading, Gtk::PACK_SHRINK);
     auto* languageRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    languageRow->pack_start(icon("preferences-desktop-locale-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
+    languageRow->pack_start(icon("web-browser-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
     auto* choice = Gtk::make_managed<Gtk::ComboBoxText>();
     for (const auto& language : offeredLanguages())
         choice->append(std::string(language.tag), std::string(language.name));
@@ -235,6 +236,7 @@ void Settings::rebuild() {
                   automaticRow->set_visible(on);
               });
     biometricCard->reorder_child(*automaticRow, 1);
+    automaticRow->set_no_show_all(true);
     column->pack_start(*biometricCard, Gtk::PACK_SHRINK);
 
     // Updates.
