@@ -1,0 +1,378 @@
+#include "screens/client_menu.h"
+
+#include <algorithm>
+
+#include "screens/app_footer.h"
+#include "screens/help_page.h"
+#include "screens/identity.h"
+#include "screens/screen_table.h"
+#include "screens/settings_page.h"
+#include "screens/theme.h"
+#include "texts/client_texts.h"
+#include "texts/help_texts.h"
+#include "texts/languages.h"
+
+namespace carrimo {
+
+namespace {
+
+// Colour, pixel size and weight as label attributes: our own texts, never markup.
+void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight) {
+    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
+    Pango::AttrList attrs;
+    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
+    attrs.insert(fg);
+    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+    attrs.insert(size);
+    auto w = Pango::Attribute::create_attr_weight(weight);
+    attrs.insert(w);
+    label.set_attributes(attrs);
+}
+
+void detach(Gtk::Widget& w) {
+    if (auto* parent = dynamic_cast<Gtk::Container*>(w.get_parent())) parent->remove(w);
+}
+
+Gtk::Label* heading(const std::string& text) {
+    auto* label = Gtk::manage(new Gtk::Label(Glib::ustring(text).uppercase()));
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->get_style_context()->add_class("carrimo-menu-heading");
+    label->set_margin_top(14);
+    label->set_margin_bottom(6);
+    label->set_margin_start(12);
+    return label;
+}
+
+Gtk::Button* entry(const std::string& key, std::string_view icon, const std::string& text, bool selected,
+                   bool chevron, std::function<void()> onTap) {
+    auto* button = Gtk::manage(new Gtk::Button());
+    button->set_relief(Gtk::RELIEF_NONE);
+    auto style = button->get_style_context();
+    style->add_class("carrimo-menu-entry");
+    if (selected) style->add_class("selected");
+    setIdentity(*button, key);
+    auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+    auto* image = Gtk::manage(new Gtk::Image());
+    image->set_from_icon_name(std::string(icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    row->pack_start(*image, Gtk::PACK_SHRINK);
+    auto* label = Gtk::manage(new Gtk::Label(text));
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    if (chevron) {
+        auto* next = Gtk::manage(new Gtk::Image());
+        next->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+        row->pack_end(*next, Gtk::PACK_SHRINK);
+    }
+    button->add(*row);
+    button->signal_clicked().connect([onTap = std::move(onTap)] { onTap(); });
+    return button;
+}
+
+}  // namespace
+
+const std::array<MenuEntry, 11>& menuEntries() {
+    static const std::array<MenuEntry, 11> entries = {{
+        {"home", "go-home-symbolic", 1},
+        {"agenda", "x-office-calendar-symbolic", 3},
+        {"request", "document-new-symbolic", 7},
+        {"drafts", "system-search-symbolic", 8},
+        {"confirmed", "checkbox-checked-symbolic", 9},
+        {"history", "document-open-recent-symbolic", 12},
+        {"ai", "starred-symbolic", 6},
+        {"statement", "accessories-calculator-symbolic", 4},
+        {"debt", "x-office-document-symbolic", 5},
+        {"settings", "emblem-system-symbolic", 10},
+        {"help", "help-about-symbolic", 11},
+    }};
+    return entries;
+}
+
+// ---------------------------------------------------------------- ClientMenu
+
+ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int selected,
+                       std::function<void()> onLogout, bool sidePanel)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+    ClientTexts texts(lingua);
+    if (!sidePanel) {
+        auto* title = Gtk::manage(new Gtk::Label(texts["main"]));
+        title->set_xalign(0);
+        title->set_line_wrap(true);
+        styleLabel(*title, theme::BrandNavy, 27, Pango::Weight(800));
+        title->set_margin_bottom(4);
+        setIdentity(*title, "menu-title");
+        pack_start(*title, Gtk::PACK_SHRINK);
+    }
+    for (const auto& e : menuEntries()) {
+        if (e.key == "home") pack_start(*heading(texts["main"]), Gtk::PACK_SHRINK);
+        if (e.key == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
+        if (e.key == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
+        std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts[e.key];
+        int index = e.index;
+        pack_start(*entry("menu-" + std::string(e.key), e.icon, label, index == selected, !sidePanel,
+                          [open, index] { open(index); }),
+                   Gtk::PACK_SHRINK);
+    }
+    auto* logout = entry("menu-logout", "system-log-out-symbolic", texts["logout"], false, !sidePanel,
+                         [onLogout] {
+                             if (onLogout) onLogout();
+                         });
+    logout->set_margin_top(12);
+    pack_start(*logout, Gtk::PACK_SHRINK);
+    show_all();
+}
+
+// ---------------------------------------------------------------- MobileMenu
+
+MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout)
+    : menu_(std::move(lingua), std::move(open), 0, std::move(onLogout), false) {
+    set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    get_style_context()->add_class("carrimo-page");
+    setIdentity(*this, "mobile-menu");
+    column_.set_margin_start(16);
+    column_.set_margin_end(16);
+    column_.set_margin_top(20);
+    column_.set_margin_bottom(16);
+    column_.pack_start(menu_, Gtk::PACK_SHRINK);
+    add(column_);
+    show_all();
+}
+
+// ---------------------------------------------------------------- MobileNav
+
+MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingua)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
+    struct Item {
+        std::string_view icon, key;
+        int index;
+    };
+    static constexpr Item items[] = {
+        {"go-home-symbolic", "home", 1},          {"document-new-symbolic", "request", 7},
+        {"x-office-calendar-symbolic", "agenda", 3}, {"avatar-default-symbolic", "account", 4},
+        {"view-more-symbolic", "more", 0},
+    };
+    set_homogeneous(true);
+    get_style_context()->add_class("carrimo-bottom-bar");
+    setIdentity(*this, "mobile-nav");
+    ClientTexts texts(lingua);
+    for (const auto& item : items) {
+        auto* button = Gtk::manage(new Gtk::Button());
+        button->set_relief(Gtk::RELIEF_NONE);
+        button->get_style_context()->add_class("carrimo-bottom-item");
+        if (item.index == index) button->get_style_context()->add_class("selected");
+        button->set_size_request(58, -1);
+        button->set_halign(Gtk::ALIGN_CENTER);
+        setIdentity(*button, "nav-" + std::string(item.key));
+        auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+        auto* image = Gtk::manage(new Gtk::Image());
+        image->set_from_icon_name(std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        column->pack_start(*image, Gtk::PACK_SHRINK);
+        auto* label = Gtk::manage(new Gtk::Label(texts[item.key]));
+        label->set_ellipsize(Pango::ELLIPSIZE_END);
+        label->set_max_width_chars(10);
+        column->pack_start(*label, Gtk::PACK_SHRINK);
+        button->add(*column);
+        int target = item.index;
+        button->signal_clicked().connect([open, target] { open(target); });
+        pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
+    }
+    show_all();
+}
+
+// ---------------------------------------------------------------- TabletShell
+
+TabletShell::TabletShell(int index, const Session& session, std::function<void(int)> open,
+                         std::function<void()> onLogout)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
+    std::string lingua = session.maybe("Lingua").value_or("PT");
+    menu_ = std::make_unique<ClientMenu>(lingua, std::move(open), index == 0 ? 1 : index, std::move(onLogout), true);
+    menu_->set_margin_start(12);
+    menu_->set_margin_end(12);
+    menu_->set_margin_top(8);
+    menu_->set_margin_bottom(12);
+    panel_.get_style_context()->add_class("carrimo-side-panel");
+    panel_.set_size_request(260, -1);
+    setIdentity(panel_, "side-panel");
+    menuScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    menuScroll_.add(*menu_);
+    panel_.add(menuScroll_);
+    pack_start(panel_, Gtk::PACK_SHRINK);
+    show_all();
+}
+
+void TabletShell::setContent(Gtk::Widget& content) {
+    content.set_hexpand(true);
+    pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+    content.show();
+}
+
+// ---------------------------------------------------------------- Shell
+
+Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
+    setIdentity(*this, "shell");
+    auto frame = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
+    frame_ = frame.get();
+    frame_->get_style_context()->add_class("carrimo-page");
+    push(std::move(frame), [this] { return onBack(); });
+    rebuild();
+    frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
+}
+
+Shell::~Shell() { retireIdle_.disconnect(); }
+
+Session Shell::session() const {
+    Session s = inputs_.session;
+    if (override_) s.set("Lingua", *override_);
+    return s;
+}
+
+std::string Shell::lingua() const { return session().maybe("Lingua").value_or("PT"); }
+
+int Shell::screenFor(int index, bool wide) {
+    if (wide) {
+        switch (index) {
+            case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 12:
+                return index;
+            default:
+                return 1;
+        }
+    }
+    index = std::clamp(index, 0, 12);
+    // Index 2 has no screen of its own; 10 and 11 open on top and never become the index.
+    return index == 2 || index == 10 || index == 11 ? 1 : index;
+}
+
+void Shell::open(int index) {
+    if (index == 11) {
+        push(std::make_unique<HelpPage>(lingua()));
+        return;
+    }
+    if (index == 10) {
+        SettingsInputs in;
+        in.lingua = lingua();
+        in.session = session();
+        in.onLanguage = [this](std::string tag) { changeLanguage(std::move(tag)); };
+        push(std::make_unique<Settings>(std::move(in)));
+        return;
+    }
+    index_ = index;
+    rebuild();
+}
+
+void Shell::changeLanguage(std::string tag) {
+    override_ = languageCode(tag);
+    rebuild();
+    // Copied: the root answers by handing this frame new inputs.
+    auto onLanguage = inputs_.onLanguage;
+    if (onLanguage) onLanguage(std::move(tag));
+}
+
+void Shell::update(ShellInputs inputs) {
+    inputs_ = std::move(inputs);
+    rebuild();
+}
+
+bool Shell::update(Gtk::Widget& page, ShellInputs inputs) {
+    auto* shell = dynamic_cast<Shell*>(&page);
+    if (!shell) return false;
+    shell->update(std::move(inputs));
+    return true;
+}
+
+void Shell::setWide(bool wide) {
+    if (wide == wide_ && laidOut_) return;
+    wide_ = wide;
+    rebuild();
+}
+
+bool Shell::onBack() {
+    // Compact: back leads to the menu first; only the menu lets the frame go.
+    if (!wide_ && index_ != 0) {
+        open(0);
+        return false;
+    }
+    return true;
+}
+
+void Shell::rebuild() {
+    auto retire = [this](std::unique_ptr<Gtk::Widget> w) {
+        if (!w) return;
+        detach(*w);
+        retired_.push_back(std::move(w));
+        if (!retireIdle_.connected())
+            retireIdle_ = Glib::signal_idle().connect([this] {
+                retired_.clear();
+                return false;
+            });
+    };
+    laidOut_ = true;
+    const Session record = session();
+    const std::string language = lingua();
+    auto openAction = [this](int i) { open(i); };
+
+    // Widgets freed later: a menu entry or a back button may have started this.
+    if (content_) detach(*content_);
+    if (footer_) detach(*footer_);
+    retire(std::move(chrome_));
+
+    if (!footer_ || footerLingua_ != language) {
+        retire(std::move(footer_));
+        footer_ = std::make_unique<AppFooter>(language);
+        footerLingua_ = language;
+    }
+
+    int key = screenFor(index_, wide_);
+    ScreenBuilder builder = key == 0 ? nullptr : screenBuilder(key);
+    if (key != 0 && !builder) {
+        key = 1;
+        builder = screenBuilder(1);
+    }
+    // The new-request screen has a layout of its own in each frame layout.
+    bool fresh = !content_ || key != contentKey_ || (key == 7 && contentWide_ != wide_);
+    if (!fresh && contentLingua_ != language) {
+        if (auto* screen = dynamic_cast<SessionScreen*>(content_.get()))
+            screen->setSession(record);
+        else
+            fresh = true;
+    }
+    if (fresh) {
+        retire(std::move(content_));
+        if (key == 0) {
+            content_ = std::make_unique<MobileMenu>(openAction, language, inputs_.onLogout);
+        } else {
+            ScreenInputs in;
+            in.session = record;
+            in.back = [this] { open(0); };
+            in.open = openAction;
+            in.wide = wide_;
+            content_ = builder(in);
+        }
+        contentKey_ = key;
+        contentWide_ = wide_;
+    }
+    contentLingua_ = language;
+
+    auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    if (wide_) {
+        auto* shell = Gtk::manage(new TabletShell(index_, record, openAction, inputs_.onLogout));
+        shell->setContent(*content_);
+        shell->set_vexpand(true);
+        column->pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
+    } else {
+        content_->set_vexpand(true);
+        column->pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
+    }
+    auto* footerRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+    footer_->set_halign(Gtk::ALIGN_CENTER);
+    footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
+    column->pack_start(*footerRow, Gtk::PACK_SHRINK);
+    // The new-request screen has no bar: only its own back and the platform back leave it.
+    if (!wide_ && std::clamp(index_, 0, 12) != 7)
+        column->pack_start(*Gtk::manage(new MobileNav(index_, openAction, language)), Gtk::PACK_SHRINK);
+    chrome_ = std::move(column);
+    frame_->pack_start(*chrome_, Gtk::PACK_EXPAND_WIDGET);
+    frame_->show_all();
+}
+
+}  // namespace carrimo

@@ -1,0 +1,36 @@
+// The one table from a screen index of the frame to the screen it shows.
+// Screens that are not built yet have no entry; the frame then shows the
+// home summary in their place.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/record.h"
+
+namespace carrimo {
+
+// What the frame hands every content screen.
+struct ScreenInputs {
+    Session session;              // the frame's record, language override applied
+    std::function<void()> back;   // runs open(0)
+    std::function<void(int)> open;
+    bool wide = true;             // the frame's layout (the new-request screen differs)
+};
+
+using ScreenBuilder = std::unique_ptr<Gtk::Widget> (*)(const ScreenInputs&);
+
+// A screen that takes a new session record in place (another language)
+// instead of being built afresh, keeping what the user entered.
+class SessionScreen {
+public:
+    virtual ~SessionScreen() = default;
+    virtual void setSession(Session session) = 0;
+};
+
+// The builder of a screen index, or nullptr when that screen does not exist yet.
+ScreenBuilder screenBuilder(int index);
+
+}  // namespace carrimo

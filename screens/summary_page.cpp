@@ -1,0 +1,404 @@
+#include "screens/summary_page.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "app/errors.h"
+#include "screens/identity.h"
+#include "screens/theme.h"
+#include "services/current_account_rows.h"
+#include "texts/app_formats.h"
+#include "texts/client_texts.h"
+#include "texts/request_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+std::string linguaOf(const Session& session) { return session.maybe("Lingua").value_or("PT"); }
+
+void setColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb) {
+    cr->set_source_rgb(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+// Pixel size and weight as label attributes: our own texts, never markup.
+void sizeLabel(Gtk::Label& label, double pixels, Pango::Weight weight) {
+    Pango::AttrList attrs;
+    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+    attrs.insert(size);
+    auto w = Pango::Attribute::create_attr_weight(weight);
+    attrs.insert(w);
+    label.set_attributes(attrs);
+}
+
+// The 12-by-12 colour square of a legend line.
+class LegendSquare : public Gtk::DrawingArea {
+public:
+    explicit LegendSquare(unsigned colour) : colour_(colour) {
+        set_size_request(12, 12);
+        set_valign(Gtk::ALIGN_CENTER);
+    }
+
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        setColour(cr, colour_);
+        cr->rectangle(0, 0, 12, 12);
+        cr->fill();
+        return true;
+    }
+
+private:
+    unsigned colour_;
+};
+
+struct CounterCard {
+    const char* recordKey;
+    const char* labelKey;
+    int opens;
+};
+constexpr CounterCard kCounters[] = {
+    {"Transportes", "transports", 9}, {"Proximos", "upcoming", 3},   {"Rascunhos", "draftCount", 8},
+    {"Pendentes", "pending", 9},      {"Aceites", "accepted", 9},     {"Realizados", "completed", 9},
+    {"NaoFacturados", "unbilled", 9},
+};
+
+struct ChartKind {
+    const char* id;
+    const char* titleKey;
+    bool weight;
+};
+constexpr ChartKind kCharts[] = {
+    {"Todos", "chartAll", false},
+    {"Dias30", "chart30", false},
+    {"Peso30", "chartWeight", true},
+};
+
+}  // namespace
+
+double chartValue(std::optional<std::string_view> text) {
+    if (!text || text->empty()) return 0;
+    std::string_view s = *text;
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value) || value < 0) return 0;
+    return value;
+}
+
+std::string summaryEuros(std::optional<std::string_view> text, std::string_view lingua) {
+    Money value = financialMoney(text);
+    return AppFormats(std::string(lingua)).euros(roundedCents(value), value < 0);
+}
+
+// ---------------------------------------------------------------- PiePainter
+
+PiePainter::PiePainter() { set_size_request(kSize, kSize); }
+
+void PiePainter::setValues(std::vector<double> values) {
+    if (values == values_) return;
+    values_ = std::move(values);
+    queue_draw();
+}
+
+void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, const std::vector<double>& values, double size) {
+    double total = 0;
+    for (double v : values) total += v;
+    if (!(total > 0)) return;
+    const double centre = size / 2;
+    double start = -std::numbers::pi / 2;  // 12 o'clock
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double sweep = values[i] / total * 2 * std::numbers::pi;
+        if (sweep <= 0) continue;
+        setColour(cr, kChartPalette[i % 6]);
+        cr->move_to(centre, centre);
+        cr->arc(centre, centre, centre, start, start + sweep);
+        cr->close_path();
+        cr->fill();
+        start += sweep;
+    }
+    cr->set_source_rgb(1, 1, 1);
+    cr->arc(centre, centre, size * kDisc / kSize / 2, 0, 2 * std::numbers::pi);
+    cr->fill();
+}
+
+bool PiePainter::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    int side = std::min(get_allocated_width(), get_allocated_height());
+    cr->translate((get_allocated_width() - side) / 2.0, (get_allocated_height() - side) / 2.0);
+    paint(cr, values_, side);
+    return true;
+}
+
+// ---------------------------------------------------------------- CargoChart
+
+CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyText, std::vector<Row> rows,
+                       bool weight)
+    : Card(0) {
+    auto* heading = Gtk::manage(new Gtk::Label(title));
+    heading->set_xalign(0);
+    heading->set_line_wrap(true);
+    heading->get_style_context()->add_class("carrimo-title");
+    pack_start(*heading, Gtk::PACK_SHRINK);
+
+    std::vector<double> values;
+    for (const auto& row : rows) values.push_back(chartValue(row.maybe("Valor")));
+    for (double v : values) total_ += v;
+    const int digits = weight ? 3 : 0;
+
+    if (!(total_ > 0)) {
+        auto* empty = Gtk::manage(new Gtk::Label(emptyText));
+        empty->set_xalign(0);
+        empty->set_margin_top(18);
+        empty->get_style_context()->add_class("carrimo-muted");
+        pack_start(*empty, Gtk::PACK_SHRINK);
+        show_all();
+        return;
+    }
+
+    AppFormats formats(lingua);
+    row_ = Gtk::manage(new WidthWatch(Gtk::ORIENTATION_HORIZONTAL, 24));
+    row_->set_margin_top(18);
+
+    auto* ring = Gtk::manage(new Gtk::Overlay());
+    pie_ = Gtk::manage(new PiePainter());
+    pie_->setValues(values);
+    ring->add(*pie_);
+    auto* sum = Gtk::manage(new Gtk::Label(formats.number(digits, total_)));
+    sizeLabel(*sum, 15, Pango::WEIGHT_BOLD);
+    sum->get_style_context()->add_class("carrimo-navy");
+    sum->set_halign(Gtk::ALIGN_CENTER);
+    sum->set_valign(Gtk::ALIGN_CENTER);
+    sum->set_max_width_chars(9);
+    sum->set_ellipsize(Pango::ELLIPSIZE_END);
+    ring->add_overlay(*sum);
+    ring->set_valign(Gtk::ALIGN_START);
+    pieBox_ = ring;
+    row_->pack_start(*ring, Gtk::PACK_SHRINK);
+
+    auto* legend = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    legend->set_valign(Gtk::ALIGN_CENTER);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!(values[i] > 0)) continue;  // left out, but its position keeps its colour
+        auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+        line->pack_start(*Gtk::manage(new LegendSquare(kChartPalette[i % 6])), Gtk::PACK_SHRINK);
+        auto* cargo = Gtk::manage(new Gtk::Label(rows[i].get("Carga")));
+        cargo->set_xalign(0);
+        cargo->set_line_wrap(true);
+        line->pack_start(*cargo, Gtk::PACK_EXPAND_WIDGET);
+        auto* value = Gtk::manage(
+            new Gtk::Label(formats.number(digits, values[i]) + " · " + formats.percent(values[i] / total_, 1)));
+        sizeLabel(*value, 13, Pango::WEIGHT_BOLD);
+        value->get_style_context()->add_class("carrimo-navy");
+        value->set_xalign(1);
+        line->pack_start(*value, Gtk::PACK_SHRINK);
+        setIdentity(*line, "legend-" + std::to_string(i) + "-colour-" + std::to_string(i % 6));
+        legend->pack_start(*line, Gtk::PACK_SHRINK);
+    }
+    row_->pack_start(*legend, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(*row_, Gtk::PACK_SHRINK);
+    arrange(false);
+    row_->onWidthAtLeast(kSideBySideFrom, [this](bool side) { arrange(side); });
+    show_all();
+}
+
+void CargoChart::arrange(bool sideBySide) {
+    sideBySide_ = sideBySide;
+    row_->set_orientation(sideBySide ? Gtk::ORIENTATION_HORIZONTAL : Gtk::ORIENTATION_VERTICAL);
+    row_->set_spacing(sideBySide ? 24 : 14);
+    pieBox_->set_halign(sideBySide ? Gtk::ALIGN_START : Gtk::ALIGN_CENTER);
+}
+
+// ---------------------------------------------------------------- SummaryPage
+
+SummaryPage::SummaryPage(Session session, std::function<void()> back, std::function<void(int)> open)
+    : session_(std::move(session)), back_(std::move(back)), open_(std::move(open)) {
+    setIdentity(*this, "summary");
+    backButton_ = &topBar().setBack(
+        "",
+        [this] {
+            auto back = back_;
+            if (back) back();
+        },
+        "summary-back");
+    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { refresh(); }, "summary-refresh");
+    applyTexts();
+    refresh();
+}
+
+SummaryPage::~SummaryPage() { liveness_.end(); }
+
+void SummaryPage::applyTexts() {
+    std::string lingua = linguaOf(session_);
+    RequestTexts request(lingua);
+    topBar().setTitle(ClientTexts(lingua)["home"]);
+    backButton_->set_tooltip_text(std::string(request["back"]));
+    refreshButton_->set_tooltip_text(std::string(request["refresh"]));
+}
+
+void SummaryPage::refresh() {
+    state_.phase = SummaryState::Phase::Pending;
+    ++state_.requests;
+    showBody();
+    detach(load(generation_.next(), liveness_.token(), session_));
+}
+
+void SummaryPage::setSession(Session session) {
+    bool otherLanguage = session.maybe("Lingua") != session_.maybe("Lingua");
+    session_ = std::move(session);
+    applyTexts();
+    if (otherLanguage)
+        refresh();
+    else
+        showBody();
+}
+
+Task<void> SummaryPage::load(Generation::Ticket ticket, LiveToken alive, Session session) {
+    SummaryState next;
+    try {
+        SummaryResult result = co_await ClientService(session).summary();
+        std::string lingua = linguaOf(session);
+        // Amounts the parser rejects make the summary unreadable rather than half shown.
+        if (session.get("Level") == "7") {
+            next.debt = summaryEuros(result.summary.maybe("Divida"), lingua);
+            next.unbilled = summaryEuros(result.summary.maybe("PorFacturar"), lingua);
+        }
+        next.summary = std::move(result.summary);
+        next.charts = std::move(result.charts);
+        next.phase = SummaryState::Phase::Ready;
+    } catch (const std::exception&) {
+        next.phase = SummaryState::Phase::Failed;
+    }
+    if (!alive || !ticket.current()) co_return;
+    next.requests = state_.requests;
+    state_ = std::move(next);
+    showBody();
+}
+
+void SummaryPage::showBody() {
+    grid_ = nullptr;
+    cards_.clear();
+    std::string lingua = linguaOf(session_);
+    ClientTexts texts(lingua);
+    if (state_.phase == SummaryState::Phase::Pending) {
+        auto progress = std::make_unique<ProgressState>();
+        setIdentity(*progress, "summary-progress");
+        setBody(std::move(progress));
+        return;
+    }
+    if (state_.phase == SummaryState::Phase::Failed) {
+        auto error = std::make_unique<ErrorState>(std::string(texts.request()["readError"]));
+        setIdentity(*error, "summary-error");
+        setBody(std::move(error));
+        return;
+    }
+
+    auto body = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
+    setIdentity(*body, "summary-body");
+    auto* scroll = Gtk::manage(new Gtk::ScrolledWindow());
+    scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroll->set_vexpand(true);
+    auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    column->set_margin_start(24);
+    column->set_margin_end(24);
+    column->set_margin_top(24);
+    column->set_margin_bottom(24);
+
+    auto* name = Gtk::manage(new Gtk::Label(session_.get("Name")));
+    name->set_xalign(0);
+    name->set_line_wrap(true);
+    sizeLabel(*name, 20, Pango::WEIGHT_BOLD);
+    name->get_style_context()->add_class("carrimo-navy");
+    setIdentity(*name, "summary-name");
+    column->pack_start(*name, Gtk::PACK_SHRINK);
+
+    auto* heading = Gtk::manage(new Gtk::Label(texts["summary"]));
+    heading->set_xalign(0);
+    heading->set_line_wrap(true);
+    heading->set_margin_top(4);
+    heading->get_style_context()->add_class("carrimo-muted");
+    setIdentity(*heading, "summary-heading");
+    column->pack_start(*heading, Gtk::PACK_SHRINK);
+
+    grid_ = Gtk::manage(new Gtk::Grid());
+    grid_->set_column_spacing(12);
+    grid_->set_row_spacing(12);
+    grid_->set_column_homogeneous(true);
+    grid_->set_margin_top(16);
+    auto addCard = [&](const std::string& key, const std::string& value, const std::string& label, int opens) {
+        auto* card = Gtk::manage(new CardButton([this, opens] {
+            auto open = open_;
+            if (open) open(opens);
+        }));
+        setIdentity(*card, "summary-card-" + key);
+        card->set_hexpand(true);
+        auto* v = Gtk::manage(new Gtk::Label(value));
+        v->set_xalign(0);
+        v->set_ellipsize(Pango::ELLIPSIZE_END);
+        sizeLabel(*v, 26, Pango::WEIGHT_BOLD);
+        v->get_style_context()->add_class("carrimo-navy");
+        card->box().pack_start(*v, Gtk::PACK_SHRINK);
+        auto* l = Gtk::manage(new Gtk::Label(label));
+        l->set_xalign(0);
+        l->set_line_wrap(true);
+        l->set_lines(3);
+        l->get_style_context()->add_class("carrimo-muted");
+        card->box().pack_start(*l, Gtk::PACK_SHRINK);
+        cards_.push_back(card);
+    };
+    for (const auto& c : kCounters)
+        addCard(c.recordKey, state_.summary.maybe(c.recordKey).value_or("0"), texts[c.labelKey], c.opens);
+    if (session_.get("Level") == "7") {
+        addCard("Divida", state_.debt, texts["debtAmount"], 5);
+        addCard("PorFacturar", state_.unbilled, texts["unbilledAmount"], 9);
+    }
+    int start = columns_ > 0 ? columns_ : 2;
+    columns_ = 0;
+    placeCards(start);
+    column->pack_start(*grid_, Gtk::PACK_SHRINK);
+
+    std::string updated = state_.summary.get("Actualizado");
+    if (!updated.empty()) {
+        for (char& ch : updated)
+            if (ch == 'T') ch = ' ';
+        auto* line = Gtk::manage(new Gtk::Label(texts["updated"] + ": " + updated));
+        line->set_xalign(0);
+        line->set_margin_top(12);
+        line->get_style_context()->add_class("carrimo-muted");
+        line->get_style_context()->add_class("carrimo-small");
+        setIdentity(*line, "summary-updated");
+        column->pack_start(*line, Gtk::PACK_SHRINK);
+    }
+
+    for (const auto& kind : kCharts) {
+        std::vector<Row> rows;
+        for (const auto& row : state_.charts)
+            if (row.get("Grafico") == kind.id) rows.push_back(row);
+        auto* chart =
+            Gtk::manage(new CargoChart(lingua, texts[kind.titleKey], texts["empty"], std::move(rows), kind.weight));
+        chart->set_margin_top(16);
+        setIdentity(*chart, std::string("summary-chart-") + kind.id);
+        column->pack_start(*chart, Gtk::PACK_SHRINK);
+    }
+
+    scroll->add(*column);
+    body->pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
+    body->onWidthAtLeast(kThreeColumnsFrom, [this](bool three) { placeCards(three ? 3 : 2); });
+    setBody(std::move(body));
+}
+
+void SummaryPage::placeCards(int columns) {
+    if (!grid_ || columns == columns_) return;
+    columns_ = columns;
+    // Held while moved: a managed widget taken out of its container is freed.
+    for (auto* card : cards_) {
+        card->reference();
+        if (card->get_parent()) grid_->remove(*card);
+    }
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        grid_->attach(*cards_[i], int(i) % columns, int(i) / columns);
+        cards_[i]->unreference();
+    }
+    grid_->show_all();
+}
+
+}  // namespace carrimo
