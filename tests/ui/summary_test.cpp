@@ -1,0 +1,318 @@
+// The home summary against a real SoupServer on 127.0.0.1 with exact answers:
+// cards by level, money rounding, the updated line, charts, card columns,
+// read errors, refresh and a language change.
+#include <gtkmm.h>
+
+#include <cairomm/surface.h>
+
+#include "app/api_endpoint.h"
+#include "screens/summary_page.h"
+#include "tests/ui/summary_fake.h"
+#include "tests/ui/ui_harness.h"
+#include "texts/app_formats.h"
+#include "texts/client_texts.h"
+#include "texts/request_texts.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+using testing::SoapTestServer;
+
+const std::string kNbsp = "\u00A0";
+
+class SummaryTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        server_ = std::make_unique<SoapTestServer>();
+        ApiEndpoint::setAddressesForTests(server_->address(), server_->address());
+    }
+    void TearDown() override {
+        GtkTest::TearDown();
+        server_.reset();
+        ApiEndpoint::resetForTests();
+    }
+
+    static Session session(std::string level, std::string lingua = "PT") {
+        Session s{{"Sessao", "6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"}, {"Name", "Transportes <b>Lda</b>"}};
+        if (!level.empty()) s.set("Level", level);
+        if (!lingua.empty()) s.set("Lingua", lingua);
+        return s;
+    }
+
+    SummaryPage& showSummary(Session s, int width = 800) {
+        auto& page = show(std::make_unique<SummaryPage>(std::move(s), [this] { ++backs_; },
+                                                        [this](int i) { opened_.push_back(i); }),
+                          width, 700);
+        EXPECT_TRUE(waitFor([&] { return page.state().phase != SummaryState::Phase::Pending; }));
+        settle();
+        return page;
+    }
+
+    // The value shown on a card (its first label), or "<none>" when there is no such card.
+    static std::string cardValue(Gtk::Widget& page, const std::string& key) {
+        Gtk::Widget* card = find(page, "summary-card-" + key);
+        if (!card) return "<none>";
+        auto t = texts(*card);
+        return t.empty() ? "" : t.front();
+    }
+
+    std::unique_ptr<SoapTestServer> server_;
+    int backs_ = 0;
+    std::vector<int> opened_;
+};
+
+TEST_F(SummaryTest, CardsByLevelWithValuesAsSentAndMoneyRoundedAwayFromZero) {
+    struct Case {
+        std::string level;
+        Fields fields;
+        std::vector<std::pair<std::string, std::string>> expected;  // card key -> shown value
+    };
+    const std::string zero = "0,00" + kNbsp + "€";
+    const Case cases[] = {
+        {"7",
+         {{"Transportes", "007"}, {"Rascunhos", "12"}, {"Divida", "-0,015"}},
+         {{"Transportes", "007"}, {"Proximos", "0"}, {"Rascunhos", "12"}, {"NaoFacturados", "0"},
+          {"Divida", "-0,02" + kNbsp + "€"}, {"PorFacturar", zero}}},
+        {"7",
+         {{"Divida", "0,0149"}, {"PorFacturar", "0,0049"}},
+         {{"Divida", "0,01" + kNbsp + "€"}, {"PorFacturar", zero}}},
+        {"7", {{"Divida", "1.234,56"}, {"PorFacturar", ""}}, {{"Divida", "1" + kNbsp + "234,56" + kNbsp + "€"}, {"PorFacturar", zero}}},
+        {"3", {{"Divida", "10,00"}, {"Aceites", "x"}}, {{"Aceites", "x"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}},
+        {"", {{"Divida", "10,00"}}, {{"Pendentes", "0"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + c.level + ", first field " + c.fields.front().first);
+        server_->reply(okReply(summaryAnswer({c.fields})));
+        auto& page = showSummary(session(c.level));
+        ASSERT_EQ(page.state().phase, SummaryState::Phase::Ready);
+        for (const auto& [key, value] : c.expected) EXPECT_EQ(cardValue(page, key), value) << key;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SummaryTest, CardsShowLabelsAndOpenTheirScreens) {
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "3"}}})));
+    auto& page = showSummary(session("7"));
+    EXPECT_TRUE(hasText(page, "Transportes <b>Lda</b>"));  // the name as plain text
+    EXPECT_TRUE(hasText(page, "Resumo dos últimos 30 dias"));
+    EXPECT_TRUE(hasText(need(page, "summary-card-Proximos"), "Próximos transportes (30 dias)"));
+    EXPECT_TRUE(hasText(need(page, "summary-card-Divida"), "Valor em dívida"));
+    const std::pair<std::string, int> cases[] = {{"Transportes", 9}, {"Proximos", 3}, {"Rascunhos", 8},
+                                                 {"Pendentes", 9},   {"Aceites", 9},  {"Realizados", 9},
+                                                 {"NaoFacturados", 9}, {"Divida", 5}, {"PorFacturar", 9}};
+    for (const auto& [key, index] : cases) {
+        opened_.clear();
+        EXPECT_TRUE(click(need(page, "summary-card-" + key)));
+        EXPECT_EQ(opened_, std::vector<int>{index}) << key;
+    }
+    EXPECT_TRUE(click(need(page, "summary-back")));
+    EXPECT_EQ(backs_, 1);
+}
+
+TEST_F(SummaryTest, UpdatedLineReplacesTheTimeSeparator) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"2025-04-15T10:30:00", "Atualizado: 2025-04-15 10:30:00"},
+        {"", ""},
+    };
+    for (const auto& [sent, shown] : cases) {
+        server_->reply(okReply(summaryAnswer({{{"Actualizado", sent}}})));
+        auto& page = showSummary(session("7"));
+        auto* line = findAs<Gtk::Label>(page, "summary-updated");
+        if (shown.empty())
+            EXPECT_EQ(line, nullptr);
+        else
+            EXPECT_TRUE(line && line->get_text() == shown) << sent;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SummaryTest, ChartLegendsColoursAndEmptyCharts) {
+    AppFormats pt("PT");
+    const std::string all = pt.percent(1.0, 1);
+    struct Case {
+        std::vector<std::vector<std::string>> rows;
+        std::string chart;
+        // legend line key -> its texts; empty: the chart shows "Sem dados"
+        std::vector<std::pair<std::string, std::vector<std::string>>> legend;
+        std::string total;
+    };
+    const Case cases[] = {
+        {{{"Todos", "A", "0"}, {"Todos", "B", "5"}},
+         "Todos",
+         {{"legend-1-colour-1", {"B", "5 · " + all}}},
+         "5"},
+        {{{"Dias30", "A", "-3"}, {"Dias30", "B", "x"}, {"Dias30", "C", "0"}}, "Dias30", {}, ""},
+        {{}, "Peso30", {}, ""},
+        {{{"Peso30", "A", "1,5"}, {"Peso30", "B", "2.5"}},
+         "Peso30",
+         {{"legend-1-colour-1", {"B", "2,500 · " + all}}},
+         "2,500"},
+        {{{"Todos", "A", "1"}, {"Todos", "B", "1"}, {"Todos", "C", "1"}, {"Todos", "D", "1"}, {"Todos", "E", "1"},
+          {"Todos", "F", "1"}, {"Todos", "G", "2"}},
+         "Todos",
+         {{"legend-0-colour-0", {"A", "1 · " + pt.percent(0.125, 1)}},
+          {"legend-6-colour-0", {"G", "2 · " + pt.percent(0.25, 1)}}},
+         "8"},
+        {{{"Dias30", "A", "18000"}}, "Dias30", {{"legend-0-colour-0", {"A", "18" + kNbsp + "000 · " + all}}},
+         "18" + kNbsp + "000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart + " with " + std::to_string(c.rows.size()) + " rows");
+        server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}}, c.rows)));
+        auto& page = showSummary(session("7"));
+        auto& chart = need(page, "summary-chart-" + c.chart);
+        std::string title = ClientTexts("PT")[c.chart == "Todos" ? "chartAll" : c.chart == "Dias30" ? "chart30" : "chartWeight"];
+        EXPECT_TRUE(hasText(chart, title));
+        if (c.legend.empty()) {
+            EXPECT_TRUE(hasText(chart, "Sem dados"));
+        } else {
+            EXPECT_FALSE(hasText(chart, "Sem dados"));
+            for (const auto& [key, shown] : c.legend) EXPECT_EQ(texts(need(chart, key)), shown) << key;
+            EXPECT_TRUE(hasText(chart, c.total));
+        }
+        // Left-out rows have no line of their own.
+        EXPECT_EQ(find(chart, "legend-0-colour-0") != nullptr,
+                  std::any_of(c.legend.begin(), c.legend.end(), [](auto& l) { return l.first == "legend-0-colour-0"; }));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
+    auto pixel = [](const std::vector<double>& values, int x, int y) {
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, PiePainter::kSize, PiePainter::kSize);
+        auto cr = Cairo::Context::create(surface);
+        cr->set_source_rgb(0, 0, 0);
+        cr->paint();
+        PiePainter::paint(cr, values, PiePainter::kSize);
+        surface->flush();
+        const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+        return unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0];
+    };
+    struct Case {
+        std::vector<double> values;
+        int x, y;
+        unsigned colour;
+    };
+    const Case cases[] = {
+        {{0, 5}, 74, 6, kChartPalette[1]},      // one full green ring
+        {{0, 5}, 6, 74, kChartPalette[1]},
+        {{0, 5}, 74, 74, 0xFFFFFF},             // the white disc
+        {{1, 1}, 140, 74, kChartPalette[0]},    // first half: clockwise from 12, the right side
+        {{1, 1}, 8, 74, kChartPalette[1]},
+        {{1, 3}, 120, 20, kChartPalette[0]},    // first quarter: top right
+        {{1, 3}, 120, 128, kChartPalette[1]},
+        {{0, 0}, 74, 6, 0x000000},              // nothing to draw
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pixel(c.values, c.x, c.y), c.colour) << c.values.size() << " values at " << c.x << "," << c.y;
+}
+
+TEST_F(SummaryTest, CardColumnsFollowTheAllocatedWidth) {
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}})));
+    auto& page = showSummary(session("7"), 700);
+    for (int width : {700, 699, 1000, 520, 700}) {
+        window().resize(width, 700);
+        int columns = width >= 700 ? 3 : 2;
+        ASSERT_TRUE(waitFor([&] { return page.columns() == columns && need(page, "summary-body").get_allocated_width() == width; }))
+            << width;
+        settle();
+        int cardWidth = need(page, "summary-card-Transportes").get_allocated_width();
+        int expected = (width - 48 - 12 * (columns - 1)) / columns;
+        EXPECT_NEAR(cardWidth, expected, 1) << width;
+        // A full row fills the width: the third (or second) card ends at the right margin.
+        auto& last = need(page, columns == 3 ? "summary-card-Rascunhos" : "summary-card-Proximos");
+        int x = 0, y = 0;
+        last.translate_coordinates(need(page, "summary-body"), last.get_allocated_width(), 0, x, y);
+        EXPECT_NEAR(x, width - 24, 1) << width;
+    }
+}
+
+TEST_F(SummaryTest, FailuresShowTheReadErrorAndRefreshRetries) {
+    const std::string readError(RequestTexts("PT")["readError"]);
+    const SoapTestServer::Reply failures[] = {
+        okReply(summaryAnswer({{{"Transportes", "1"}}, {{"Transportes", "2"}}})),  // two records
+        okReply(summaryAnswer({})),                                                // none
+        okReply(testing::soapAnswer("<Resposta><Error>Sessão expirada</Error></Resposta>")),
+        {500, "text/html", "<html>down</html>", false},
+        okReply(summaryAnswer({{{"Divida", "1,234.56"}}})),  // an amount the parser rejects
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.body.substr(failure.body.size() > 300 ? 250 : 0, 80));
+        server_->reply(failure);
+        auto& page = showSummary(session("7"));
+        EXPECT_EQ(page.state().phase, SummaryState::Phase::Failed);
+        EXPECT_TRUE(hasText(need(page, "summary-error"), readError));
+        EXPECT_EQ(find(page, "summary-card-Transportes"), nullptr);
+        EXPECT_TRUE(isShown(need(page, "summary-refresh")));
+
+        server_->reply(okReply(summaryAnswer({{{"Transportes", "4"}}})));
+        ASSERT_TRUE(click(need(page, "summary-refresh")));
+        EXPECT_TRUE(find(page, "summary-progress") && isShown(need(page, "summary-progress")));
+        ASSERT_TRUE(waitFor([&] { return page.state().phase == SummaryState::Phase::Ready; }));
+        EXPECT_EQ(cardValue(page, "Transportes"), "4");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SummaryTest, OnlyTheNewestRefreshIsShown) {
+    server_->reply({200, "text/xml; charset=utf-8", "", true});  // the first answer waits
+    auto& page = show(std::make_unique<SummaryPage>(session("7"), [] {}, [](int) {}));
+    ASSERT_TRUE(waitFor([&] { return server_->heldCount() == 1; }));
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "new"}}})));
+    ASSERT_TRUE(click(need(page, "summary-refresh")));
+    ASSERT_TRUE(waitFor([&] { return page.state().phase == SummaryState::Phase::Ready; }));
+    server_->releaseAll(okReply(summaryAnswer({{{"Transportes", "old"}}})));
+    ASSERT_TRUE(waitFor([&] { return server_->heldCount() == 0; }));
+    // Let the late answer arrive and be dropped.
+    std::size_t served = server_->requests.size();
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "probe"}}})));
+    auto probe = ClientService(session("7")).summary();
+    ASSERT_TRUE(waitFor([&] { return probe.done(); }));
+    settle();
+    EXPECT_EQ(server_->requests.size(), served + 1);
+    EXPECT_EQ(cardValue(page, "Transportes"), "new");
+    EXPECT_EQ(page.state().requests, 2u);
+}
+
+TEST_F(SummaryTest, AnotherLanguageReadsAgainInThatLanguage) {
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}})));
+    auto& page = showSummary(session("7"));
+    EXPECT_EQ(lastLanguage(*server_), "PT");
+    std::size_t before = server_->requests.size();
+
+    page.setSession(session("7", "PT"));  // same language: nothing sent
+    settle();
+    EXPECT_EQ(server_->requests.size(), before);
+
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "2"}, {"Divida", "5"}}})));
+    page.setSession(session("7", "FR"));
+    EXPECT_TRUE(hasText(page, ClientTexts("FR")["home"]));  // texts switch at once
+    ASSERT_TRUE(waitFor([&] { return page.state().phase == SummaryState::Phase::Ready && server_->requests.size() == before + 1; }));
+    EXPECT_EQ(lastLanguage(*server_), "FR");
+    EXPECT_EQ(cardValue(page, "Transportes"), "2");
+    EXPECT_TRUE(hasText(page, ClientTexts("FR")["summary"]));
+    EXPECT_EQ(cardValue(page, "Divida"), "5,00" + kNbsp + "€");
+}
+
+TEST_F(SummaryTest, ChartsStandBesideTheirLegendOnlyWhenWide) {
+    Row a{{"Grafico", "Todos"}, {"Carga", "Paletes"}, {"Valor", "3"}};
+    for (int width : {420, 900}) {
+        auto& chart = show(std::make_unique<CargoChart>("PT", "T", "Sem dados", std::vector<Row>{a}, false), width, 400);
+        settle();
+        int inner = chart.pie()->get_parent()->get_parent()->get_allocated_width();
+        EXPECT_EQ(chart.sideBySide(), inner >= CargoChart::kSideBySideFrom) << width;
+        EXPECT_EQ(chart.sideBySide(), width == 900);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace carrimo
