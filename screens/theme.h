@@ -11,8 +11,17 @@ inline constexpr std::string_view PageBackground = "#F1F6F9";
 inline constexpr std::string_view MutedText = "#60788E";
 inline constexpr std::string_view FieldBorder = "#C8D9E5";
 inline constexpr std::string_view MenuSelection = "#087E9A";
+// Not named by the brand: error texts and destructive actions.
+inline constexpr std::string_view ErrorText = "#B3261E";
+inline constexpr std::string_view Danger = "#C2414B";
 
-// The application's style sheet (colours, radii, sizes).
+// The application's style sheet (colours, radii, sizes). Style classes the
+// screens apply: carrimo-page, -title, -heading, -navy, -teal, -muted, -small,
+// -error; carrimo-topbar; carrimo-card; carrimo-field (entries, text views),
+// carrimo-field-label; buttons carrimo-filled, -outlined, -text, -danger,
+// -icon-button; carrimo-side-panel with carrimo-menu-heading and
+// carrimo-menu-entry (+ "selected"); carrimo-bottom-bar with
+// carrimo-bottom-item (+ "selected"); carrimo-notice, -scrim, -sheet.
 const char* css();
 
 // Installs the style sheet once for the default screen (no-op when already installed).

@@ -1,0 +1,44 @@
+// Modal dialogs with our own texts (never the toolkit's stock labels).
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/task.h"
+
+namespace carrimo {
+
+struct ConfirmTexts {
+    Glib::ustring title;    // may be empty
+    Glib::ustring message;
+    Glib::ustring confirm;  // the button that answers true
+    Glib::ustring cancel;   // the button that answers false
+    bool destructive = false;
+    // Identity keys: the dialog gets `key`, its buttons `key`-ok and `key`-cancel.
+    std::string key = "confirm";
+};
+
+// Asks over the window of `parent`; `done` gets true only for the confirm
+// button (cancel, Escape and closing the dialog all answer false).
+void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> done);
+Task<bool> confirmAsync(Gtk::Widget& parent, ConfirmTexts texts);
+
+struct AskTextTexts {
+    Glib::ustring title;
+    Glib::ustring message;      // may be empty
+    Glib::ustring placeholder;  // may be empty
+    Glib::ustring initial;
+    Glib::ustring confirm;
+    Glib::ustring cancel;
+    bool multiline = false;
+    // Keys: dialog `key`, field `key`-field, buttons `key`-ok and `key`-cancel.
+    std::string key = "ask";
+};
+
+// A dialog with one text field; `done` gets the text, or nothing when cancelled.
+void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::optional<Glib::ustring>)> done);
+
+}  // namespace carrimo

@@ -1,0 +1,216 @@
+// The small widget kit every screen builds on: page scaffold with top bar,
+// bottom notice and bottom sheet; cards; corner ribbon; progress, error and
+// empty states; and a box that reports its allocated width for layouts that
+// switch at a breakpoint.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/revealer.h>
+#include <gtkmm/spinner.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace carrimo {
+
+// Title, optional back button, trailing actions. White bar, navy title.
+class TopBar : public Gtk::Box {
+public:
+    explicit TopBar(const Glib::ustring& title = {});
+    void setTitle(const Glib::ustring& title);
+    Gtk::Label& titleLabel() { return title_; }
+    // Shows the back button (icon, tooltip text from our tables), identity key `key`.
+    Gtk::Button& setBack(const Glib::ustring& tooltip, std::function<void()> onBack, const std::string& key = "back");
+    // A trailing icon button; actions line up from left to right in call order.
+    Gtk::Button& addAction(const std::string& iconName, const Glib::ustring& tooltip, std::function<void()> onClick,
+                           const std::string& key);
+    // Any other trailing widget (a switch, a drop-down); owned by the bar.
+    void addTrailing(Gtk::Widget& widget);
+
+private:
+    Gtk::Button back_;
+    Gtk::Label title_;
+    Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 2};
+    std::vector<std::unique_ptr<Gtk::Button>> actionButtons_;
+};
+
+// A white rounded panel (vertical box).
+class Card : public Gtk::Box {
+public:
+    explicit Card(int spacing = 8);
+};
+
+// A card that reacts to a tap (a button drawn as a card); put content in box().
+class CardButton : public Gtk::Button {
+public:
+    explicit CardButton(std::function<void()> onClick);
+    Gtk::Box& box() { return box_; }
+
+private:
+    Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 4};
+};
+
+// A transient message at the bottom of a page that hides itself.
+class BottomNotice : public Gtk::Revealer {
+public:
+    BottomNotice();
+    ~BottomNotice() override;
+    void show(const Glib::ustring& text, std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    void dismiss();
+    bool shown() const { return get_reveal_child(); }
+    Glib::ustring text() const { return label_.get_text(); }
+
+private:
+    Gtk::Box box_;
+    Gtk::Label label_;
+    sigc::connection timer_;
+};
+
+// A panel that slides up over the page on a dimmed scrim. Tapping the scrim,
+// Escape or the platform back action closes it.
+class BottomSheet {
+public:
+    explicit BottomSheet(Gtk::Overlay& host);
+    ~BottomSheet();
+    BottomSheet(const BottomSheet&) = delete;
+    BottomSheet& operator=(const BottomSheet&) = delete;
+
+    // Shows `content` in the sheet (replacing any previous content).
+    Gtk::Widget& open(std::unique_ptr<Gtk::Widget> content);
+    void close();
+    bool isOpen() const { return open_; }
+    Gtk::Widget* content() const { return content_.get(); }
+    sigc::signal<void()>& signal_closed() { return closed_; }
+
+private:
+    void releaseBackHooks();
+    Gtk::Overlay& host_;
+    Gtk::EventBox scrim_;
+    Gtk::Revealer revealer_;
+    Gtk::Box panel_{Gtk::ORIENTATION_VERTICAL, 0};
+    Gtk::Box handle_;
+    std::unique_ptr<Gtk::Widget> content_;
+    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
+    bool open_ = false;
+    unsigned layer_ = 0;
+    Gtk::Widget* layerStack_ = nullptr;
+    sigc::connection keyConnection_;
+    sigc::connection retireIdle_;
+    sigc::signal<void()> closed_;
+};
+
+// The usual shape of a page: a top bar over a body, with a bottom notice and
+// a bottom sheet layered above.
+class PageScaffold : public Gtk::Overlay {
+public:
+    PageScaffold();
+    ~PageScaffold() override;
+    TopBar& topBar() { return topBar_; }
+    void hideTopBar() { topBar_.hide(); }
+    // Replaces the body (owned by the scaffold).
+    Gtk::Widget& setBody(std::unique_ptr<Gtk::Widget> body);
+    Gtk::Widget* body() const { return body_.get(); }
+    BottomNotice& notice() { return notice_; }
+    BottomSheet& sheet() { return *sheet_; }
+    // The nearest scaffold among the widget's ancestors.
+    static PageScaffold* of(Gtk::Widget& widget);
+
+private:
+    Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
+    TopBar topBar_;
+    std::unique_ptr<Gtk::Widget> body_;
+    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
+    BottomNotice notice_;
+    std::unique_ptr<BottomSheet> sheet_;
+    sigc::connection retireIdle_;
+};
+
+// A diagonal band across one corner with a short text ("TEST · x").
+class CornerRibbon : public Gtk::DrawingArea {
+public:
+    enum class Corner { TopEnd, TopStart, BottomEnd, BottomStart };
+    explicit CornerRibbon(Glib::ustring text, Corner corner = Corner::TopEnd);
+    const Glib::ustring& text() const { return text_; }
+    Corner corner() const { return corner_; }
+    // Paints into any cairo context of the given size (the widget uses it too).
+    void paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+    // Lays the ribbon over the overlay's child, letting clicks through.
+    static CornerRibbon& addTo(Gtk::Overlay& overlay, Glib::ustring text, Corner corner = Corner::TopEnd);
+
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+private:
+    Glib::ustring text_;
+    Corner corner_;
+};
+
+// A spinner in the middle of the space.
+class ProgressState : public Gtk::Box {
+public:
+    ProgressState();
+
+private:
+    Gtk::Spinner spinner_;
+};
+
+// A centred message with a retry button.
+class ErrorState : public Gtk::Box {
+public:
+    ErrorState(const Glib::ustring& message, const Glib::ustring& retryText, std::function<void()> onRetry);
+    // Without retry: the message alone.
+    explicit ErrorState(const Glib::ustring& message);
+    Gtk::Label& message() { return message_; }
+    Gtk::Button& retry() { return retry_; }
+
+private:
+    Gtk::Label message_;
+    Gtk::Button retry_;
+};
+
+// A centred, muted message for "nothing to show".
+class EmptyState : public Gtk::Box {
+public:
+    explicit EmptyState(const Glib::ustring& message);
+    Gtk::Label& message() { return message_; }
+
+private:
+    Gtk::Label message_;
+};
+
+// A box that tells its content the width it was actually given, so a screen
+// can switch layout at a breakpoint when the window is resized, keeping its
+// state (the callbacks rearrange; nothing is rebuilt by the box).
+class WidthWatch : public Gtk::Box {
+public:
+    explicit WidthWatch(Gtk::Orientation orientation = Gtk::ORIENTATION_VERTICAL, int spacing = 0);
+    int allocatedWidth() const { return width_; }
+    // Called with (width >= threshold) at the first allocation and whenever
+    // that answer changes. Runs during allocation, so it may re-pack children.
+    void onWidthAtLeast(int threshold, std::function<void(bool)> callback);
+    // Every allocation whose width differs from the last one.
+    sigc::signal<void(int)>& signal_width_changed() { return widthChanged_; }
+
+protected:
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
+private:
+    struct Watch {
+        int threshold;
+        std::function<void(bool)> callback;
+        int last = -1;  // -1 unknown, else 0/1
+    };
+    std::vector<Watch> watches_;
+    int width_ = -1;
+    sigc::signal<void(int)> widthChanged_;
+};
+
+}  // namespace carrimo

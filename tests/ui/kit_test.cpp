@@ -1,0 +1,286 @@
+// The widget kit under a real display: page stack and back action, scaffold
+// layers, dialogs, ribbon, breakpoints, theme.
+#include <gtkmm.h>
+
+#include "screens/kit_dialogs.h"
+#include "screens/kit_page_stack.h"
+#include "screens/kit_widgets.h"
+#include "tests/ui/ui_harness.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+
+class KitTest : public GtkTest {};
+
+std::unique_ptr<Gtk::Label> labelPage(const std::string& name) {
+    auto label = std::make_unique<Gtk::Label>(name);
+    label->set_name(name);
+    return label;
+}
+
+TEST_F(KitTest, BackActionGoesToTheTopPageHandler) {
+    struct Case {
+        const char* what;
+        std::function<bool(Gtk::Widget&)> send;
+    };
+    const Case cases[] = {
+        {"Escape", [](Gtk::Widget& w) { return sendKey(w, GDK_KEY_Escape); }},
+        {"Alt+Left", [](Gtk::Widget& w) { return sendKey(w, GDK_KEY_Left, GDK_MOD1_MASK); }},
+        {"mouse back button",
+         [](Gtk::Widget& w) {
+             sendButton(w, 8);
+             return true;
+         }},
+    };
+    auto& stack = show(std::make_unique<PageStack>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int baseAsked = 0, middleAsked = 0, topAsked = 0;
+        bool middleLets = false;
+        stack.reset(labelPage("base"), [&] { ++baseAsked; return false; });
+        stack.push(labelPage("middle"), [&] { ++middleAsked; return middleLets; });
+        stack.push(labelPage("top"), [&] { ++topAsked; return true; });
+        settle();
+
+        // Sent to the visible page's own window area, the way a user would.
+        EXPECT_TRUE(c.send(*stack.top()));
+        EXPECT_EQ(topAsked, 1);
+        EXPECT_EQ(middleAsked, 0);
+        ASSERT_EQ(stack.depth(), 2u);
+        EXPECT_EQ(stack.get_visible_child()->get_name(), "middle");
+
+        // A refusing page stays.
+        c.send(*stack.top());
+        EXPECT_EQ(middleAsked, 1);
+        EXPECT_EQ(stack.depth(), 2u);
+
+        middleLets = true;
+        c.send(*stack.top());
+        EXPECT_EQ(middleAsked, 2);
+        EXPECT_EQ(stack.depth(), 1u);
+        EXPECT_EQ(stack.get_visible_child()->get_name(), "base");
+
+        // The bottom page is asked but never popped.
+        c.send(*stack.top());
+        EXPECT_EQ(baseAsked, 1);
+        EXPECT_EQ(stack.depth(), 1u);
+        EXPECT_EQ(topAsked, 1);
+    }
+}
+
+TEST_F(KitTest, OtherKeysAndButtonsAreNotBack) {
+    auto& stack = show(std::make_unique<PageStack>());
+    int asked = 0;
+    stack.reset(labelPage("base"));
+    stack.push(labelPage("top"), [&] { ++asked; return true; });
+    settle();
+    sendKey(*stack.top(), GDK_KEY_Left);                     // no Alt
+    sendKey(*stack.top(), GDK_KEY_Escape, GDK_CONTROL_MASK);  // a modifier
+    sendButton(*stack.top(), 1);
+    sendButton(*stack.top(), 9);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(stack.depth(), 2u);
+}
+
+TEST_F(KitTest, PagePopsItselfFromItsOwnButton) {
+    auto& stack = show(std::make_unique<PageStack>());
+    stack.reset(labelPage("base"));
+    auto scaffold = std::make_unique<PageScaffold>();
+    scaffold->topBar().setTitle("Detalhe");
+    Gtk::Button& back = scaffold->topBar().setBack("Voltar", [&] { stack.pop(); });
+    stack.push(std::move(scaffold));
+    settle();
+    EXPECT_EQ(back.get_tooltip_text(), "Voltar");
+    EXPECT_TRUE(hasText(*stack.top(), "Detalhe"));
+    ASSERT_TRUE(click(back));
+    EXPECT_EQ(stack.depth(), 1u);
+    settle();  // the popped page is freed after its click handler returned
+    EXPECT_EQ(stack.get_visible_child()->get_name(), "base");
+}
+
+TEST_F(KitTest, BottomSheetClosesBeforeThePageGoesBack) {
+    auto& stack = show(std::make_unique<PageStack>());
+    stack.reset(labelPage("base"));
+    int asked = 0;
+    auto& page = static_cast<PageScaffold&>(stack.push(std::make_unique<PageScaffold>(), [&] { ++asked; return true; }));
+    page.setBody(std::make_unique<Gtk::Label>("corpo"));
+    int closed = 0;
+    page.sheet().signal_closed().connect([&] { ++closed; });
+    page.sheet().open(std::make_unique<Gtk::Label>("filtros"));
+    settle();
+    EXPECT_TRUE(page.sheet().isOpen());
+    EXPECT_TRUE(hasText(page, "filtros"));
+
+    sendKey(page, GDK_KEY_Escape);
+    EXPECT_FALSE(page.sheet().isOpen());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(stack.depth(), 2u);
+
+    // Reopened, then a tap on the scrim closes it; the next back leaves the page.
+    page.sheet().open(std::make_unique<Gtk::Label>("filtros"));
+    Gtk::Widget& scrim = need(page, "sheet-scrim");
+    // Tapped once it covers the page, as a user would see it.
+    ASSERT_TRUE(waitFor([&] { return scrim.get_allocated_width() == page.get_allocated_width(); }));
+    sendButton(scrim, 1);
+    EXPECT_FALSE(page.sheet().isOpen());
+    sendKey(page, GDK_KEY_Escape);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stack.depth(), 1u);
+}
+
+TEST_F(KitTest, BottomNoticeShowsThenHidesItself) {
+    auto& page = show(std::make_unique<PageScaffold>());
+    page.notice().show("Pedido guardado", std::chrono::milliseconds(30));
+    EXPECT_TRUE(page.notice().shown());
+    EXPECT_EQ(page.notice().text(), "Pedido guardado");
+    EXPECT_TRUE(waitFor([&] { return !page.notice().shown(); }));
+}
+
+TEST_F(KitTest, ConfirmAnswersWithTheCallersButtons) {
+    struct Case {
+        const char* press;  // a button key, or "" to close with Escape
+        bool expected;
+    };
+    const Case cases[] = {{"apagar-ok", true}, {"apagar-cancel", false}, {"", false}};
+    auto& page = show(std::make_unique<Gtk::Label>("page"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        Task<bool> answer =
+            confirmAsync(page, {"", "Apagar o rascunho?", "Apagar", "Cancelar", true, "apagar"});
+        ASSERT_TRUE(waitFor([] { return findAnywhere("apagar") && findAnywhere("apagar")->get_mapped(); }));
+        auto* ok = findAs<Gtk::Button>(*findAnywhere("apagar"), "apagar-ok");
+        auto* cancel = findAs<Gtk::Button>(*findAnywhere("apagar"), "apagar-cancel");
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_EQ(ok->get_label(), "Apagar");
+        EXPECT_EQ(cancel->get_label(), "Cancelar");
+        EXPECT_TRUE(hasText(*findAnywhere("apagar"), "Apagar o rascunho?"));
+        if (*c.press)
+            click(*findAnywhere(c.press));
+        else
+            sendKey(*findAnywhere("apagar"), GDK_KEY_Escape);
+        ASSERT_TRUE(waitFor([&] { return answer.done(); }));
+        EXPECT_EQ(answer.get(), c.expected);
+        EXPECT_TRUE(waitFor([] { return findAnywhere("apagar") == nullptr; }));
+    }
+}
+
+TEST_F(KitTest, AskTextGivesTheTypedTextOrNothing) {
+    auto& page = show(std::make_unique<Gtk::Label>("page"));
+    for (bool accept : {true, false}) {
+        std::optional<std::optional<Glib::ustring>> got;
+        askText(page, {"Comentário", "", "", "inicial", "Enviar", "Cancelar", false, "nota"},
+                [&](std::optional<Glib::ustring> text) { got = text; });
+        ASSERT_TRUE(waitFor([] { return findAnywhere("nota-field") != nullptr; }));
+        EXPECT_EQ(findAs<Gtk::Entry>(*findAnywhere("nota"), "nota-field")->get_text(), "inicial");
+        type(*findAnywhere("nota-field"), "atrasado 2 dias");
+        click(*findAnywhere(accept ? "nota-ok" : "nota-cancel"));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->has_value(), accept);
+        if (accept) {
+            EXPECT_EQ(**got, "atrasado 2 dias");
+        }
+        EXPECT_TRUE(waitFor([] { return findAnywhere("nota") == nullptr; }));
+    }
+}
+
+TEST_F(KitTest, StatesShowTheirTextsAndRetry) {
+    int retried = 0;
+    auto& error = show(std::make_unique<ErrorState>("Erro de leitura", "Tentar novamente", [&] { ++retried; }));
+    EXPECT_TRUE(hasText(error, "Erro de leitura"));
+    EXPECT_EQ(error.retry().get_label(), "Tentar novamente");
+    EXPECT_TRUE(click(error.retry()));
+    EXPECT_EQ(retried, 1);
+
+    ErrorState plain("Sem ligação");
+    EmptyState empty("Sem dados");
+    EXPECT_FALSE(plain.retry().get_visible());
+    EXPECT_EQ(empty.message().get_text(), "Sem dados");
+}
+
+TEST_F(KitTest, WidthWatchReportsCrossingsOnly) {
+    auto& watch = show(std::make_unique<WidthWatch>(), 400, 300);
+    std::vector<bool> wide;
+    watch.onWidthAtLeast(900, [&](bool w) { wide.push_back(w); });
+    ASSERT_EQ(wide, std::vector<bool>{false});  // told at once: already allocated
+    const std::pair<int, std::vector<bool>> steps[] = {
+        {899, {false}}, {900, {false, true}}, {1200, {false, true}}, {899, {false, true, false}}};
+    for (const auto& [width, expected] : steps) {
+        Gtk::Allocation a(0, 0, width, 300);
+        watch.size_allocate(a);
+        EXPECT_EQ(watch.allocatedWidth(), width);
+        EXPECT_EQ(wide, expected) << "at " << width;
+    }
+}
+
+TEST_F(KitTest, WidthWatchFollowsTheWindow) {
+    auto& watch = show(std::make_unique<WidthWatch>(), 600, 300);
+    auto* label = Gtk::manage(new Gtk::Label("keep"));
+    watch.pack_start(*label);
+    label->show();
+    bool wide = false;
+    watch.onWidthAtLeast(700, [&](bool w) { wide = w; });
+    window().resize(760, 300);
+    ASSERT_TRUE(waitFor([&] { return watch.allocatedWidth() == 760; }));
+    EXPECT_TRUE(wide);
+    window().resize(650, 300);
+    ASSERT_TRUE(waitFor([&] { return watch.allocatedWidth() == 650; }));
+    EXPECT_FALSE(wide);
+    EXPECT_EQ(label->get_parent(), &watch);
+}
+
+TEST_F(KitTest, RibbonDrawsWhiteTextOnItsBandInTheCorner) {
+    auto& overlay = show(std::make_unique<Gtk::Overlay>(), 400, 300);
+    auto* body = Gtk::manage(new Gtk::Label("page"));
+    overlay.add(*body);
+    body->show();
+    CornerRibbon& ribbon = CornerRibbon::addTo(overlay, "TEST · x");
+    settle();
+    EXPECT_EQ(ribbon.text(), "TEST · x");
+    EXPECT_TRUE(overlay.get_overlay_pass_through(ribbon));
+    EXPECT_EQ(ribbon.get_halign(), Gtk::ALIGN_END);
+    EXPECT_EQ(ribbon.get_valign(), Gtk::ALIGN_START);
+
+    const int size = 120;
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size, size);
+    ribbon.paint(Cairo::Context::create(surface), size, size);
+    surface->flush();
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+        return std::array<int, 4>{p[2], p[1], p[0], p[3]};  // r g b a
+    };
+    // Top left and bottom right stay clear; the band crosses the top right corner.
+    EXPECT_EQ(pixel(5, 5)[3], 0);
+    EXPECT_EQ(pixel(size - 5, size - 5)[3], 0);
+    int white = 0, band = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            auto p = pixel(x, y);
+            if (p[3] == 255 && p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+            if (p[3] == 255 && p[0] == 0xC2 && p[1] == 0x41 && p[2] == 0x4B) {
+                ++band;
+                EXPECT_GT(x + (size - y), size / 2) << "band pixel far from the corner at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(white, 40);   // the text
+    EXPECT_GT(band, 1000);  // the band
+}
+
+TEST_F(KitTest, ThemeStyleSheetParses) {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    GError* error = nullptr;
+    EXPECT_TRUE(gtk_css_provider_load_from_data(provider, theme::css(), -1, &error))
+        << (error ? error->message : "");
+    if (error) g_error_free(error);
+    g_object_unref(provider);
+    // The named colours reach the sheet.
+    std::string css = theme::css();
+    for (auto colour : {theme::BrandNavy, theme::BrandTeal, theme::PageBackground, theme::MutedText,
+                        theme::FieldBorder, theme::MenuSelection})
+        EXPECT_NE(css.find(colour), std::string::npos) << colour;
+}
+
+}  // namespace
+}  // namespace carrimo

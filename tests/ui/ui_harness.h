@@ -1,0 +1,239 @@
+// Helpers for widget tests under Xvfb: a fixture that starts GTK (or skips
+// without a display), a window to show widgets in, and the small vocabulary
+// tests drive screens with: find by name, click, type, send keys and mouse
+// buttons, wait for a condition, read the visible texts.
+//
+//   class MyTest : public carrimo::ui::GtkTest {};
+//   TEST_F(MyTest, Works) {
+//       auto& page = show(std::make_unique<MyPage>());     // window 800x600
+//       click(need(page, "login-submit"));
+//       ASSERT_TRUE(waitFor([&] { return hasText(page, "Bem-vindo"); }));
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/identity.h"
+#include "screens/kit_assets.h"
+#include "screens/theme.h"
+
+namespace carrimo::ui {
+
+// The assets folder of the source tree (flags, logo), for tests that load them.
+inline std::string sourceAssetsDir() {
+    std::string here = __FILE__;  // .../tests/ui/ui_harness.h
+    auto cut = here.rfind("/tests/ui/");
+    return here.substr(0, cut) + "/assets";
+}
+
+// Every widget of the subtree (root included), internal children too, in tree order.
+inline void forEachWidget(Gtk::Widget& root, const std::function<void(Gtk::Widget&)>& f) {
+    f(root);
+    if (!GTK_IS_CONTAINER(root.gobj())) return;
+    std::vector<GtkWidget*> children;
+    gtk_container_forall(
+        GTK_CONTAINER(root.gobj()),
+        [](GtkWidget* w, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(w); },
+        &children);
+    for (GtkWidget* child : children) forEachWidget(*Glib::wrap(child), f);
+}
+
+// First widget of the subtree whose name (identity key) is `name`, or nullptr.
+inline Gtk::Widget* find(Gtk::Widget& root, const std::string& name) {
+    Gtk::Widget* found = nullptr;
+    forEachWidget(root, [&](Gtk::Widget& w) {
+        if (!found && w.get_name() == name) found = &w;
+    });
+    return found;
+}
+
+template <class W>
+W* findAs(Gtk::Widget& root, const std::string& name) {
+    return dynamic_cast<W*>(find(root, name));
+}
+
+// Searches every open window (dialogs included).
+inline Gtk::Widget* findAnywhere(const std::string& name) {
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (Gtk::Widget* hit = find(*w, name)) return hit;
+    return nullptr;
+}
+
+// Like find, but fails the test (and throws to stop it) when absent.
+inline Gtk::Widget& need(Gtk::Widget& root, const std::string& name) {
+    Gtk::Widget* w = find(root, name);
+    if (!w) {
+        ADD_FAILURE() << "no widget named " << name;
+        throw std::runtime_error("no widget named " + name);
+    }
+    return *w;
+}
+
+// Shown to the user: the widget and all its ancestors up to `root` are visible.
+inline bool isShown(Gtk::Widget& w, Gtk::Widget* root = nullptr) {
+    for (GtkWidget* p = w.gobj(); p; p = gtk_widget_get_parent(p)) {
+        if (!gtk_widget_get_visible(p)) return false;
+        if (root && p == root->gobj()) break;
+        // A stack shows only its visible child.
+        GtkWidget* parent = gtk_widget_get_parent(p);
+        if (parent && GTK_IS_STACK(parent) && gtk_stack_get_visible_child(GTK_STACK(parent)) != p) return false;
+        if (parent && GTK_IS_REVEALER(parent) && !gtk_revealer_get_reveal_child(GTK_REVEALER(parent)))
+            return false;
+    }
+    return true;
+}
+
+// Clicks like a user: only a shown, sensitive button reacts. Returns whether it did.
+inline bool click(Gtk::Widget& w) {
+    if (!w.is_sensitive() || !isShown(w)) return false;
+    if (auto* b = dynamic_cast<Gtk::Button*>(&w)) {
+        b->clicked();
+        return true;
+    }
+    return w.activate();
+}
+
+// Replaces an entry's text as typing would (one "changed" per call).
+inline void type(Gtk::Widget& w, const std::string& text) {
+    auto* e = dynamic_cast<Gtk::Entry*>(&w);
+    ASSERT_NE(e, nullptr) << w.get_name() << " is not an entry";
+    e->set_text(text);
+}
+
+// Iterates the main context until `cond` holds; bounded by a generous wall-clock
+// cap so a broken flow fails instead of hanging. Never sleeps: a short periodic
+// wake-up only keeps the loop turning when no other source is ready.
+inline bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds cap = std::chrono::seconds(20)) {
+    auto deadline = std::chrono::steady_clock::now() + cap;
+    guint wake = g_timeout_add(5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    bool ok = cond();
+    while (!ok && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+        ok = cond();
+    }
+    g_source_remove(wake);
+    return ok;
+}
+
+// Runs whatever is pending right now (idle handlers, resizes, redraws).
+inline void settle() {
+    for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+// Texts of the shown labels of the subtree, in tree order.
+inline std::vector<std::string> texts(Gtk::Widget& root) {
+    std::vector<std::string> out;
+    forEachWidget(root, [&](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w))
+            if (isShown(w, &root) && !l->get_text().empty()) out.push_back(l->get_text());
+    });
+    return out;
+}
+
+inline bool hasText(Gtk::Widget& root, const std::string& text) {
+    for (auto& t : texts(root))
+        if (t == text) return true;
+    return false;
+}
+
+// Sends a key press to the widget's window, as the keyboard would.
+inline bool sendKey(Gtk::Widget& w, guint keyval, GdkModifierType state = GdkModifierType(0)) {
+    GtkWidget* top = gtk_widget_get_toplevel(w.gobj());
+    GdkWindow* win = gtk_widget_get_window(top);
+    if (!win) return false;
+    GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+    e->key.window = GDK_WINDOW(g_object_ref(win));
+    e->key.send_event = TRUE;
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.state = state;
+    e->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(win)), keyval, &keys,
+                                          &n) &&
+        n > 0)
+        e->key.hardware_keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(win))));
+    gboolean handled = gtk_widget_event(top, e);
+    gdk_event_free(e);
+    return handled;
+}
+
+// Sends a mouse button press over the widget (8 is the "back" side button);
+// it travels up from the widget as a real press would.
+inline void sendButton(Gtk::Widget& w, guint button) {
+    GdkWindow* win = gtk_widget_get_window(w.gobj());
+    ASSERT_NE(win, nullptr) << "widget not realised";
+    GtkAllocation a;
+    gtk_widget_get_allocation(w.gobj(), &a);
+    bool own = gtk_widget_get_has_window(w.gobj());
+    // Press then release, so no half-finished click is left behind.
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* e = gdk_event_new(type);
+        e->button.window = GDK_WINDOW(g_object_ref(win));
+        e->button.send_event = TRUE;
+        e->button.time = GDK_CURRENT_TIME;
+        e->button.button = button;
+        e->button.x = (own ? 0 : a.x) + 1;
+        e->button.y = (own ? 0 : a.y) + 1;
+        if (type == GDK_BUTTON_RELEASE) e->button.state = GDK_BUTTON1_MASK << (button - 1);
+        gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(win))));
+        gtk_main_do_event(e);
+        gdk_event_free(e);
+    }
+}
+
+// Fixture: GTK started once per process (skipped without a display), the theme
+// installed, assets read from the source tree, and a window per test.
+class GtkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool ready = [] {
+            if (!gtk_init_check(nullptr, nullptr)) return false;
+            Gtk::Main::init_gtkmm_internals();
+            return true;
+        }();
+        if (!ready) GTEST_SKIP() << "no display";
+        theme::install();
+        setAssetsDir(sourceAssetsDir());
+    }
+    void TearDown() override {
+        if (window_ && owned_) window_->remove();
+        owned_.reset();
+        window_.reset();
+        settle();
+    }
+
+    // Shows the widget alone in a window of the given size and lets it draw.
+    template <class W>
+    W& show(std::unique_ptr<W> widget, int width = 800, int height = 600) {
+        W& ref = *widget;
+        owned_ = std::move(widget);
+        window().add(ref);
+        window().set_default_size(width, height);
+        window().show_all();
+        waitFor([&] { return ref.get_mapped(); });
+        settle();
+        return ref;
+    }
+
+    Gtk::Window& window() {
+        if (!window_) window_ = std::make_unique<Gtk::Window>();
+        return *window_;
+    }
+
+private:
+    std::unique_ptr<Gtk::Window> window_;
+    std::unique_ptr<Gtk::Widget> owned_;
+};
+
+}  // namespace carrimo::ui
