@@ -1,7 +1,7 @@
 #include "screens/help_page.h"
 
-#include <array>
 
+#include "screens/client_menu.h"
 #include "screens/identity.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
@@ -36,23 +36,10 @@ void tintImage(Gtk::Widget& image, std::string_view colour) {
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-// Icon of each menu key (the same motifs as the menu).
+// The menu's icon for a screen key: the guide shows the same motifs.
 std::string iconOf(std::string_view key) {
-    static const std::array<std::pair<std::string_view, std::string_view>, 11> icons{{
-        {"home", "go-home-symbolic"},
-        {"agenda", "x-office-calendar-symbolic"},
-        {"request", "x-office-document-symbolic"},
-        {"drafts", "system-search-symbolic"},
-        {"confirmed", "view-list-bullet-symbolic"},
-        {"history", "document-open-recent-symbolic"},
-        {"ai", "starred-symbolic"},
-        {"statement", "folder-documents-symbolic"},
-        {"debt", "emblem-documents-symbolic"},
-        {"settings", "emblem-system-symbolic"},
-        {"help", "help-about-symbolic"},
-    }};
-    for (const auto& [k, icon] : icons)
-        if (k == key) return std::string(icon);
+    for (const auto& entry : menuEntries())
+        if (entry.key == key) return std::string(entry.icon);
     return "image-missing";
 }
 
