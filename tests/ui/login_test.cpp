@@ -364,5 +364,31 @@ TEST_F(LoginTest, SettingsOpenOnTopWithoutASession) {
     EXPECT_EQ(picked, std::vector<std::string>{"it-IT"});
 }
 
+TEST_F(LoginTest, LanguagePickedInSettingsReachesTheRootAndKeepsThePage) {
+    App& app = show(std::make_unique<App>());
+    ASSERT_TRUE(waitFor([&] { return app.startup().done(); }));
+    type(need(app, "login-user"), "someone@x.pt");
+    ASSERT_TRUE(click(need(app, "login-settings")));
+    auto* stack = PageStack::of(need(app, "login"));
+    ASSERT_NE(stack, nullptr);
+    auto* settings = dynamic_cast<Settings*>(stack->top());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitFor([&] { return settings->state().loaded.has_value(); }));
+
+    findAs<Gtk::ComboBoxText>(*settings, "pt-PT")->set_active_id("fr-FR");
+    EXPECT_EQ(app.language(), "fr-FR");
+    EXPECT_TRUE(app.languageChosen());
+    // The same sign-in screen, now in French, with the settings still on top.
+    ASSERT_EQ(PageStack::of(need(app, "login")), stack);
+    EXPECT_EQ(stack->top(), settings);
+    EXPECT_EQ(text(app, "login-user"), "someone@x.pt");
+    bool french = false;  // the sign-in page lies under the settings, so not shown
+    forEachWidget(need(app, "login"), [&](Gtk::Widget& w) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(&w)) french = french || label->get_text() == LoginTexts("fr-FR")[1];
+    });
+    EXPECT_TRUE(french);
+    ASSERT_TRUE(waitFor([&] { return await(prefs_->getString("lang")) == std::optional<std::string>("fr-FR"); }));
+}
+
 }  // namespace
 }  // namespace carrimo
