@@ -121,10 +121,7 @@ TEST_F(KitTest, BottomSheetClosesBeforeThePageGoesBack) {
 
     // Reopened, then a tap on the scrim closes it; the next back leaves the page.
     page.sheet().open(std::make_unique<Gtk::Label>("filtros"));
-    Gtk::Widget& scrim = need(page, "sheet-scrim");
-    // Tapped once it covers the page, as a user would see it.
-    ASSERT_TRUE(waitFor([&] { return scrim.get_allocated_width() == page.get_allocated_width(); }));
-    sendButton(scrim, 1);
+    sendButton(need(page, "sheet-scrim"), 1);
     EXPECT_FALSE(page.sheet().isOpen());
     sendKey(page, GDK_KEY_Escape);
     EXPECT_EQ(asked, 1);

@@ -176,6 +176,21 @@ inline void sendButton(Gtk::Widget& w, guint button) {
     GtkAllocation a;
     gtk_widget_get_allocation(w.gobj(), &a);
     bool own = gtk_widget_get_has_window(w.gobj());
+    // GTK drops presses on windows not on screen yet (a just-shown overlay
+    // child is placed at the next layout): wait, as a user would.
+    ASSERT_TRUE(waitFor([&] { return gdk_window_is_viewable(win); })) << "widget never on screen";
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(win)));
+    // GTK sends presses to the widget the pointer is over: move it there
+    // first (the real pointer of the display may rest on another widget).
+    GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+    motion->motion.window = GDK_WINDOW(g_object_ref(win));
+    motion->motion.send_event = TRUE;
+    motion->motion.time = GDK_CURRENT_TIME;
+    motion->motion.x = (own ? 0 : a.x) + 1;
+    motion->motion.y = (own ? 0 : a.y) + 1;
+    gdk_event_set_device(motion, pointer);
+    gtk_main_do_event(motion);
+    gdk_event_free(motion);
     // Press then release, so no half-finished click is left behind.
     for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
         GdkEvent* e = gdk_event_new(type);
@@ -186,7 +201,7 @@ inline void sendButton(Gtk::Widget& w, guint button) {
         e->button.x = (own ? 0 : a.x) + 1;
         e->button.y = (own ? 0 : a.y) + 1;
         if (type == GDK_BUTTON_RELEASE) e->button.state = GDK_BUTTON1_MASK << (button - 1);
-        gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(win))));
+        gdk_event_set_device(e, pointer);
         gtk_main_do_event(e);
         gdk_event_free(e);
     }

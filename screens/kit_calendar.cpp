@@ -1,0 +1,405 @@
+#include "screens/kit_calendar.h"
+
+#include <gtkmm/dialog.h>
+#include <gtkmm/window.h>
+#include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "screens/identity.h"
+#include "texts/languages.h"
+
+namespace carrimo {
+
+// ---------------------------------------------------------------- dates
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month and day in range).
+long long daysFromCivil(long long y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CalendarDate civilFromDays(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    return CalendarDate{int(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+long long daysOf(const CalendarDate& date) { return daysFromCivil(date.y, date.m, date.d); }
+
+}  // namespace
+
+std::string isoDate(const CalendarDate& date) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.y, date.m, date.d);
+    return buffer;
+}
+
+CalendarDate normalizedDate(int y, int m, int d) {
+    // Carry the month into the year first, then let the day run over months.
+    long long months = (long long)y * 12 + (m - 1);
+    long long year = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    int month = int(months - year * 12) + 1;
+    return civilFromDays(daysFromCivil(year, month, 1) + (d - 1));
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[(m - 1) % 12];
+}
+
+CalendarDate addDays(const CalendarDate& date, int days) { return civilFromDays(daysOf(date) + days); }
+
+CalendarDate addMonths(const CalendarDate& date, int months) {
+    CalendarDate first = normalizedDate(date.y, date.m + months, 1);
+    first.d = std::min(date.d, daysInMonth(first.y, first.m));
+    return first;
+}
+
+int weekdayOf(const CalendarDate& date) {
+    long long z = daysOf(date);  // 1970-01-01 was a Thursday (5)
+    return int(((z % 7) + 7 + 4) % 7) + 1;
+}
+
+CalendarDate today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// ---------------------------------------------------------------- names
+
+namespace {
+
+Glib::ustring utf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+Glib::ustring formatWithSkeleton(const std::string& locale, const char* skeleton, const CalendarDate& date) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale loc(locale.c_str());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
+    if (U_FAILURE(status)) return isoDate(date);
+    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+    icu::SimpleDateFormat format(pattern, loc, status);
+    // Dates carry no zone: format them at midnight UTC in UTC.
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    format.setContext(UDISPCTX_CAPITALIZATION_FOR_STANDALONE, status);
+    icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), status);
+    calendar.clear();
+    calendar.set(date.y, date.m - 1, date.d);
+    UDate when = calendar.getTime(status);
+    if (U_FAILURE(status)) return isoDate(date);
+    icu::UnicodeString out;
+    format.format(when, out);
+    return utf8(out);
+}
+
+}  // namespace
+
+CalendarNames::CalendarNames(std::string_view lingua) : locale_(localeOf(lingua).underscored()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale loc(locale_.c_str());
+    icu::DateFormatSymbols symbols(loc, status);
+    if (U_SUCCESS(status)) {
+        int32_t count = 0;
+        const icu::UnicodeString* names =
+            symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::SHORT);
+        for (int32_t i = 1; i < count && i < 8; ++i) weekdays_[i] = utf8(names[i]);
+    }
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(loc, status));
+    if (U_SUCCESS(status)) firstDay_ = calendar->getFirstDayOfWeek();
+}
+
+Glib::ustring CalendarNames::monthTitle(int y, int m) const {
+    return formatWithSkeleton(locale_, "yMMMM", CalendarDate{y, m, 1});
+}
+
+Glib::ustring CalendarNames::weekdayShort(int weekday) const { return weekdays_[std::clamp(weekday, 1, 7)]; }
+
+Glib::ustring CalendarNames::dayHeading(const CalendarDate& date) const {
+    return formatWithSkeleton(locale_, "MMMEd", date);
+}
+
+// ---------------------------------------------------------------- MonthCalendar
+
+MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::optional<CalendarDate> first,
+                             std::optional<CalendarDate> last)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), lingua_(std::move(lingua)), first_(first), last_(last) {
+    get_style_context()->add_class("carrimo-calendar");
+    names_ = std::make_unique<CalendarNames>(lingua_);
+
+    previous_.set_image_from_icon_name("go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
+    next_.set_image_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+    for (auto* b : {&previous_, &next_}) {
+        b->set_relief(Gtk::RELIEF_NONE);
+        b->get_style_context()->add_class("carrimo-icon-button");
+        b->set_can_focus(false);
+    }
+    previous_.set_name("calendar-previous");
+    next_.set_name("calendar-next");
+    previous_.signal_clicked().connect([this] {
+        CalendarDate d = normalizedDate(year_, month_ - 1, 1);
+        showMonth(d.y, d.m);
+    });
+    next_.signal_clicked().connect([this] {
+        CalendarDate d = normalizedDate(year_, month_ + 1, 1);
+        showMonth(d.y, d.m);
+    });
+    title_.set_name("calendar-title");
+    title_.get_style_context()->add_class("carrimo-calendar-title");
+    title_.set_xalign(0);
+    title_.set_hexpand(true);
+    title_.set_margin_start(8);
+    header_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+    header_.pack_start(previous_, Gtk::PACK_SHRINK);
+    header_.pack_start(next_, Gtk::PACK_SHRINK);
+    pack_start(header_, Gtk::PACK_SHRINK);
+
+    grid_.set_row_homogeneous(true);
+    grid_.set_column_homogeneous(true);
+    grid_.set_row_spacing(2);
+    grid_.set_column_spacing(2);
+    grid_.set_halign(Gtk::ALIGN_CENTER);
+    for (int c = 0; c < 7; ++c) {
+        headings_[c].get_style_context()->add_class("carrimo-weekday");
+        grid_.attach(headings_[c], c, 0);
+    }
+    for (int i = 0; i < 42; ++i) {
+        Gtk::Button& cell = cells_[i];
+        cell.get_style_context()->add_class("carrimo-day");
+        cell.set_can_focus(true);
+        cell.signal_clicked().connect([this, i] {
+            if (cellDay_[i] <= 0) return;
+            moveTo(CalendarDate{year_, month_, cellDay_[i]});
+        });
+        grid_.attach(cell, i % 7, 1 + i / 7);
+    }
+    pack_start(grid_, Gtk::PACK_SHRINK);
+    // Before the children's own handling: arrows would otherwise move focus.
+    signal_key_press_event().connect(sigc::mem_fun(*this, &MonthCalendar::onKey), false);
+
+    selected_ = clamp(selected);
+    year_ = selected_.y;
+    month_ = selected_.m;
+    rebuild();
+    show_all_children();
+    refreshDays();
+}
+
+bool MonthCalendar::inRange(const CalendarDate& date) const {
+    return (!first_ || date >= *first_) && (!last_ || date <= *last_);
+}
+
+CalendarDate MonthCalendar::clamp(CalendarDate date) const {
+    if (first_ && date < *first_) date = *first_;
+    if (last_ && date > *last_) date = *last_;
+    return date;
+}
+
+void MonthCalendar::setLanguage(std::string lingua) {
+    lingua_ = std::move(lingua);
+    names_ = std::make_unique<CalendarNames>(lingua_);
+    rebuild();
+    refreshDays();
+}
+
+void MonthCalendar::setRange(std::optional<CalendarDate> first, std::optional<CalendarDate> last) {
+    first_ = first;
+    last_ = last;
+    selected_ = clamp(selected_);
+    refreshDays();
+}
+
+void MonthCalendar::rebuild() {
+    int firstDay = names_->firstDayOfWeek();
+    for (int c = 0; c < 7; ++c) headings_[c].set_text(names_->weekdayShort((firstDay - 1 + c) % 7 + 1));
+}
+
+std::vector<Glib::ustring> MonthCalendar::weekdayHeadings() const {
+    std::vector<Glib::ustring> out;
+    for (const auto& h : headings_) out.push_back(h.get_text());
+    return out;
+}
+
+int MonthCalendar::columnOf(int d) const { return (weekdayOf({year_, month_, d}) - names_->firstDayOfWeek() + 7) % 7; }
+
+Gtk::Button* MonthCalendar::dayButton(int d) const {
+    for (int i = 0; i < 42; ++i)
+        if (cellDay_[i] == d) return const_cast<Gtk::Button*>(&cells_[i]);
+    return nullptr;
+}
+
+void MonthCalendar::refreshDays() {
+    title_.set_text(names_->monthTitle(year_, month_));
+    int offset = columnOf(1);
+    int days = daysInMonth(year_, month_);
+    CalendarDate now = today();
+    for (int i = 0; i < 42; ++i) {
+        Gtk::Button& cell = cells_[i];
+        int d = i - offset + 1;
+        auto style = cell.get_style_context();
+        if (d < 1 || d > days) {
+            // Days of the neighbouring months are left blank.
+            cellDay_[i] = 0;
+            cell.set_label("");
+            cell.set_name("");
+            cell.set_sensitive(false);
+            cell.set_opacity(0);
+            style->remove_class("selected");
+            style->remove_class("today");
+            continue;
+        }
+        CalendarDate date{year_, month_, d};
+        cellDay_[i] = d;
+        cell.set_label(std::to_string(d));
+        cell.set_name("calendar-day-" + std::to_string(d));
+        cell.set_opacity(1);
+        cell.set_sensitive(inRange(date));
+        if (date == selected_)
+            style->add_class("selected");
+        else
+            style->remove_class("selected");
+        if (date == now)
+            style->add_class("today");
+        else
+            style->remove_class("today");
+    }
+    // Hide a sixth row that holds no day of the month.
+    bool sixthRow = offset + days > 35;
+    for (int i = 35; i < 42; ++i) cells_[i].set_visible(sixthRow);
+    // No arrow leads to a month without a selectable day.
+    previous_.set_sensitive(!first_ || daysOf(*first_) < daysOf({year_, month_, 1}));
+    next_.set_sensitive(!last_ || daysOf(*last_) > daysOf({year_, month_, days}));
+}
+
+void MonthCalendar::showMonth(int y, int m) {
+    CalendarDate d = normalizedDate(y, m, 1);
+    if (d.y == year_ && d.m == month_) return;
+    year_ = d.y;
+    month_ = d.m;
+    refreshDays();
+    monthSignal_.emit(year_, month_);
+}
+
+void MonthCalendar::select(CalendarDate date) {
+    selected_ = clamp(date);
+    if (selected_.y != year_ || selected_.m != month_) {
+        year_ = selected_.y;
+        month_ = selected_.m;
+        refreshDays();
+        monthSignal_.emit(year_, month_);
+    } else {
+        refreshDays();
+    }
+}
+
+void MonthCalendar::moveTo(CalendarDate date) {
+    bool hadFocus = false;
+    for (auto& c : cells_) hadFocus = hadFocus || c.is_focus();
+    select(date);
+    if (hadFocus)
+        if (Gtk::Button* b = dayButton(selected_.d)) b->grab_focus();
+    selectedSignal_.emit(selected_);
+}
+
+bool MonthCalendar::onKey(GdkEventKey* event) {
+    if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+    bool rtl = get_direction() == Gtk::TEXT_DIR_RTL;
+    switch (event->keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left: moveTo(addDays(selected_, rtl ? 1 : -1)); return true;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right: moveTo(addDays(selected_, rtl ? -1 : 1)); return true;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: moveTo(addDays(selected_, -7)); return true;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: moveTo(addDays(selected_, 7)); return true;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up: moveTo(addMonths(selected_, -1)); return true;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down: moveTo(addMonths(selected_, 1)); return true;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter: activatedSignal_.emit(selected_); return true;
+        default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- date picker
+
+void pickDate(Gtk::Widget& parent, DatePickerOptions options, std::function<void(std::optional<CalendarDate>)> done) {
+    auto* dialog = new Gtk::Dialog();
+    if (auto* window = dynamic_cast<Gtk::Window*>(parent.get_toplevel()); window && window->get_is_toplevel())
+        dialog->set_transient_for(*window);
+    dialog->set_modal(true);
+    dialog->set_resizable(false);
+    dialog->set_border_width(8);
+    dialog->get_style_context()->add_class("carrimo-dialog");
+    setIdentity(*dialog, options.key);
+
+    auto names = std::make_shared<CalendarNames>(options.lingua);
+    auto* heading = Gtk::manage(new Gtk::Label());
+    heading->get_style_context()->add_class("carrimo-calendar-heading");
+    heading->set_xalign(0);
+    heading->set_margin_start(12);
+    heading->set_margin_top(4);
+    heading->set_margin_bottom(4);
+    auto* calendar = Gtk::manage(new MonthCalendar(options.lingua, options.initial, options.first, options.last));
+    setIdentity(*calendar, options.key + "-calendar");
+    heading->set_text(names->dayHeading(calendar->selected()));
+    calendar->signal_selected().connect(
+        [heading, names](CalendarDate d) { heading->set_text(names->dayHeading(d)); });
+    calendar->signal_activated().connect([dialog](CalendarDate) { dialog->response(Gtk::RESPONSE_OK); });
+    dialog->get_content_area()->pack_start(*heading, Gtk::PACK_SHRINK);
+    dialog->get_content_area()->pack_start(*calendar, Gtk::PACK_SHRINK);
+
+    Gtk::Button* no = dialog->add_button(options.cancel, Gtk::RESPONSE_CANCEL);
+    Gtk::Button* yes = dialog->add_button(options.confirm, Gtk::RESPONSE_OK);
+    no->get_style_context()->add_class("carrimo-text");
+    yes->get_style_context()->add_class("carrimo-text");
+    setIdentity(*no, options.key + "-cancel");
+    setIdentity(*yes, options.key + "-ok");
+
+    dialog->signal_response().connect([dialog, calendar, done = std::move(done)](int response) {
+        if (!dialog->get_visible()) return;
+        std::optional<CalendarDate> picked;
+        if (response == Gtk::RESPONSE_OK) picked = calendar->selected();
+        dialog->hide();
+        Glib::signal_idle().connect_once([dialog] { delete dialog; });
+        if (done) done(picked);
+    });
+    dialog->show_all();
+    if (Gtk::Button* day = calendar->dayButton(calendar->selected().d)) day->grab_focus();
+}
+
+Task<std::optional<CalendarDate>> pickDateAsync(Gtk::Widget& parent, DatePickerOptions options) {
+    Completer<std::optional<CalendarDate>> answer;
+    pickDate(parent, std::move(options), [answer](std::optional<CalendarDate> d) { answer.resolve(d); });
+    return answer.task();
+}
+
+}  // namespace carrimo
