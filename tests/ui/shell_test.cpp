@@ -1,0 +1,274 @@
+// The navigation frame under a real display: layouts by allocated width,
+// menu and bottom-bar navigation, pages on top, the compact back action and a
+// language picked in settings, with its summary served by a SoupServer on
+// 127.0.0.1.
+#include <gtkmm.h>
+
+#include <filesystem>
+
+#include "app/api_endpoint.h"
+#include "app/native_platform.h"
+#include "app/platform.h"
+#include "app/preferences_file.h"
+#include "app/root/app.h"
+#include "screens/client_menu.h"
+#include "screens/help_page.h"
+#include "screens/settings_page.h"
+#include "screens/summary_page.h"
+#include "tests/ui/summary_fake.h"
+#include "tests/ui/ui_harness.h"
+#include "texts/client_texts.h"
+#include "texts/footer_texts.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+using testing::SoapTestServer;
+
+class ShellTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        server_ = std::make_unique<SoapTestServer>();
+        server_->reply(okReply(summaryAnswer({{{"Transportes", "4"}}})));
+        ApiEndpoint::setAddressesForTests(server_->address(), server_->address());
+        TestAccess::apiSelected = false;
+        gchar* dir = g_dir_make_tmp("carrimo-shell-XXXXXX", nullptr);
+        folder_ = dir;
+        g_free(dir);
+        platform().preferences = std::make_shared<PreferencesFile>(folder_);
+        platform().version = std::make_shared<BuildVersion>();
+        platform().links.reset();
+    }
+    void TearDown() override {
+        GtkTest::TearDown();
+        server_.reset();
+        ApiEndpoint::resetForTests();
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+
+    static Session session(std::string lingua = "PT") {
+        return Session{{"Sessao", "6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"}, {"Name", "Cliente"}, {"Level", "7"},
+                       {"Lingua", std::move(lingua)}};
+    }
+
+    Shell& showShell(int width) {
+        auto& shell = show(std::make_unique<Shell>(ShellInputs{session(), [this] { ++logouts_; },
+                                                               [this](std::string t) { languages_.push_back(t); }}),
+                           width, 720);
+        EXPECT_TRUE(waitFor([&] { return shell.wide() == (width >= Shell::kWideFrom) && frameWidth(shell) == width; }));
+        settle();
+        return shell;
+    }
+    static int frameWidth(Shell& shell) { return shell.get_allocated_width(); }
+
+    void resize(Shell& shell, int width) {
+        window().resize(width, 720);
+        ASSERT_TRUE(waitFor([&] { return frameWidth(shell) == width; })) << width;
+        settle();
+    }
+    static bool selected(Gtk::Widget& w) { return w.get_style_context()->has_class("selected"); }
+    static bool shownIn(Gtk::Widget& root, const std::string& key) {
+        Gtk::Widget* w = find(root, key);
+        return w && isShown(*w);
+    }
+
+    std::unique_ptr<SoapTestServer> server_;
+    std::string folder_;
+    int logouts_ = 0;
+    std::vector<std::string> languages_;
+};
+
+TEST_F(ShellTest, LayoutFollowsTheAllocatedWidthAndKeepsTheIndex) {
+    auto& shell = showShell(900);
+    // Wide at start: the summary, with "home" highlighted although the index is 0.
+    EXPECT_EQ(shell.index(), 0);
+    EXPECT_TRUE(shownIn(shell, "side-panel"));
+    EXPECT_TRUE(selected(need(shell, "menu-home")));
+    EXPECT_NE(dynamic_cast<SummaryPage*>(shell.content()), nullptr);
+    EXPECT_EQ(need(shell, "side-panel").get_allocated_width(), 260);
+
+    ASSERT_TRUE(click(need(shell, "menu-agenda")));
+    EXPECT_EQ(shell.index(), 3);
+    EXPECT_TRUE(selected(need(shell, "menu-agenda")));
+    EXPECT_FALSE(selected(need(shell, "menu-home")));
+
+    struct Step {
+        int width;
+        bool wide;
+    };
+    for (Step step : {Step{899, false}, Step{900, true}, Step{640, false}, Step{1280, true}}) {
+        resize(shell, step.width);
+        EXPECT_EQ(shell.wide(), step.wide) << step.width;
+        EXPECT_EQ(shell.index(), 3) << step.width;
+        EXPECT_EQ(shownIn(shell, "side-panel"), step.wide) << step.width;
+        EXPECT_EQ(shownIn(shell, "mobile-nav"), !step.wide) << step.width;
+        if (step.wide)
+            EXPECT_TRUE(selected(need(shell, "menu-agenda")));
+        else
+            EXPECT_TRUE(selected(need(shell, "nav-agenda")));
+        EXPECT_TRUE(shownIn(shell, "footer-version")) << step.width;
+    }
+}
+
+TEST_F(ShellTest, MenuEntriesOpenTheirScreensAndPagesOnTop) {
+    struct Case {
+        std::string key;
+        int index;  // -1: the index stays
+    };
+    const Case cases[] = {{"menu-home", 1},   {"menu-agenda", 3}, {"menu-request", 7},  {"menu-drafts", 8},
+                          {"menu-confirmed", 9}, {"menu-history", 12}, {"menu-ai", 6}, {"menu-statement", 4},
+                          {"menu-debt", 5},   {"menu-settings", -1}, {"menu-help", -1}};
+    for (int width : {1100, 700}) {
+        auto& shell = showShell(width);
+        const bool compact = width < Shell::kWideFrom;
+        if (compact) {
+            // Compact: the menu is screen 0, with its title.
+            EXPECT_TRUE(shownIn(shell, "mobile-menu"));
+            EXPECT_TRUE(hasText(need(shell, "menu-title"), "Principal"));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key + " at " + std::to_string(width));
+            if (compact && shell.index() == 7) shell.back();  // that screen has no bar
+            if (compact && shell.index() != 0) {
+                ASSERT_TRUE(click(need(shell, "nav-more")));
+            }
+            ASSERT_EQ(shell.depth(), 1u);
+            int before = shell.index();
+            ASSERT_TRUE(click(need(shell, c.key)));
+            settle();
+            if (c.index >= 0) {
+                EXPECT_EQ(shell.index(), c.index);
+                EXPECT_EQ(shell.depth(), 1u);
+                if (!compact) {
+                    EXPECT_TRUE(selected(need(shell, c.key)));
+                }
+                // Screens not built yet show the summary, never an empty place.
+                EXPECT_NE(shell.content(), nullptr);
+            } else {
+                EXPECT_EQ(shell.index(), before);
+                ASSERT_EQ(shell.depth(), 2u);
+                if (c.key == "menu-settings")
+                    EXPECT_NE(dynamic_cast<Settings*>(shell.top()), nullptr);
+                else
+                    EXPECT_NE(dynamic_cast<HelpPage*>(shell.top()), nullptr);
+                shell.pop();
+                settle();
+            }
+        }
+        EXPECT_EQ(logouts_, 0);
+        ASSERT_TRUE(click(need(shell, compact ? "nav-more" : "menu-home")));
+        ASSERT_TRUE(click(need(shell, "menu-logout")));
+        EXPECT_EQ(logouts_, 1);
+        logouts_ = 0;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShellTest, CompactBackAndBottomBarLeadToTheMenu) {
+    auto& shell = showShell(600);
+    const std::pair<std::string, int> items[] = {
+        {"nav-home", 1}, {"nav-request", 7}, {"nav-agenda", 3}, {"nav-account", 4}, {"nav-more", 0}};
+    for (const auto& [key, index] : items) {
+        if (shell.index() == 7) shell.back();  // no bar on the new-request screen
+        ASSERT_TRUE(click(need(shell, key))) << key;
+        settle();
+        EXPECT_EQ(shell.index(), index) << key;
+        EXPECT_EQ(shownIn(shell, "mobile-nav"), index != 7) << key;
+        if (index != 7) {
+            EXPECT_TRUE(selected(need(shell, key))) << key;
+        }
+    }
+    // The platform back action (Escape, mouse back button) returns to the menu, then stays there.
+    ASSERT_TRUE(click(need(shell, "menu-history")));
+    EXPECT_EQ(shell.index(), 12);
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_Escape));
+    settle();
+    EXPECT_EQ(shell.index(), 0);
+    EXPECT_TRUE(shownIn(shell, "mobile-menu"));
+    ASSERT_TRUE(click(need(shell, "menu-request")));
+    settle();
+    EXPECT_FALSE(shownIn(shell, "mobile-nav"));
+    // The screen's own back button leads to the menu too.
+    ASSERT_TRUE(click(need(shell, "summary-back")));
+    settle();
+    EXPECT_EQ(shell.index(), 0);
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_Escape));
+    EXPECT_EQ(shell.index(), 0);
+    EXPECT_EQ(shell.depth(), 1u);
+}
+
+TEST_F(ShellTest, LanguagePickedInSettingsReachesMenuFooterAndRequests) {
+    // The service address as a user would have stored it.
+    auto& prefs = *platform().preferences;
+    for (auto task : {prefs.setString("server", server_->address()), prefs.setString("api", server_->address()),
+                      prefs.setBool("https", false)})
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+    auto& app = show(std::make_unique<App>(), 1100, 720);
+    // Signed in once the stored settings are read (they set the service address).
+    ASSERT_TRUE(waitFor([&] { return app.startup().done(); }));
+    app.signedIn(session("PT"));
+    auto* shell = dynamic_cast<Shell*>(app.page());
+    ASSERT_NE(shell, nullptr);
+    waitFor([&] { return shell->wide() && !server_->requests.empty(); });
+    ASSERT_TRUE(shell->wide()) << shell->get_allocated_width();
+    ASSERT_FALSE(server_->requests.empty()) << ApiEndpoint::current() << " vs " << server_->address();
+    EXPECT_EQ(lastLanguage(*server_), "PT");
+    EXPECT_TRUE(hasText(need(*shell, "menu-agenda"), "Agenda"));
+
+    ASSERT_TRUE(click(need(*shell, "menu-settings")));
+    auto* settings = dynamic_cast<Settings*>(shell->top());
+    ASSERT_NE(settings, nullptr);
+    Gtk::ComboBoxText* choice = nullptr;
+    forEachWidget(*settings, [&](Gtk::Widget& w) {
+        if (!choice) choice = dynamic_cast<Gtk::ComboBoxText*>(&w);
+    });
+    ASSERT_NE(choice, nullptr);
+    std::size_t before = server_->requests.size();
+    choice->set_active_id("fr-FR");
+    settle();
+
+    // The same frame, with settings still on top; everything below in French at once.
+    EXPECT_EQ(app.page(), shell);
+    EXPECT_EQ(shell->top(), settings);
+    EXPECT_EQ(app.session()->get("Lingua"), "FR");
+    ClientTexts fr("FR");
+    for (const char* key : {"agenda", "statement", "logout"})
+        EXPECT_TRUE(hasText(need(*shell, std::string("menu-") + key), fr[key])) << key;
+    EXPECT_TRUE(hasText(need(*shell, "footer-privacy"), FooterTexts::privacyLabel("FR")));
+    ASSERT_TRUE(waitFor([&] { return server_->requests.size() > before; }));
+    EXPECT_EQ(lastLanguage(*server_), "FR");
+
+    // The compact bar too, and the next request from the frame.
+    shell->pop();
+    window().resize(700, 720);
+    ASSERT_TRUE(waitFor([&] { return !shell->wide(); }));
+    settle();
+    ASSERT_TRUE(click(need(*shell, "nav-home")));
+    settle();
+    EXPECT_TRUE(hasText(need(*shell, "nav-agenda"), fr["agenda"]));
+    EXPECT_TRUE(hasText(need(*shell, "nav-more"), fr["more"]));
+    before = server_->requests.size();
+    ASSERT_TRUE(click(need(*shell, "summary-refresh")));
+    ASSERT_TRUE(waitFor([&] { return server_->requests.size() > before; }));
+    EXPECT_EQ(lastLanguage(*server_), "FR");
+}
+
+TEST_F(ShellTest, ScreenForIndexByLayout) {
+    struct Case {
+        int index;
+        int wide, compact;
+    };
+    const Case cases[] = {{0, 1, 0},   {1, 1, 1},   {2, 1, 1},    {3, 3, 3},    {4, 4, 4},  {7, 7, 7},
+                          {10, 1, 1},  {11, 1, 1},  {12, 12, 12}, {13, 1, 12},  {-4, 1, 0}, {99, 1, 12}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shell::screenFor(c.index, true), c.wide) << c.index;
+        EXPECT_EQ(Shell::screenFor(c.index, false), c.compact) << c.index;
+    }
+}
+
+}  // namespace
+}  // namespace carrimo
