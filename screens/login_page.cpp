@@ -112,7 +112,6 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     password_.signal_activate().connect([this] { detach(go()); });
     // The eye sits inside the field's trailing end, as a real button.
     eye_.set_relief(Gtk::RELIEF_NONE);
-    eye_.set_can_focus(false);
     eye_.set_halign(Gtk::ALIGN_END);
     eye_.set_valign(Gtk::ALIGN_CENTER);
     eye_.set_margin_end(4);
