@@ -3,7 +3,11 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/api_endpoint.h"
 #include "app/errors.h"
@@ -202,177 +206,299 @@ std::size_t skipDoctype(std::string_view text, std::size_t i) {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// What the parser lets through and XML does not: every "&" must open a known
-// reference (outside comments, character data sections, processing
-// instructions and the document type), and nothing but blanks and markup may
-// stand outside the one root element.
-void checkMarkup(std::string_view text) {
-    const std::size_t n = text.size();
-    const char* p = text.data();
-    // A byte order mark may open the text.
-    std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    long depth = 0;
-    bool rootClosed = false;
-    auto reference = [&](std::size_t at) {
-        std::size_t len = referenceLength(text, at);
-        if (len == 0) invalidAnswer();
-        return len;
-    };
-    while (i < n) {
-        const char c = p[i];
-        if (c == '&') {
-            if (depth == 0) invalidAnswer();
-            i += reference(i);
-        } else if (c != '<') {
-            if (depth == 0 && !isXmlSpace(c)) invalidAnswer();
-            ++i;
-        } else if (i + 1 < n && (p[i + 1] == '!' || p[i + 1] == '?')) {
-            std::size_t end;
-            if (text.compare(i, 4, "<!--") == 0) {
-                end = text.find("-->", i + 4);
-                if (end != std::string_view::npos) end += 3;
-            } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-                if (depth == 0) invalidAnswer();
-                end = text.find("]]>", i + 9);
-                if (end != std::string_view::npos) end += 3;
-            } else if (p[i + 1] == '?') {
-                end = text.find("?>", i + 2);
-                if (end != std::string_view::npos) end += 2;
-            } else {
-                end = skipDoctype(text, i);
+// UTF-8 without overlong forms, surrogates, code points above U+10FFFF or
+// U+0000 (which no XML text may hold). ASCII runs go sixteen (or eight) bytes at a time.
+bool validUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+#ifdef __SSE2__
+        if (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned flagged = static_cast<unsigned>(
+                _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+            if (flagged == 0) {
+                p += 16;
+                continue;
             }
-            if (end == std::string_view::npos) invalidAnswer();
-            i = end;
-        } else if (i + 1 < n && p[i + 1] == '/') {
-            auto end = text.find('>', i + 2);
-            if (end == std::string_view::npos || --depth < 0) invalidAnswer();
-            if (depth == 0) rootClosed = true;
-            i = end + 1;
+            p += __builtin_ctz(flagged);
+        }
+#else
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            // No high bit and no zero byte among the eight.
+            if ((word & 0x8080808080808080ull) == 0 &&
+                ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+#endif
+        const unsigned c = *p;
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t len;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4, cp = c & 0x07;
         } else {
-            // A start tag: quotes may hide ">" and attribute values hold references.
-            if (depth == 0 && rootClosed) invalidAnswer();
-            char quote = 0;
-            std::size_t k = i + 1;
-            for (; k < n; ++k) {
-                const char t = p[k];
-                if (quote) {
-                    if (t == quote)
-                        quote = 0;
-                    else if (t == '&')
-                        k += reference(k) - 1;
-                } else if (t == '"' || t == '\'') {
-                    quote = t;
-                } else if (t == '>') {
-                    break;
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < len) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += len;
+    }
+    return true;
+}
+
+// What the parser lets through and XML does not, in one pass over the text:
+// every "&" must open a known reference (outside comments, character data
+// sections, processing instructions and the document type); nothing but
+// blanks and markup may stand outside the one root element; and every
+// namespace prefix in use must be declared in scope.
+class MarkupCheck {
+public:
+    explicit MarkupCheck(std::string_view text) : t_(text), p_(text.data()), n_(text.size()) {}
+
+    void run() {
+        // A byte order mark may open the text.
+        std::size_t i = t_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        while (i < n_) {
+            if (depth_ > 0) {
+                // Text runs between tags are short: a plain loop beats a library call.
+                std::size_t j = i;
+                while (j < n_ && p_[j] != '<') {
+                    if (p_[j] == '&') {
+                        const std::size_t len = referenceLength(t_, j);
+                        if (len == 0) invalidAnswer();
+                        j += len;
+                    } else {
+                        ++j;
+                    }
                 }
+                i = j;
+                if (i == n_) break;
+            } else if (p_[i] != '<') {
+                if (!isXmlSpace(p_[i])) invalidAnswer();
+                ++i;
+                continue;
             }
-            if (k >= n) invalidAnswer();
-            if (p[k - 1] == '/') {
-                if (depth == 0) rootClosed = true;
-            } else {
-                ++depth;
-            }
-            i = k + 1;
+            i = markup(i);
+        }
+        if (!rootClosed_ || depth_ != 0) invalidAnswer();
+    }
+
+private:
+    std::size_t find(std::string_view what, std::size_t from) const {
+        auto at = t_.find(what, from);
+        if (at == std::string_view::npos) invalidAnswer();
+        return at + what.size();
+    }
+
+    // Checks every "&" in [from, to).
+    void references(std::size_t from, std::size_t to) {
+        if (amp_ < from) amp_ = nextAmp(from);
+        while (amp_ < to) {
+            const std::size_t len = referenceLength(t_, amp_);
+            if (len == 0) invalidAnswer();
+            amp_ = nextAmp(amp_ + len);
         }
     }
-    if (!rootClosed) invalidAnswer();
-}
-
-// Preorder successor of node within the subtree of root (nullptr at the end),
-// without recursion: answers may nest deeper than the stack allows.
-pugi::xml_node nextInOrder(pugi::xml_node node, const pugi::xml_node& root, bool descend = true) {
-    if (descend)
-        if (auto child = node.first_child()) return child;
-    while (node && node != root) {
-        if (auto sibling = node.next_sibling()) return sibling;
-        node = node.parent();
+    std::size_t nextAmp(std::size_t from) const {
+        if (from >= n_) return n_;
+        const void* a = std::memchr(p_ + from, '&', n_ - from);
+        return a ? static_cast<std::size_t>(static_cast<const char*>(a) - p_) : n_;
     }
-    return {};
-}
 
-bool hasChildElements(const pugi::xml_node& node) {
-    for (auto child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) return true;
-    return false;
-}
+    bool declared(std::string_view prefix) const {
+        if (prefix == "xml") return true;
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
+            if (it->prefix == prefix) return true;
+        return false;
+    }
+    static std::string_view prefixOf(std::string_view name) {
+        const auto colon = name.find(':');
+        return colon == std::string_view::npos || colon == 0 ? std::string_view() : name.substr(0, colon);
+    }
+    void leave() {
+        while (!scope_.empty() && scope_.back().depth > depth_) scope_.pop_back();
+        if (depth_ == 0) rootClosed_ = true;
+    }
 
-// One root element, and every prefix in use declared in scope.
-void checkStructure(const pugi::xml_document& doc) {
-    int roots = 0;
-    for (auto child = doc.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) ++roots;
-    if (roots != 1) invalidAnswer();
+    // Markup starting at p_[i] == '<'; returns the index after it.
+    std::size_t markup(std::size_t i) {
+        if (i + 1 >= n_) invalidAnswer();
+        const char next = p_[i + 1];
+        if (next == '!') {
+            if (t_.compare(i, 4, "<!--") == 0) return find("-->", i + 4);
+            if (t_.compare(i, 9, "<![CDATA[") == 0) {
+                if (depth_ == 0) invalidAnswer();
+                return find("]]>", i + 9);
+            }
+            const std::size_t end = skipDoctype(t_, i);
+            if (end == std::string_view::npos) invalidAnswer();
+            return end;
+        }
+        if (next == '?') return find("?>", i + 2);
+        if (next == '/') {
+            const std::size_t end = find(">", i + 2);
+            if (--depth_ < 0) invalidAnswer();
+            leave();
+            return end;
+        }
+        return startTag(i);
+    }
+
+    std::size_t startTag(std::size_t i) {
+        if (depth_ == 0 && rootClosed_) invalidAnswer();
+        std::size_t k = i + 1;
+        while (k < n_ && !isXmlSpace(p_[k]) && p_[k] != '/' && p_[k] != '>') ++k;
+        const std::string_view name = t_.substr(i + 1, k - i - 1);
+        const long own = depth_ + 1;
+        used_.clear();
+        bool selfClosing = false;
+        for (;;) {
+            while (k < n_ && isXmlSpace(p_[k])) ++k;
+            if (k >= n_) invalidAnswer();
+            if (p_[k] == '>') {
+                ++k;
+                break;
+            }
+            if (p_[k] == '/') {
+                if (k + 1 >= n_ || p_[k + 1] != '>') invalidAnswer();
+                selfClosing = true;
+                k += 2;
+                break;
+            }
+            const std::size_t a = k;
+            while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') ++k;
+            const std::string_view attribute = t_.substr(a, k - a);
+            while (k < n_ && isXmlSpace(p_[k])) ++k;
+            if (k >= n_ || p_[k] != '=') invalidAnswer();
+            ++k;
+            while (k < n_ && isXmlSpace(p_[k])) ++k;
+            if (k >= n_ || (p_[k] != '"' && p_[k] != '\'')) invalidAnswer();
+            const char quote = p_[k];
+            const void* close = std::memchr(p_ + k + 1, quote, n_ - k - 1);
+            if (!close) invalidAnswer();
+            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
+            references(k + 1, end);
+            if (attribute.size() > 6 && attribute.compare(0, 6, "xmlns:") == 0) {
+                // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
+                if (end == k + 1) invalidAnswer();
+                scope_.push_back({attribute.substr(6), own});
+            } else if (auto prefix = prefixOf(attribute); !prefix.empty() && prefix != "xmlns") {
+                used_.push_back(prefix);
+            }
+            k = end + 1;
+        }
+        if (auto prefix = prefixOf(name); !prefix.empty() && !declared(prefix)) invalidAnswer();
+        for (auto prefix : used_)
+            if (!declared(prefix)) invalidAnswer();
+        if (!selfClosing)
+            depth_ = own;
+        else
+            leave();
+        return k;
+    }
 
     struct Declared {
         std::string_view prefix;
-        pugi::xml_node owner;
+        long depth;
     };
-    std::vector<Declared> scope;
-    auto declared = [&](std::string_view prefix) {
-        if (prefix == "xml") return true;
-        for (auto it = scope.rbegin(); it != scope.rend(); ++it)
-            if (it->prefix == prefix) return true;
-        return false;
-    };
-    auto prefixOf = [](std::string_view name) -> std::string_view {
-        auto colon = name.find(':');
-        return colon == std::string_view::npos || colon == 0 ? std::string_view() : name.substr(0, colon);
-    };
+    std::string_view t_;
+    const char* p_;
+    std::size_t n_;
+    long depth_ = 0;
+    bool rootClosed_ = false;
+    std::size_t amp_ = 0;
+    std::vector<Declared> scope_;
+    std::vector<std::string_view> used_;
+};
 
-    const pugi::xml_node root = doc;
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        bool descend = false;
-        if (node.type() == pugi::node_element) {
-            for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-                std::string_view name = a.name();
-                if (name.size() > 6 && name.compare(0, 6, "xmlns:") == 0) {
-                    // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
-                    if (!*a.value()) invalidAnswer();
-                    scope.push_back({name.substr(6), node});
-                }
-            }
-            if (auto prefix = prefixOf(node.name()); !prefix.empty() && !declared(prefix)) invalidAnswer();
-            for (auto a = node.first_attribute(); a; a = a.next_attribute()) {
-                auto prefix = prefixOf(a.name());
-                if (!prefix.empty() && prefix != "xmlns" && !declared(prefix)) invalidAnswer();
-            }
-            descend = true;
-        }
-        // Leaving elements: drop the declarations they made.
-        if (descend && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root) {
-            while (!scope.empty() && scope.back().owner == node) scope.pop_back();
-            if (auto sibling = node.next_sibling()) {
-                node = sibling;
-                break;
-            }
-            node = node.parent();
-        }
-        if (node == root) break;
-    }
-}
+void checkMarkup(std::string_view text) { MarkupCheck(text).run(); }
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
-void appendInnerText(const pugi::xml_node& element, std::string& out) {
-    for (auto n = element.first_child(); n; n = nextInOrder(n, element)) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-    }
+// Calls f on every element below root in document order. The walk runs inside
+// the parser's library (no recursion, no call per step from here); f returns
+// false to stop.
+template <class F>
+void forEachElement(const pugi::xml_node& root, F f) {
+    struct Walker : pugi::xml_tree_walker {
+        F& f;
+        explicit Walker(F& fn) : f(fn) {}
+        bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_element || f(node); }
+    } walker(f);
+    pugi::xml_node start = root;
+    start.traverse(walker);
 }
 
-std::string innerText(const pugi::xml_node& element) {
-    // The usual case, a leaf with one text node, needs no concatenation.
-    auto first = element.first_child();
-    if (first && !first.next_sibling() &&
-        (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-        return trimmed(first.value());
-    std::string text;
-    appendInnerText(element, text);
-    return trimmed(text);
+// Whether the qualified name q has the local name `name`, without measuring q first.
+bool localIs(const char* q, std::string_view name) {
+    if (std::strncmp(q, name.data(), name.size()) == 0 && q[name.size()] == '\0') return true;
+    const char* colon = std::strchr(q, ':');
+    if (!colon || colon == q) return false;
+    return std::strncmp(colon + 1, name.data(), name.size()) == 0 && colon[1 + name.size()] == '\0';
+}
+
+bool isLeaf(const pugi::xml_node& element) {
+    for (auto c = element.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return false;
+    return true;
+}
+
+std::string textOf(const pugi::xml_node& element);
+
+// A leaf's text in one look at its children: false when it has child elements.
+bool leafText(const pugi::xml_node& element, std::string& out) {
+    auto child = element.first_child();
+    if (!child) {
+        out.clear();
+        return true;
+    }
+    const auto type = child.type();
+    if (type == pugi::node_element) return false;
+    if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !child.next_sibling()) {
+        out = trimmed(child.value());
+        return true;
+    }
+    if (!isLeaf(element)) return false;
+    out = textOf(element);
+    return true;
+}
+
+// All text below the element, in document order, trimmed.
+std::string textOf(const pugi::xml_node& element) {
+    // The usual case, a leaf with one text node, needs one look.
+    auto child = element.first_child();
+    if (!child) return {};
+    const auto type = child.type();
+    if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !child.next_sibling())
+        return trimmed(child.value());
+    struct Texts : pugi::xml_tree_walker {
+        std::string text;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+            return true;
+        }
+    } texts;
+    pugi::xml_node start = element;
+    start.traverse(texts);
+    return trimmed(texts.text);
 }
 
 }  // namespace
@@ -383,7 +509,7 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     pugi::xml_parse_result result;
     if (isUtf8Name(charset)) {
         // U+0000 cannot occur in XML; validation refuses it along with bad sequences.
-        if (!g_utf8_validate_len(body.data(), body.size(), nullptr)) invalidAnswer();
+        if (!validUtf8(body)) invalidAnswer();
         checkMarkup(body);
         result = doc->load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
     } else {
@@ -408,40 +534,48 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
         result = doc->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     }
     if (!result) invalidAnswer();
-    checkStructure(*doc);
     return doc;
 }
 
 // ---------------------------------------------------------------- readers
 
 std::string CustomerSoap::value(const pugi::xml_node& document, std::string_view name) {
-    pugi::xml_node first;
-    for (auto n = document.first_child(); n; n = nextInOrder(n, document)) {
-        if (n.type() != pugi::node_element || localName(n.name()) != name) continue;
-        if (!hasChildElements(n)) return innerText(n);
+    // Text is read for one element only: nested candidates stay linear.
+    pugi::xml_node first, leaf;
+    forEachElement(document, [&](pugi::xml_node& n) {
+        if (!localIs(n.name(), name)) return true;
+        if (isLeaf(n)) {
+            leaf = n;
+            return false;
+        }
         if (!first) first = n;
-    }
-    return first ? innerText(first) : std::string();
+        return true;
+    });
+    return leaf ? textOf(leaf) : first ? textOf(first) : std::string();
 }
 
 std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_view name) {
     std::vector<Row> out;
     const std::string key(name);
-    for (auto n = document.first_child(); n; n = nextInOrder(n, document)) {
-        if (n.type() != pugi::node_element || localName(n.name()) != name || hasChildElements(n)) continue;
+    std::size_t width = 1;  // records of one answer mostly share their shape
+    forEachElement(document, [&](pugi::xml_node& n) {
+        std::string text;
+        if (!localIs(n.name(), name) || !leafText(n, text)) return true;
         Row row;
-        row.set(key, innerText(n));
+        row.reserve(width);
+        row.set(key, std::move(text));
         if (n.parent().type() == pugi::node_element) {
             for (auto s = n.next_sibling(); s; s = s.next_sibling()) {
                 if (s.type() != pugi::node_element) continue;
-                std::string_view k = localName(s.name());
+                const std::string_view k = localName(s.name());
                 if (k == name) break;
-                if (hasChildElements(s)) continue;
-                row.set(k, innerText(s));
+                if (leafText(s, text)) row.set(k, std::move(text));
             }
         }
+        width = row.size();
         out.push_back(std::move(row));
-    }
+        return true;
+    });
     return out;
 }
 
@@ -449,21 +583,19 @@ namespace {
 
 // Fault text, then status, then the first remaining Error text; one walk.
 void judgeAnswer(const pugi::xml_document& doc, unsigned status, std::string_view session) {
-    pugi::xml_node faultLeaf, faultAny;
+    pugi::xml_node faultLeaf, faultFirst;
     std::string serviceError;
-    const pugi::xml_node root = doc;
-    for (auto n = doc.first_child(); n; n = nextInOrder(n, root)) {
-        if (n.type() != pugi::node_element) continue;
-        std::string_view local = localName(n.name());
-        if (local == "faultstring") {
-            if (!faultAny) faultAny = n;
-            if (!faultLeaf && !hasChildElements(n)) faultLeaf = n;
-        } else if (local == "Error" && serviceError.empty()) {
-            std::string text = innerText(n);
+    forEachElement(doc, [&](pugi::xml_node& n) {
+        if (!faultLeaf && localIs(n.name(), "faultstring")) {
+            if (!faultFirst) faultFirst = n;
+            if (isLeaf(n)) faultLeaf = n;
+        } else if (serviceError.empty() && localIs(n.name(), "Error")) {
+            auto text = textOf(n);
             if (!text.empty() && text != "0" && text != session) serviceError = std::move(text);
         }
-    }
-    auto fault = faultLeaf ? innerText(faultLeaf) : faultAny ? innerText(faultAny) : std::string();
+        return true;
+    });
+    const std::string fault = faultLeaf ? textOf(faultLeaf) : faultFirst ? textOf(faultFirst) : std::string();
     if (!fault.empty()) throw ServiceError(fault);
     if (status != 200)
         throw ServiceError("Não foi possível contactar o serviço (" + std::to_string(status) + ").");

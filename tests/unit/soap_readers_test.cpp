@@ -84,3 +84,55 @@ TEST(SoapReaders, DeepAnswersAreReadWithoutExhaustingTheStack) {
 
 }  // namespace
 }  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"plain", "<R><V a=\"1\">x</V></R>", true},
+        {"byte order mark, declaration, comments and blanks around the root",
+         "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- a & b -->\n<R/>\n<!-- after -->\n<?pi?>\n", true},
+        {"document type", "<!DOCTYPE R [<!ELEMENT R ANY> <!-- > -->]><R>1</R>", true},
+        {"references in text and attributes", "<R a=\"&amp;&#x20AC;\" b='&quot;'>&apos;&#65;&gt;</R>", true},
+        {"prefix declared on the element itself and used by an attribute",
+         "<p:R xmlns:p=\"urn:p\" p:a=\"1\"><p:V/></p:R>", true},
+        {"quotes hide markup characters", "<R a=\"/>\" b='>'>1</R>", true},
+        {"unknown entity in an attribute", "<R a=\"&nbsp;\"/>", false},
+        {"reference without its semicolon", "<R>&amp</R>", false},
+        {"reference to a surrogate", "<R>&#xD800;</R>", false},
+        {"reference beyond Unicode", "<R>&#x110000;</R>", false},
+        {"prefix used after its element closed", "<R><A xmlns:p=\"urn:p\"/><p:B/></R>", false},
+        {"undeclaring a prefix", "<R xmlns:p=\"\"/>", false},
+        {"the xmlns prefix on an element", "<xmlns:R/>", false},
+        {"second root", "<R/><R/>", false},
+        {"text before the root", "x<R/>", false},
+        {"character data outside the root", "<R/><![CDATA[x]]>", false},
+        {"no root", "<!-- only -->", false},
+        {"unclosed root", "<R><V>1</V>", false},
+        {"unclosed comment", "<R/><!-- open", false},
+        {"overlong UTF-8", "<R>\xc0\xaf</R>", false},
+        {"UTF-8 surrogate", "<R>\xed\xa0\x80</R>", false},
+        {"truncated UTF-8", "<R>\xe2\x82</R>", false},
+        {"a NUL byte", std::string("<R>a\0b</R>", 10), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool parsed = true;
+        try {
+            parseAnswer(c.bytes, "text/xml; charset=utf-8");
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.message(), kInvalidAnswer);
+            parsed = false;
+        }
+        EXPECT_EQ(parsed, c.wellFormed);
+    }
+}
+
+}  // namespace
+}  // namespace carrimo
