@@ -1,0 +1,53 @@
+// The pie of a cargo chart: wedges from 12 o'clock clockwise, one per value,
+// in the chart palette; optionally a white centre disc with a text, which
+// makes the pie a ring.
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace carrimo {
+
+// ARGB, used by index modulo 6.
+inline constexpr std::array<std::uint32_t, 6> kChartPalette = {0xFF123F66, 0xFF16865B, 0xFFD97706,
+                                                               0xFFC2414B, 0xFF6D5BD0, 0xFF238190};
+
+class PiePainter : public Gtk::DrawingArea {
+public:
+    // The chart's pie square and centre disc, in logical pixels.
+    static constexpr int kChartSize = 148;
+    static constexpr int kChartDisc = 94;
+
+    explicit PiePainter(int size = kChartSize);
+
+    // Values in row order; negative ones (and NaN) count as 0. Asks for a
+    // repaint only when the list differs from the one it has.
+    void setValues(std::vector<double> values);
+    const std::vector<double>& values() const { return values_; }
+
+    // A white disc of `diameter` over the centre, with `text` in bold on it
+    // (empty: the disc alone, for a chart that lays its own label over it).
+    void setCentre(double diameter, Glib::ustring text);
+
+    // Paints into any context of the given size (the widget uses it too).
+    // Nothing is painted when the total is not greater than 0.
+    void paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+
+    // How many repaints were asked for (each a queue_draw).
+    int repaintRequests() const { return repaintRequests_; }
+
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+private:
+    void requestRepaint();
+    std::vector<double> values_;
+    std::optional<std::pair<double, Glib::ustring>> centre_;
+    int repaintRequests_ = 0;
+};
+
+}  // namespace carrimo
