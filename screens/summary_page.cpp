@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
 #include "app/errors.h"
 #include "screens/identity.h"
@@ -91,44 +90,6 @@ std::string summaryEuros(std::optional<std::string_view> text, std::string_view 
     return AppFormats(std::string(lingua)).euros(roundedCents(value), value < 0);
 }
 
-// ---------------------------------------------------------------- PiePainter
-
-PiePainter::PiePainter() { set_size_request(kSize, kSize); }
-
-void PiePainter::setValues(std::vector<double> values) {
-    if (values == values_) return;
-    values_ = std::move(values);
-    queue_draw();
-}
-
-void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, const std::vector<double>& values, double size) {
-    double total = 0;
-    for (double v : values) total += v;
-    if (!(total > 0)) return;
-    const double centre = size / 2;
-    double start = -std::numbers::pi / 2;  // 12 o'clock
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        double sweep = values[i] / total * 2 * std::numbers::pi;
-        if (sweep <= 0) continue;
-        setColour(cr, kChartPalette[i % 6]);
-        cr->move_to(centre, centre);
-        cr->arc(centre, centre, centre, start, start + sweep);
-        cr->close_path();
-        cr->fill();
-        start += sweep;
-    }
-    cr->set_source_rgb(1, 1, 1);
-    cr->arc(centre, centre, size * kDisc / kSize / 2, 0, 2 * std::numbers::pi);
-    cr->fill();
-}
-
-bool PiePainter::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    int side = std::min(get_allocated_width(), get_allocated_height());
-    cr->translate((get_allocated_width() - side) / 2.0, (get_allocated_height() - side) / 2.0);
-    paint(cr, values_, side);
-    return true;
-}
-
 // ---------------------------------------------------------------- CargoChart
 
 CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyText, std::vector<Row> rows,
@@ -160,8 +121,10 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     row_->set_margin_top(18);
 
     auto* ring = Gtk::manage(new Gtk::Overlay());
-    pie_ = Gtk::manage(new PiePainter());
+    pie_ = Gtk::manage(new PiePainter(kPie));
     pie_->setValues(values);
+    // The disc comes from the painter; the total above it is a label of its own.
+    pie_->setCentre(kDisc, "");
     ring->add(*pie_);
     auto* sum = Gtk::manage(new Gtk::Label(formats.number(digits, total_)));
     sizeLabel(*sum, 15, Pango::WEIGHT_BOLD);
@@ -180,7 +143,7 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!(values[i] > 0)) continue;  // left out, but its position keeps its colour
         auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-        line->pack_start(*Gtk::manage(new LegendSquare(kChartPalette[i % 6])), Gtk::PACK_SHRINK);
+        line->pack_start(*Gtk::manage(new LegendSquare(kChartPalette[i % 6] & 0xFFFFFF)), Gtk::PACK_SHRINK);
         auto* cargo = Gtk::manage(new Gtk::Label(rows[i].get("Carga")));
         cargo->set_xalign(0);
         cargo->set_line_wrap(true);

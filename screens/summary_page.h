@@ -15,16 +15,12 @@
 #include "app/record.h"
 #include "app/task.h"
 #include "screens/kit_widgets.h"
+#include "screens/pie.h"
 #include "screens/screen_table.h"
 #include "services/client_service.h"
 
 namespace carrimo {
 
-// The chart palette, used by row position modulo 6 (0xRRGGBB).
-inline constexpr unsigned kChartPalette[6] = {0x123F66, 0x16865B, 0xD97706, 0xC2414B, 0x6D5BD0, 0x238190};
-
-// A chart row's "Valor" as a slice value: a decimal with a point; absent
-// text, text that is not a number, and negative numbers count as 0.
 double chartValue(std::optional<std::string_view> text);
 
 // A money card's text: the amount (absent or empty is zero) rounded to cents,
@@ -32,30 +28,12 @@ double chartValue(std::optional<std::string_view> text);
 // text that is not an amount.
 std::string summaryEuros(std::optional<std::string_view> text, std::string_view lingua);
 
-// Paints the pie: one wedge per value from 12 o'clock clockwise, then a white
-// disc in the middle that makes it a ring.
-class PiePainter : public Gtk::DrawingArea {
-public:
-    static constexpr int kSize = 148;
-    static constexpr int kDisc = 94;
-    PiePainter();
-    // Repaints only when the values differ from those painted.
-    void setValues(std::vector<double> values);
-    const std::vector<double>& values() const { return values_; }
-    // Paints into any context (the widget uses it for its square).
-    static void paint(const Cairo::RefPtr<Cairo::Context>& cr, const std::vector<double>& values, double size);
-
-protected:
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
-private:
-    std::vector<double> values_;
-};
-
 // One cargo chart in its white card.
 class CargoChart : public Card {
 public:
     static constexpr int kSideBySideFrom = 500;
+    static constexpr int kPie = 148;
+    static constexpr int kDisc = 94;
     CargoChart(std::string lingua, std::string title, std::string emptyText, std::vector<Row> rows, bool weight);
 
     double total() const { return total_; }

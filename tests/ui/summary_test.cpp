@@ -185,11 +185,15 @@ TEST_F(SummaryTest, ChartLegendsColoursAndEmptyCharts) {
 
 TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
     auto pixel = [](const std::vector<double>& values, int x, int y) {
-        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, PiePainter::kSize, PiePainter::kSize);
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, CargoChart::kPie, CargoChart::kPie);
         auto cr = Cairo::Context::create(surface);
         cr->set_source_rgb(0, 0, 0);
         cr->paint();
-        PiePainter::paint(cr, values, PiePainter::kSize);
+        // Set up as the chart sets it up.
+        Row a{{"Valor", "1"}};
+        CargoChart chart("PT", "T", "E", {a}, false);
+        chart.pie()->setValues(values);
+        chart.pie()->paint(cr, CargoChart::kPie, CargoChart::kPie);
         surface->flush();
         const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
         return unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0];
@@ -197,7 +201,7 @@ TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
     struct Case {
         std::vector<double> values;
         int x, y;
-        unsigned colour;
+        std::uint32_t colour;
     };
     const Case cases[] = {
         {{0, 5}, 74, 6, kChartPalette[1]},      // one full green ring
@@ -210,7 +214,7 @@ TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
         {{0, 0}, 74, 6, 0x000000},              // nothing to draw
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pixel(c.values, c.x, c.y), c.colour) << c.values.size() << " values at " << c.x << "," << c.y;
+        EXPECT_EQ(pixel(c.values, c.x, c.y), c.colour & 0xFFFFFF) << c.values.size() << " values at " << c.x << "," << c.y;
 }
 
 TEST_F(SummaryTest, CardColumnsFollowTheAllocatedWidth) {
