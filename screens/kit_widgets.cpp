@@ -237,7 +237,8 @@ void BottomSheet::close() {
 // ---------------------------------------------------------------- PageScaffold
 
 PageScaffold::PageScaffold() {
-    get_style_context()->add_class("carrimo-page");
+    // The overlay itself paints no background; its column does.
+    column_.get_style_context()->add_class("carrimo-page");
     column_.pack_start(topBar_, Gtk::PACK_SHRINK);
     add(column_);
     add_overlay(notice_);

@@ -108,6 +108,7 @@ button.carrimo-bottom-item.selected image { color: @BrandTeal; }
 .carrimo-sheet { background-color: #ffffff; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
                  box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
 .carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
+window.carrimo-dialog, window.carrimo-dialog .dialog-action-area { background-color: #ffffff; }
 .carrimo-dialog .dialog-action-area button { min-width: 96px; }
 spinner.carrimo-spinner { color: @BrandTeal; }
 
