@@ -169,8 +169,9 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         image->set_from_icon_name(std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         column->pack_start(*image, Gtk::PACK_SHRINK);
         auto* label = Gtk::manage(new Gtk::Label(texts[item.key]));
-        label->set_ellipsize(Pango::ELLIPSIZE_END);
-        label->set_max_width_chars(10);
+        label->set_line_wrap(true);
+        label->set_justify(Gtk::JUSTIFY_CENTER);
+        label->set_max_width_chars(12);
         column->pack_start(*label, Gtk::PACK_SHRINK);
         button->add(*column);
         int target = item.index;
@@ -370,7 +371,13 @@ void Shell::rebuild() {
     // The new-request screen has no bar: only its own back and the platform back leave it.
     if (!wide_ && std::clamp(index_, 0, 12) != 7)
         column->pack_start(*Gtk::manage(new MobileNav(index_, openAction, language)), Gtk::PACK_SHRINK);
-    chrome_ = std::move(column);
+    // The frame asks for little width in either layout, so a window narrower
+    // than the wide layout's minimum can still be made and turn compact.
+    auto holder = std::make_unique<Gtk::ScrolledWindow>();
+    holder->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+    holder->set_shadow_type(Gtk::SHADOW_NONE);
+    holder->add(*Gtk::manage(column.release()));
+    chrome_ = std::move(holder);
     frame_->pack_start(*chrome_, Gtk::PACK_EXPAND_WIDGET);
     frame_->show_all();
 }

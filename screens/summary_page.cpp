@@ -296,7 +296,9 @@ void SummaryPage::showBody() {
         card->set_hexpand(true);
         auto* v = Gtk::manage(new Gtk::Label(value));
         v->set_xalign(0);
-        v->set_ellipsize(Pango::ELLIPSIZE_END);
+        // Large amounts break onto a second line rather than losing digits.
+        v->set_line_wrap(true);
+        v->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
         sizeLabel(*v, 26, Pango::WEIGHT_BOLD);
         v->get_style_context()->add_class("carrimo-navy");
         card->box().pack_start(*v, Gtk::PACK_SHRINK);

@@ -19,6 +19,8 @@
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
 #include "texts/footer_texts.h"
+#include "plugins/secure_store/secure_store.h"
+#include "tools/carrier-sim/carrier_sim.h"
 
 namespace carrimo {
 namespace {
@@ -268,6 +270,61 @@ TEST_F(ShellTest, ScreenForIndexByLayout) {
         EXPECT_EQ(Shell::screenFor(c.index, true), c.wide) << c.index;
         EXPECT_EQ(Shell::screenFor(c.index, false), c.compact) << c.index;
     }
+}
+
+// Pictures of the main screens against the simulator, for people to look at.
+// Runs only when CARRIMO_SCREENSHOTS names a folder (scripts/screenshots).
+TEST_F(ShellTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    sim::CarrierSim simulator;
+    ApiEndpoint::setAddressesForTests(simulator.serviceAddress(), simulator.testServiceAddress());
+    platform().credentials = std::make_shared<PluginCredentialStore>(secure_store_interface());
+    platform().biometrics = std::make_shared<UnavailableBiometrics>();
+    auto& prefs = *platform().preferences;
+    for (auto task : {prefs.setString("server", simulator.serviceAddress()),
+                      prefs.setString("api", simulator.serviceAddress()), prefs.setBool("https", false)})
+        ASSERT_TRUE(waitFor([&] { return task.done(); }));
+
+    auto shoot = [&](const std::string& name) {
+        settle();
+        auto gdkWindow = window().get_window();
+        ASSERT_TRUE(gdkWindow);
+        gdkWindow->process_updates(true);
+        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(),
+                                          window().get_allocated_height());
+        ASSERT_TRUE(pixbuf);
+        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
+    };
+    auto& app = show(std::make_unique<App>(), 1280, 720);
+    ASSERT_TRUE(waitFor([&] { return app.startup().done(); }));
+    shoot("sign-in");
+
+    type(need(app, "login-user"), sim::kDemoUser);
+    type(need(app, "login-password"), sim::kDemoPassword);
+    ASSERT_TRUE(click(need(app, "login-submit")));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<Shell*>(app.page()) != nullptr; }));
+    auto& shell = *dynamic_cast<Shell*>(app.page());
+    auto summaryReady = [&] {
+        auto* page = dynamic_cast<SummaryPage*>(shell.content());
+        return page && page->state().phase == SummaryState::Phase::Ready;
+    };
+    ASSERT_TRUE(waitFor(summaryReady));
+    shoot("frame-wide");
+
+    window().resize(420, 860);
+    ASSERT_TRUE(waitFor([&] { return !shell.wide() && shell.get_allocated_width() == 420; }))
+        << shell.get_allocated_width();
+    shoot("frame-compact-menu");
+    ASSERT_TRUE(click(need(shell, "nav-home")));
+    ASSERT_TRUE(waitFor(summaryReady));
+    shoot("frame-compact-summary");
+
+    window().resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return shell.wide(); }));
+    ASSERT_TRUE(click(need(shell, "menu-help")));
+    ASSERT_TRUE(waitFor([&] { return shell.depth() == 2 && !shell.get_transition_running(); }));
+    shoot("help");
 }
 
 }  // namespace
