@@ -146,7 +146,8 @@ TEST_F(LoginTest, SignsInRemembersTheUserAndThePassword) {
     auto& next = showLogin();
     EXPECT_EQ(text(next, "login-user"), sim::kDemoUser);
     EXPECT_EQ(text(next, "login-password"), "");
-    EXPECT_TRUE(need(next, "login-password").has_focus());
+    // Focus within its window: whether the window itself is active depends on the display.
+    EXPECT_TRUE(need(next, "login-password").is_focus());
 }
 
 TEST_F(LoginTest, StoredLanguageDecidesTheSessionLanguage) {
