@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,22 @@ public:
                 e.second = std::move(value);
                 return;
             }
-        entries_.emplace_back(std::string(key), std::move(value));
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(std::move(value)));
+    }
+    // The same as set, with both texts built in place from views.
+    void put(std::string_view key, std::string_view value) {
+        for (auto& e : entries_)
+            if (e.first == key) {
+                e.second.assign(value);
+                return;
+            }
+        append(key, value);
+    }
+    // Adds an entry at the end without looking for the key: only for a key
+    // the caller knows is absent.
+    void append(std::string_view key, std::string_view value) {
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
     }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     // The value, or the empty text when absent.

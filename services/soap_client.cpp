@@ -97,11 +97,17 @@ std::size_t spaceAtBack(std::string_view s) {
 
 }  // namespace
 
-std::string trimmed(std::string_view text) {
+namespace {
+
+std::string_view trimmedView(std::string_view text) {
     while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
     while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
-    return std::string(text);
+    return text;
 }
+
+}  // namespace
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
 
 // ---------------------------------------------------------------- answers
 
@@ -278,9 +284,23 @@ public:
         std::size_t i = t_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         while (i < n_) {
             if (depth_ > 0) {
-                // Text runs between tags are short: a plain loop beats a library call.
+                // Text runs between tags are short: no library call; sixteen
+                // bytes at a time where the vector unit allows.
                 std::size_t j = i;
-                while (j < n_ && p_[j] != '<') {
+                while (j < n_) {
+#ifdef __SSE2__
+                    if (n_ - j >= 16) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j));
+                        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))));
+                        if (hits == 0) {
+                            j += 16;
+                            continue;
+                        }
+                        j += static_cast<std::size_t>(__builtin_ctz(hits));
+                    }
+#endif
+                    if (p_[j] == '<') break;
                     if (p_[j] == '&') {
                         const std::size_t len = referenceLength(t_, j);
                         if (len == 0) invalidAnswer();
@@ -354,7 +374,11 @@ private:
         }
         if (next == '?') return find("?>", i + 2);
         if (next == '/') {
-            const std::size_t end = find(">", i + 2);
+            // End tags are short: a plain loop to their ">".
+            std::size_t end = i + 2;
+            while (end < n_ && p_[end] != '>') ++end;
+            if (end == n_) invalidAnswer();
+            ++end;
             if (--depth_ < 0) invalidAnswer();
             leave();
             return end;
@@ -447,12 +471,30 @@ void forEachElement(const pugi::xml_node& root, F f) {
     start.traverse(walker);
 }
 
+// Whether the NUL-terminated q is exactly `name` (which holds no NUL).
+bool sameText(const char* q, std::string_view name) {
+    for (char c : name)
+        if (*q++ != c) return false;
+    return *q == '\0';
+}
+
 // Whether the qualified name q has the local name `name`, without measuring q first.
 bool localIs(const char* q, std::string_view name) {
-    if (std::strncmp(q, name.data(), name.size()) == 0 && q[name.size()] == '\0') return true;
-    const char* colon = std::strchr(q, ':');
-    if (!colon || colon == q) return false;
-    return std::strncmp(colon + 1, name.data(), name.size()) == 0 && colon[1 + name.size()] == '\0';
+    if (sameText(q, name)) return true;
+    if (*q == ':' || *q == '\0') return false;
+    const char* colon = q + 1;
+    while (*colon != ':' && *colon != '\0') ++colon;
+    return *colon == ':' && sameText(colon + 1, name);
+}
+
+// localName over a NUL-terminated name, in one pass.
+std::string_view localNameOf(const char* q) {
+    const char* p = q;
+    const char* colon = nullptr;
+    for (; *p; ++p)
+        if (*p == ':' && !colon) colon = p;
+    if (colon && colon != q) return std::string_view(colon + 1, static_cast<std::size_t>(p - colon - 1));
+    return std::string_view(q, static_cast<std::size_t>(p - q));
 }
 
 bool isLeaf(const pugi::xml_node& element) {
@@ -463,21 +505,24 @@ bool isLeaf(const pugi::xml_node& element) {
 
 std::string textOf(const pugi::xml_node& element);
 
-// A leaf's text in one look at its children: false when it has child elements.
-bool leafText(const pugi::xml_node& element, std::string& out) {
-    auto child = element.first_child();
+// A leaf's trimmed text in one look at its children: false when it has child
+// elements. The usual leaf, one text node, is read in place in the document;
+// any other goes through `scratch`.
+bool leafText(const pugi::xml_node& element, std::string_view& out, std::string& scratch) {
+    const auto child = element.first_child();
     if (!child) {
-        out.clear();
+        out = {};
         return true;
     }
     const auto type = child.type();
     if (type == pugi::node_element) return false;
     if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !child.next_sibling()) {
-        out = trimmed(child.value());
+        out = trimmedView(child.value());
         return true;
     }
     if (!isLeaf(element)) return false;
-    out = textOf(element);
+    scratch = textOf(element);
+    out = scratch;
     return true;
 }
 
@@ -556,26 +601,70 @@ std::string CustomerSoap::value(const pugi::xml_node& document, std::string_view
 
 std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_view name) {
     std::vector<Row> out;
-    const std::string key(name);
     std::size_t width = 1;  // records of one answer mostly share their shape
-    forEachElement(document, [&](pugi::xml_node& n) {
-        std::string text;
-        if (!localIs(n.name(), name) || !leafText(n, text)) return true;
-        Row row;
+    std::string scratch;
+    // Keys seen in a row, one bit per small hash: a key whose bit is clear is
+    // new and goes to the end without a search.
+    auto bit = [](std::string_view k) {
+        auto h = static_cast<unsigned>(k.size());
+        if (!k.empty())
+            h += static_cast<unsigned>(static_cast<unsigned char>(k.front())) * 31u +
+                 static_cast<unsigned>(static_cast<unsigned char>(k.back())) * 7u;
+        return std::uint64_t{1} << (h & 63u);
+    };
+    // The node after x in document order, leaving x's own children out.
+    auto after = [&document](pugi::xml_node x) -> pugi::xml_node {
+        while (x && x != document) {
+            if (auto s = x.next_sibling()) return s;
+            x = x.parent();
+        }
+        return {};
+    };
+    // Every element below `document` once, in document order, without
+    // recursion. A marker's run of siblings is read where the marker is met;
+    // the walk then goes on from the first sibling that may hold more (one
+    // with child elements, or the element that ended the run), since the
+    // leaves of the run can hold no element.
+    pugi::xml_node n = document.first_child();
+    while (n) {
+        std::string_view text;
+        if (n.type() != pugi::node_element) {
+            n = after(n);
+            continue;
+        }
+        if (!localIs(n.name(), name) || !leafText(n, text, scratch)) {
+            auto child = n.first_child();
+            n = child ? child : after(n);
+            continue;
+        }
+        Row& row = out.emplace_back();
         row.reserve(width);
-        row.set(key, std::move(text));
-        if (n.parent().type() == pugi::node_element) {
+        row.append(name, text);
+        const pugi::xml_node parent = n.parent();
+        pugi::xml_node resume;
+        if (parent.type() == pugi::node_element) {
+            std::uint64_t seen = bit(name);
             for (auto s = n.next_sibling(); s; s = s.next_sibling()) {
                 if (s.type() != pugi::node_element) continue;
-                const std::string_view k = localName(s.name());
-                if (k == name) break;
-                if (leafText(s, text)) row.set(k, std::move(text));
+                const std::string_view k = localNameOf(s.name());
+                if (k == name || !leafText(s, text, scratch)) {
+                    if (!resume) resume = s;
+                    if (k == name) break;
+                    continue;
+                }
+                const std::uint64_t b = bit(k);
+                if (seen & b)
+                    row.put(k, text);
+                else
+                    row.append(k, text);
+                seen |= b;
             }
+            n = resume ? resume : after(parent);
+        } else {
+            n = after(n);
         }
         width = row.size();
-        out.push_back(std::move(row));
-        return true;
-    });
+    }
     return out;
 }
 
