@@ -6,29 +6,12 @@
 #include "build_config.h"
 #include "screens/identity.h"
 #include "screens/theme.h"
+#include "screens/kit_widgets.h"
 #include "texts/footer_texts.h"
 
 namespace carrimo {
 
 namespace {
-
-// Colour, pixel size and weight as label attributes: our own texts, never markup.
-void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
-                bool underline = false) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
-    Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
-    attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    if (underline) {
-        auto u = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
-        attrs.insert(u);
-    }
-    label.set_attributes(attrs);
-}
 
 }  // namespace
 
@@ -56,7 +39,7 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
     pack_start(version_, Gtk::PACK_SHRINK);
 
     privacyLabel_.set_text(std::string(FooterTexts::privacyLabel(lingua_)));
-    styleLabel(privacyLabel_, theme::BrandNavy, 10, Pango::WEIGHT_NORMAL, true);
+    styleLabel(privacyLabel_, theme::BrandNavy, 10, Pango::WEIGHT_NORMAL, LabelStyle{.underline = true});
     privacy_.add(privacyLabel_);
     privacy_.set_relief(Gtk::RELIEF_NONE);
     privacy_.set_tooltip_text(privacyUri(lingua_));

@@ -8,6 +8,7 @@
 #include "screens/screen_table.h"
 #include "screens/settings_page.h"
 #include "screens/theme.h"
+#include "screens/kit_widgets.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
 #include "texts/languages.h"
@@ -15,19 +16,6 @@
 namespace carrimo {
 
 namespace {
-
-// Colour, pixel size and weight as label attributes: our own texts, never markup.
-void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
-    Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
-    attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    label.set_attributes(attrs);
-}
 
 void detach(Gtk::Widget& w) {
     if (auto* parent = dynamic_cast<Gtk::Container*>(w.get_parent())) parent->remove(w);

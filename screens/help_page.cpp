@@ -1,33 +1,16 @@
 #include "screens/help_page.h"
 
-
 #include "screens/client_menu.h"
 #include "screens/identity.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
+#include "screens/kit_widgets.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
 
 namespace carrimo {
 
 namespace {
-
-void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
-                double lineHeight = 0) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
-    Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
-    attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    if (lineHeight > 0) {
-        Pango::Attribute lh(pango_attr_line_height_new(lineHeight));
-        attrs.insert(lh);
-    }
-    label.set_attributes(attrs);
-}
 
 // Symbolic icons take their colour from the style's foreground.
 void tintImage(Gtk::Widget& image, std::string_view colour) {
@@ -161,7 +144,7 @@ void HelpPage::rebuild() {
     text->set_line_wrap(true);
     text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     text->set_selectable(false);
-    styleLabel(*text, "#1B2B3A", 15, Pango::WEIGHT_NORMAL, 1.5);
+    styleLabel(*text, "#1B2B3A", 15, Pango::WEIGHT_NORMAL, LabelStyle{.lineHeight = 1.5});
     card->pack_start(*text, Gtk::PACK_SHRINK);
     body->pack_start(*card, Gtk::PACK_SHRINK);
     content_.add(*body);

@@ -428,4 +428,25 @@ void WidthWatch::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
 }
 
+void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
+                LabelStyle extra) {
+    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
+    Pango::AttrList attrs;
+    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
+    attrs.insert(fg);
+    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+    attrs.insert(size);
+    auto w = Pango::Attribute::create_attr_weight(weight);
+    attrs.insert(w);
+    if (extra.lineHeight > 0) {
+        Pango::Attribute lh(pango_attr_line_height_new(extra.lineHeight));
+        attrs.insert(lh);
+    }
+    if (extra.underline) {
+        auto u = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
+        attrs.insert(u);
+    }
+    label.set_attributes(attrs);
+}
+
 }  // namespace carrimo

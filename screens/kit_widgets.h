@@ -9,6 +9,7 @@
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
+#include <pangomm/attrlist.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/revealer.h>
 #include <gtkmm/spinner.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace carrimo {
@@ -212,5 +214,15 @@ private:
     int width_ = -1;
     sigc::signal<void(int)> widthChanged_;
 };
+
+struct LabelStyle {
+    double lineHeight = 0;  // a factor of the font size; 0 keeps the font's own
+    bool underline = false;
+};
+
+// Colour, pixel size and weight as label attributes: our own texts and
+// service data are never parsed as markup.
+void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
+                LabelStyle extra = {});
 
 }  // namespace carrimo

@@ -13,6 +13,7 @@
 #include "screens/kit_page_stack.h"
 #include "screens/settings_page.h"
 #include "screens/theme.h"
+#include "screens/kit_widgets.h"
 #include "services/transport_service.h"
 #include "texts/client_texts.h"
 #include "texts/languages.h"
@@ -25,18 +26,6 @@ namespace {
 constexpr std::string_view kErrorRed = "#C62828";
 // Stands in the password field in test mode; never sent.
 constexpr const char* kTestPlaceholder = "test-mode";
-
-void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
-    Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
-    attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    label.set_attributes(attrs);
-}
 
 std::string trimmed(const std::string& text) {
     auto begin = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });

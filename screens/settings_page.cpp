@@ -6,6 +6,7 @@
 #include "screens/identity.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
+#include "screens/kit_widgets.h"
 #include "texts/client_texts.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/languages.h"
@@ -14,18 +15,6 @@
 namespace carrimo {
 
 namespace {
-
-void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
-    Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
-    attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    label.set_attributes(attrs);
-}
 
 Gtk::Image& icon(const std::string& name, std::string_view colour) {
     auto* image = Gtk::make_managed<Gtk::Image>();
