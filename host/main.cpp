@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
     // GL costs memory and start-up time and draws nothing we need; a value
     // chosen by the user still wins.
     g_setenv("GDK_GL", "disable", FALSE);
+    // Overlay scroll indicators lose their state when the first frame's content
+    // moves from the engine's hidden stage into the window (GTK criticals on
+    // every start); classic scrollbars have no such state.
+    g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
     g_autoptr(MyApplication) app = my_application_new();
     return g_application_run(G_APPLICATION(app), argc, argv);
 }
