@@ -1,7 +1,6 @@
 #include "engine/engine.h"
 
 #include <dlfcn.h>
-#include <gmodule.h>
 #include <gdk/gdkx.h>
 
 #include <cstdio>
@@ -132,33 +131,7 @@ gconstpointer hostLookup(const EngineHost* host, const char* name) {
     return engine_view_lookup_plugin(ENGINE_VIEW(host->engine_private), name);
 }
 
-// The application library opened ahead of time on a background thread;
-// joined (once) by whoever needs the library first.
-GThread* preloadThread = nullptr;
-
-gpointer preloadApplication(gpointer path) {
-    // Through GModule, not dlopen(): the toolkit loads its own modules with
-    // GModule's lock held while it waits for the dynamic loader, and some of
-    // our dependencies open modules from their constructors. Taking GModule's
-    // lock first keeps both threads in one order. The library stays loaded.
-    GModule* module = g_module_open(static_cast<const char*>(path), G_MODULE_BIND_LOCAL);
-    if (module) g_module_make_resident(module);
-    g_free(path);
-    return module;
-}
-
-void finishPreload() {
-    if (preloadThread) g_thread_join(preloadThread);
-    preloadThread = nullptr;
-}
-
 }  // namespace
-
-void engine_preload_application(void) {
-    if (preloadThread) return;
-    std::string path = ownFolder() + "/" ENGINE_APP_LIBRARY;
-    preloadThread = g_thread_new("engine-preload", preloadApplication, g_strdup(path.c_str()));
-}
 
 static gboolean transfer_first_frame(gpointer data) {
     auto* self = ENGINE_VIEW(data);
@@ -202,7 +175,6 @@ static gboolean start_application(gpointer data) {
     for (char** a = args; *a; ++a) probe(std::string("arg ") + *a);
 
     std::string path = lib + "/" ENGINE_APP_LIBRARY;
-    finishPreload();
     // Never unloaded: its types and static objects live as long as the process.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = handle ? reinterpret_cast<EngineAppEntry>(dlsym(handle, ENGINE_APP_ENTRY_SYMBOL)) : nullptr;

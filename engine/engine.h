@@ -27,12 +27,6 @@ const char* engine_registrar_get_name(EngineRegistrar* self);
 #define ENGINE_TYPE_VIEW (engine_view_get_type())
 G_DECLARE_FINAL_TYPE(EngineView, engine_view, ENGINE, VIEW, GtkBin)
 
-/* Starts loading the application library (and its dependencies) on a
- * background thread, so that the work overlaps the toolkit's own start-up.
- * Optional; the view waits for it before starting the application. Call once,
- * early, from the main thread. */
-void engine_preload_application(void);
-
 EngineView* engine_view_new(EngineProject* project);
 void engine_view_set_background_color(EngineView* self, const GdkRGBA* color);
 /* A new reference; the caller releases it once the plugin has registered. */

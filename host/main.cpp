@@ -134,9 +134,6 @@ int main(int argc, char** argv) {
     // moves from the engine's hidden stage into the window (GTK criticals on
     // every start); classic scrollbars have no such state.
     g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
-    // The application library loads while the toolkit starts (after the
-    // environment is settled: the loading thread reads it).
-    engine_preload_application();
     g_autoptr(MyApplication) app = my_application_new();
     return g_application_run(G_APPLICATION(app), argc, argv);
 }
