@@ -42,10 +42,10 @@ const KeyedTable<27> kTable{
          "Não existem alterações para enviar."},
         // ES
         {"Solicitar cambios en mis datos",
-         "El envío crea una solicitud para su aprobación. No modifica la ficha ni los datos de acceso.",
-         "Hay una solicitud pendiente de aprobación.",
-         "Solicitud enviada para su aprobación.",
-         "Enviar solicitud",
+         "El envío crea un pedido para su aprobación. No modifica la ficha ni los datos de acceso.",
+         "Hay un pedido pendiente de aprobación.",
+         "Pedido enviado para su aprobación.",
+         "Enviar pedido",
          "No se han podido cargar los datos.",
          "No se ha podido confirmar el envío. Actualice los datos antes de volver a intentarlo.",
          "Estos datos solo están disponibles para consulta.",
@@ -70,10 +70,10 @@ const KeyedTable<27> kTable{
          "No hay cambios que enviar."},
         // GL
         {"Solicitar cambios nos meus datos",
-         "O envío crea unha solicitude para aprobación. Non modifica a ficha nin os datos de acceso.",
-         "Hai unha solicitude pendente de aprobación.",
-         "Solicitude enviada para aprobación.",
-         "Enviar solicitude",
+         "O envío crea un pedido para aprobación. Non modifica a ficha nin os datos de acceso.",
+         "Hai un pedido pendente de aprobación.",
+         "Pedido enviado para aprobación.",
+         "Enviar pedido",
          "Non foi posible cargar os datos.",
          "Non foi posible confirmar o envío. Actualice os datos antes de tentalo de novo.",
          "Estes datos só están dispoñibles para consulta.",
@@ -267,7 +267,7 @@ const KeyedTable<27> kTable{
          "Modalità dimostrativa",
          "Non ci sono modifiche da inviare."},
         // NL
-        {"Wijziging van mijn gegevens aanvragen",
+        {"Verzoek tot wijziging van mijn gegevens",
          "Verzenden maakt een verzoek ter goedkeuring aan. De registratie en de inloggegevens worden niet "
          "gewijzigd.",
          "Er is een verzoek in afwachting van goedkeuring.",
@@ -297,7 +297,7 @@ const KeyedTable<27> kTable{
          "Er zijn geen wijzigingen om te verzenden."},
         // GA
         {"Iarr athruithe ar mo shonraí",
-         "Nuair a sheolann tú, cruthaítear iarratas le faomhadh. Ní athraítear an taifead ná na sonraí síniú isteach.",
+         "Nuair a sheolann tú, cruthaítear iarratas le faomhadh. Ní athraítear an taifead oifigiúil ná na sonraí logála isteach.",
          "Tá iarratas ag fanacht le faomhadh.",
          "Seoladh an t-iarratas le faomhadh.",
          "Seol an t-iarratas",

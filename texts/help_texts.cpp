@@ -39,12 +39,12 @@ constexpr NumberedTable<9> kMain{{{
         "Inicio: resumen de los últimos 30 días, gráficos por carga e indicadores financieros cuando estén autorizados.\n\n"
         "Agenda: busque por estado, fechas o texto. Abra un porte para consultar sus detalles.",
         "Busque los precios acordados por origen, destino, carga o número y seleccione una línea.\n\n"
-        "Indique cantidad, número de portes, guía, contactos y fecha. La fecha sugerida es el siguiente día hábil, sin sábado ni domingo.\n\n"
-        "Las solicitudes fuera de lo acordado deben tratarse con el transportista.",
-        "Búsqueda de borradores: continúe, modifique o cancele una solicitud aún no confirmada.\n\n"
-        "Confirmar envía la solicitud como Solicitado e impide nuevos cambios. Registrado significa que el transportista la ha copiado en la agenda.\n\n"
+        "Indique cantidad, número de portes, carta de porte, contactos y fecha. La fecha sugerida es el siguiente día hábil, sin sábado ni domingo.\n\n"
+        "Los pedidos fuera de lo acordado deben tratarse con el transportista.",
+        "Búsqueda de borradores: continúe, modifique o cancele un pedido aún no confirmado.\n\n"
+        "Confirmar envía el pedido como Solicitado e impide nuevos cambios. Registrado significa que el transportista lo ha copiado en la agenda.\n\n"
         "En el historial, consulte el porte y los documentos relacionados. La factura aparece cuando existe y el acceso es de nivel 7.",
-        "Cuenta Corriente: elija las fechas para consultar movimientos, saldo anterior y saldo final en EUR.\n\n"
+        "Cuenta Corriente: elija las fechas para consultar movimientos, saldo anterior y saldo posterior en EUR.\n\n"
         "Documentos Pendientes: consulte los documentos pendientes y el saldo acumulado. El icono del documento abre el duplicado.\n\n"
         "Los datos pertenecen al cliente y a la empresa del inicio de sesión.",
         "Inteligencia Artificial: envíe preguntas en el idioma elegido y consulte las respuestas y preguntas anteriores.\n\n"
@@ -61,11 +61,11 @@ constexpr NumberedTable<9> kMain{{{
         "Axenda: busque por estado, datas ou texto. Abra un porte para consultar os seus detalles.",
         "Busque os prezos acordados por orixe, destino, carga ou número e seleccione unha liña.\n\n"
         "Indique cantidade, número de portes, guía, contactos e data. A data suxerida é o seguinte día hábil, sen sábado nin domingo.\n\n"
-        "As solicitudes fóra do acordado deben tratarse co transportista.",
-        "Busca de borradores: continúe, modifique ou cancele unha solicitude aínda non confirmada.\n\n"
-        "Confirmar envía a solicitude como Solicitado e impide novos cambios. Rexistrado significa que o transportista a copiou na axenda.\n\n"
+        "Os pedidos fóra do acordado deben tratarse co transportista.",
+        "Busca de borradores: continúe, modifique ou cancele un pedido aínda non confirmado.\n\n"
+        "Confirmar envía o pedido como Solicitado e impide novos cambios. Rexistrado significa que o transportista o copiou na axenda.\n\n"
         "No historial, consulte o porte e os documentos relacionados. A factura aparece cando existe e o acceso é de nivel 7.",
-        "Conta Corrente: escolla as datas para consultar movementos, saldo anterior e saldo final en EUR.\n\n"
+        "Conta Corrente: escolla as datas para consultar movementos, saldo anterior e saldo posterior en EUR.\n\n"
         "Documentos Pendentes: consulte os documentos pendentes e o saldo acumulado. A icona do documento abre o duplicado.\n\n"
         "Os datos pertencen ao cliente e á empresa do inicio de sesión.",
         "Intelixencia Artificial: envíe preguntas no idioma escollido e consulte as respostas e preguntas anteriores.\n\n"
@@ -81,7 +81,7 @@ constexpr NumberedTable<9> kMain{{{
         "Inici: resum dels últims 30 dies, gràfics per càrrega i indicadors financers quan estiguin autoritzats.\n\n"
         "Agenda: cerqueu per estat, dates o text. Obriu una expedició per consultar-ne els detalls.",
         "Cerqueu els preus acordats per origen, destinació, càrrega o número i seleccioneu una línia.\n\n"
-        "Indiqueu la quantitat, el nombre d’expedicions, la guia, els contactes i la data. La data suggerida és el dia laborable següent, sense dissabte ni diumenge.\n\n"
+        "Indiqueu la quantitat, el nombre d’expedicions, la carta de port, els contactes i la data. La data suggerida és el dia laborable següent, sense dissabte ni diumenge.\n\n"
         "Les sol·licituds fora de l’acordat s’han de tractar amb el transportista.",
         "Cerca d’esborranys: continueu, modifiqueu o cancel·leu una sol·licitud encara no confirmada.\n\n"
         "Confirmar envia la sol·licitud com a Sol·licitat i impedeix nous canvis. Registrat vol dir que el transportista l’ha copiada a l’agenda.\n\n"
@@ -106,9 +106,9 @@ constexpr NumberedTable<9> kMain{{{
         "Adostutakotik kanpoko eskaerak garraiolariarekin kudeatu behar dira.",
         "Zirriborroen bilaketa: jarraitu, aldatu edo baliogabetu oraindik berretsi gabeko eskaera bat.\n\n"
         "Berretsi aukerak eskaera Eskatua egoeran bidaltzen du, eta ez du aldaketa gehiagorik uzten. Erregistratua esan nahi du garraiolariak agendara kopiatu duela.\n\n"
-        "Historialean, kontsultatu garraioa eta harekin lotutako dokumentuak. Faktura badagoenean eta sarbidea 7. mailakoa denean agertzen da.",
-        "Kontu korrontea: aukeratu datak mugimenduak, aurreko saldoa eta azken saldoa EUR-tan ikusteko.\n\n"
-        "Ordaintzeke dauden dokumentuak: kontsultatu zain dauden dokumentuak eta saldo metatua. Dokumentuaren ikonoak bigarren kopia irekitzen du.\n\n"
+        "Historialean, kontsultatu garraioa eta harekin lotutako agiriak. Faktura dagoenean eta sarbidea 7. mailakoa denean agertzen da.",
+        "Kontu korrontea: aukeratu datak mugimenduak, aurreko saldoa eta amaierako saldoa EUR-tan ikusteko.\n\n"
+        "Ordaintzeke dauden agiriak: kontsultatu zain dauden agiriak eta saldo metatua. Agiriaren ikonoak bigarren kopia irekitzen du.\n\n"
         "Datuak saioa hasi duen bezeroarenak eta enpresarenak dira.",
         "Adimen artifiziala: bidali galderak aukeratutako hizkuntzan eta kontsultatu aurreko erantzunak eta galderak.\n\n"
         "Ezarpenak: aukeratu hizkuntza, sarbide biometrikoa eta eguneratze-abisuak. Hizkuntza-aldaketa berehala aplikatzen da.\n\n"
@@ -128,7 +128,7 @@ constexpr NumberedTable<9> kMain{{{
         "Draft search: continue, change or cancel a request that is not yet confirmed.\n\n"
         "Confirming sends the request as Requested and prevents further changes. Registered means that the carrier has copied it into the agenda.\n\n"
         "In the history, view the shipment and its related documents. The invoice appears when it exists and your access is level 7.",
-        "Account statement: choose the dates to see the movements, opening balance and closing balance in EUR.\n\n"
+        "Account statement: choose the dates to see the movements, previous balance and closing balance in EUR.\n\n"
         "Outstanding documents: see the pending documents and the running balance. The document icon opens a duplicate copy.\n\n"
         "The data belongs to the customer and the company of the login.",
         "Artificial intelligence: send questions in the chosen language and see previous answers and questions.\n\n"
@@ -187,12 +187,12 @@ constexpr NumberedTable<9> kMain{{{
         "Agenda: cercare per stato, date o testo. Aprire una spedizione per consultarne i dettagli.",
         "Cercare i prezzi concordati per origine, destinazione, carico o numero e selezionare una riga.\n\n"
         "Indicare quantità, numero di spedizioni, documento di trasporto, contatti e data. La data proposta è il giorno lavorativo successivo, escluso sabato e domenica.\n\n"
-        "Le richieste al di fuori del concordato vanno gestite con il vettore.",
+        "Le richieste al di fuori dei prezzi concordati vanno gestite con il trasportatore.",
         "Ricerca bozze: continuare, modificare o annullare una richiesta non ancora confermata.\n\n"
-        "Conferma invia la richiesta come Richiesto e impedisce ulteriori modifiche. Registrato significa che il vettore l’ha copiata nell’agenda.\n\n"
+        "Conferma invia la richiesta come Richiesto e impedisce ulteriori modifiche. Registrato significa che il trasportatore l’ha copiata nell’agenda.\n\n"
         "Nello storico, consultare la spedizione e i documenti correlati. La fattura compare quando esiste e l’accesso è di livello 7.",
         "Estratto Conto: scegliere le date per consultare movimenti, saldo precedente e saldo finale in EUR.\n\n"
-        "Documenti Insoluti: consultare i documenti in sospeso e il saldo progressivo. L’icona del documento apre il duplicato.\n\n"
+        "Documenti Insoluti: consultare i documenti in sospeso e il saldo cumulativo. L’icona del documento apre il duplicato.\n\n"
         "I dati appartengono al cliente e all’azienda dell’accesso.",
         "Intelligenza Artificiale: inviare domande nella lingua scelta e consultare le risposte e le domande precedenti.\n\n"
         "Impostazioni: scegliere la lingua, l’accesso biometrico e gli avvisi di aggiornamento. Il cambio di lingua si applica subito.\n\n"
@@ -206,13 +206,13 @@ constexpr NumberedTable<9> kMain{{{
         "Voltooien",
         "Home: overzicht van de afgelopen 30 dagen, grafieken per lading en financiële indicatoren indien toegestaan.\n\n"
         "Agenda: zoek op status, datums of tekst. Open een zending om de details te bekijken.",
-        "Zoek de afgesproken prijzen op herkomst, bestemming, lading of nummer en selecteer een regel.\n\n"
+        "Zoek de overeengekomen prijzen op herkomst, bestemming, lading of nummer en selecteer een regel.\n\n"
         "Vul hoeveelheid, aantal zendingen, vrachtbrief, contactpersonen en datum in. De voorgestelde datum is de volgende werkdag, nooit een zaterdag of zondag.\n\n"
-        "Aanvragen buiten de afspraken moeten met de vervoerder worden geregeld.",
-        "Concepten zoeken: ga verder met een nog niet bevestigde aanvraag, wijzig of annuleer deze.\n\n"
-        "Bevestigen verstuurt de aanvraag als Aangevraagd en voorkomt verdere wijzigingen. Geregistreerd betekent dat de vervoerder de aanvraag in de agenda heeft overgenomen.\n\n"
+        "Verzoeken buiten de afspraken moeten met de vervoerder worden geregeld.",
+        "Concepten zoeken: ga verder met een nog niet bevestigd verzoek, wijzig of annuleer het.\n\n"
+        "Bevestigen verstuurt het verzoek als Aangevraagd en voorkomt verdere wijzigingen. Geregistreerd betekent dat de vervoerder het verzoek in de agenda heeft overgenomen.\n\n"
         "Bekijk in de geschiedenis de zending en de bijbehorende documenten. De factuur verschijnt als die bestaat en de toegang niveau 7 is.",
-        "Rekeningoverzicht: kies de datums om boekingen, beginsaldo en eindsaldo in EUR te bekijken.\n\n"
+        "Rekeningoverzicht: kies de datums om boekingen, vorig saldo en eindsaldo in EUR te bekijken.\n\n"
         "Openstaande documenten: bekijk de openstaande documenten en het cumulatieve saldo. Het documentpictogram opent het duplicaat.\n\n"
         "De gegevens horen bij de klant en het bedrijf van de aanmelding.",
         "Kunstmatige intelligentie: stel vragen in de gekozen taal en bekijk eerdere antwoorden en vragen.\n\n"
@@ -227,13 +227,13 @@ constexpr NumberedTable<9> kMain{{{
         "Críochnaigh",
         "Baile: achoimre ar na 30 lá deiridh, cairteacha de réir lasta agus táscairí airgeadais nuair atá siad údaraithe.\n\n"
         "Clár ama: cuardaigh de réir stádais, dátaí nó téacs. Oscail lastas chun a shonraí a fheiceáil.",
-        "Cuardaigh na praghsanna comhaontaithe de réir tionscnaimh, cinn scríbe, lasta nó uimhreach agus roghnaigh líne.\n\n"
+        "Cuardaigh na praghsanna comhaontaithe de réir bunáite, cinn scríbe, lasta nó uimhreach agus roghnaigh líne.\n\n"
         "Tabhair an chainníocht, líon na lastas, an nóta coinsíneachta, na teagmhálacha agus an dáta. Is é an chéad lá oibre eile an dáta molta, gan Satharn ná Domhnach.\n\n"
         "Ní mór iarratais lasmuigh den chomhaontú a phlé leis an iompróir.",
         "Cuardach dréachtaí: lean ar aghaidh le hiarratas nach bhfuil deimhnithe fós, athraigh é nó cealaigh é.\n\n"
         "Seolann Deimhnigh an t-iarratas mar Iarrtha agus cuireann sé cosc ar athruithe eile. Ciallaíonn Cláraithe gur chóipeáil an t-iompróir isteach sa chlár ama é.\n\n"
         "Sa stair, féach ar an lastas agus ar na doiciméid ghaolmhara. Feictear an sonrasc nuair atá sé ann agus nuair is rochtain leibhéal 7 atá agat.",
-        "Ráiteas cuntais: roghnaigh na dátaí chun na gluaiseachtaí, an t-iarmhéid tosaigh agus an t-iarmhéid deiridh in EUR a fheiceáil.\n\n"
+        "Ráiteas cuntais: roghnaigh na dátaí chun na gluaiseachtaí, an t-iarmhéid roimhe seo agus an t-iarmhéid deiridh in EUR a fheiceáil.\n\n"
         "Doiciméid gan íoc: féach ar na doiciméid atá ar feitheamh agus ar an iarmhéid carnach. Osclaíonn deilbhín an doiciméid cóip dhúblach.\n\n"
         "Baineann na sonraí leis an gcustaiméir agus leis an gcomhlacht a logáil isteach.",
         "Intleacht Shaorga: seol ceisteanna sa teanga a roghnaíodh agus féach ar na freagraí agus na ceisteanna roimhe seo.\n\n"
@@ -248,11 +248,11 @@ constexpr NumberedTable<9> kMain{{{
         "Slutför",
         "Hem: sammanfattning av de senaste 30 dagarna, diagram per gods och ekonomiska nyckeltal när de är tillåtna.\n\n"
         "Kalender: sök på status, datum eller text. Öppna en sändning för att se dess detaljer.",
-        "Sök bland de avtalade priserna på ursprung, destination, gods eller nummer och välj en rad.\n\n"
+        "Sök bland de överenskomna priserna på ursprung, destination, gods eller nummer och välj en rad.\n\n"
         "Ange kvantitet, antal sändningar, fraktsedel, kontakter och datum. Det föreslagna datumet är nästa arbetsdag, aldrig lördag eller söndag.\n\n"
-        "Beställningar utanför avtalet ska hanteras med transportören.",
-        "Sök utkast: fortsätt, ändra eller makulera en beställning som ännu inte är bekräftad.\n\n"
-        "Bekräfta skickar beställningen som Begärd och förhindrar fler ändringar. Registrerad betyder att transportören har kopierat den till kalendern.\n\n"
+        "Begäranden utanför avtalet ska hanteras med transportören.",
+        "Sök utkast: fortsätt, ändra eller makulera en begäran som ännu inte är bekräftad.\n\n"
+        "Bekräfta skickar begäran som Begärd och förhindrar fler ändringar. Registrerad betyder att transportören har kopierat den till kalendern.\n\n"
         "I historiken ser du sändningen och tillhörande dokument. Fakturan visas när den finns och åtkomsten är nivå 7.",
         "Kontoutdrag: välj datum för att se transaktioner, ingående saldo och utgående saldo i EUR.\n\n"
         "Obetalda dokument: se de obetalda dokumenten och det ackumulerade saldot. Dokumentikonen öppnar en kopia.\n\n"
@@ -271,9 +271,9 @@ constexpr NumberedTable<9> kMain{{{
         "Kalender: søg efter status, datoer eller tekst. Åbn en forsendelse for at se dens detaljer.",
         "Søg i de aftalte priser efter afsendersted, destination, gods eller nummer, og vælg en linje.\n\n"
         "Angiv mængde, antal forsendelser, fragtbrev, kontakter og dato. Den foreslåede dato er næste hverdag, aldrig lørdag eller søndag.\n\n"
-        "Bestillinger uden for aftalen skal håndteres med vognmanden.",
-        "Søg i kladder: fortsæt, ret eller annuller en bestilling, der endnu ikke er bekræftet.\n\n"
-        "Bekræft sender bestillingen som Anmodet og forhindrer flere ændringer. Registreret betyder, at vognmanden har kopieret den til kalenderen.\n\n"
+        "Anmodninger uden for aftalen skal håndteres med transportøren.",
+        "Søg i kladder: fortsæt, ret eller annuller en anmodning, der endnu ikke er bekræftet.\n\n"
+        "Bekræft sender anmodningen som Anmodet og forhindrer flere ændringer. Registreret betyder, at transportøren har kopieret den til kalenderen.\n\n"
         "I historikken kan du se forsendelsen og de tilhørende dokumenter. Fakturaen vises, når den findes, og adgangen er niveau 7.",
         "Kontoudtog: vælg datoerne for at se posteringer, primosaldo og ultimosaldo i EUR.\n\n"
         "Ubetalte dokumenter: se de udestående dokumenter og den akkumulerede saldo. Dokumentikonet åbner en kopi.\n\n"
@@ -292,12 +292,12 @@ constexpr NumberedTable<9> kMain{{{
         "Kalenteri: hae tilan, päivämäärien tai tekstin perusteella. Avaa lähetys nähdäksesi sen tiedot.",
         "Hae sovittuja hintoja lähtöpaikan, määränpään, kuorman tai numeron perusteella ja valitse rivi.\n\n"
         "Anna määrä, lähetysten lukumäärä, rahtikirja, yhteyshenkilöt ja päivämäärä. Ehdotettu päivämäärä on seuraava arkipäivä, ei koskaan lauantai tai sunnuntai.\n\n"
-        "Sopimuksen ulkopuolisista tilauksista on sovittava kuljetusliikkeen kanssa.",
-        "Luonnosten haku: jatka, muokkaa tai peruuta tilaus, jota ei ole vielä vahvistettu.\n\n"
-        "Vahvista lähettää tilauksen tilassa Pyydetty ja estää lisämuutokset. Rekisteröity tarkoittaa, että kuljetusliike on kopioinut sen kalenteriin.\n\n"
+        "Sovittujen hintojen ulkopuolisista pyynnöistä on sovittava liikenteenharjoittajan kanssa.",
+        "Luonnosten haku: jatka, muokkaa tai peruuta pyyntö, jota ei ole vielä vahvistettu.\n\n"
+        "Vahvista lähettää pyynnön tilassa Pyydetty ja estää lisämuutokset. Rekisteröity tarkoittaa, että liikenteenharjoittaja on kopioinut sen kalenteriin.\n\n"
         "Historiasta näet lähetyksen ja siihen liittyvät asiakirjat. Lasku näkyy, kun se on olemassa ja käyttöoikeus on tasoa 7.",
         "Tiliote: valitse päivämäärät nähdäksesi tapahtumat sekä alku- ja loppusaldon (EUR).\n\n"
-        "Maksamattomat asiakirjat: katso avoimet asiakirjat ja kertynyt saldo. Asiakirjan kuvake avaa kaksoiskappaleen.\n\n"
+        "Maksamattomat asiakirjat: katso maksamattomat asiakirjat ja kumulatiivinen saldo. Asiakirjan kuvake avaa kaksoiskappaleen.\n\n"
         "Tiedot kuuluvat kirjautumisen asiakkaalle ja yritykselle.",
         "Tekoäly: lähetä kysymyksiä valitulla kielellä ja katso aiemmat vastaukset ja kysymykset.\n\n"
         "Asetukset: valitse kieli, biometrinen kirjautuminen ja päivitysilmoitukset. Kielen vaihto tulee voimaan heti.\n\n"
@@ -313,9 +313,9 @@ constexpr NumberedTable<9> kMain{{{
         "Kalender: søk etter status, datoer eller tekst. Åpne en sending for å se detaljene.",
         "Søk i de avtalte prisene etter avsendersted, destinasjon, gods eller nummer, og velg en linje.\n\n"
         "Oppgi mengde, antall sendinger, fraktbrev, kontakter og dato. Den foreslåtte datoen er neste virkedag, aldri lørdag eller søndag.\n\n"
-        "Bestillinger utenfor avtalen må avklares med transportøren.",
-        "Søk i utkast: fortsett, endre eller kanseller en bestilling som ennå ikke er bekreftet.\n\n"
-        "Bekreft sender bestillingen som Forespurt og hindrer flere endringer. Registrert betyr at transportøren har kopiert den til kalenderen.\n\n"
+        "Forespørsler utenfor avtalen må avklares med transportøren.",
+        "Søk i utkast: fortsett, endre eller kanseller en forespørsel som ennå ikke er bekreftet.\n\n"
+        "Bekreft sender forespørselen som Forespurt og hindrer flere endringer. Registrert betyr at transportøren har kopiert den til kalenderen.\n\n"
         "I historikken ser du sendingen og de tilhørende dokumentene. Fakturaen vises når den finnes og tilgangen er nivå 7.",
         "Kontoutskrift: velg datoene for å se bevegelser, inngående saldo og utgående saldo i EUR.\n\n"
         "Ubetalte dokumenter: se de utestående dokumentene og den akkumulerte saldoen. Dokumentikonet åpner en kopi.\n\n"
@@ -343,29 +343,29 @@ constexpr NumberedTable<5> kNotes{{{
     },
     // ES
     {
-        "Antes de empezar\nConfirme la entidad y el idioma del inicio de sesión. El modo Test es una demostración: no envía solicitudes reales.\n\n"
-        "En la Agenda, los portes registrados no son los borradores ni las solicitudes aún pendientes de validación. Ajuste el periodo y los filtros antes de concluir que no hay datos.",
+        "Antes de empezar\nConfirme la entidad y el idioma del inicio de sesión. El modo Test es una demostración: no envía pedidos reales.\n\n"
+        "En la Agenda, los portes registrados no son los borradores ni los pedidos aún pendientes de validación. Ajuste el periodo y los filtros antes de concluir que no hay datos.",
         "Antes de enviar\nElija el precio acordado correcto: origen, destino, tipo de carga y precio. Cantidad y número de portes son campos diferentes. Revise las fechas y los contactos. La sugerencia excluye los fines de semana, no comprueba los festivos.\n\n"
-        "Guardar borrador permite continuar más tarde. Confirmar envía la solicitud para su análisis; no confirma por sí sola un porte en la agenda.",
-        "Estados de la solicitud\nBorrador: aún editable. Solicitado: enviado y pendiente de análisis. Registrado: aceptado y asociado a la agenda. Rechazado: no aceptado. Estos estados no significan que el transporte se haya completado.\n\n"
-        "Después de enviar, no modifique ni vuelva a enviar la misma solicitud. Si hay un error, actualice la búsqueda y búsquela primero para evitar duplicados. Una solicitud registrada queda bloqueada.",
+        "Guardar borrador permite continuar más tarde. Confirmar envía el pedido para su análisis; no confirma por sí solo un porte en la agenda.",
+        "Estados del pedido\nBorrador: aún editable. Solicitado: enviado y pendiente de análisis. Registrado: aceptado y asociado a la agenda. Rechazado: no aceptado. Estos estados no significan que el transporte se haya completado.\n\n"
+        "Después de enviar, no modifique ni vuelva a enviar el mismo pedido. Si hay un error, actualice la búsqueda y búsquelo primero para evitar duplicados. Un pedido registrado queda bloqueado.",
         "Acceso y verificación\nLas opciones financieras son exclusivas del nivel 7. Consulte solo los documentos de la entidad del inicio de sesión. El saldo acumulado es la suma progresiva de las líneas mostradas, no el importe aislado de la línea.\n\n"
         "Si un documento no se abre, compruebe que existe, que tiene permiso y que la conexión está disponible. No considere una página vacía como prueba de que no hay deuda.",
-        "Uso seguro\nLa IA ayuda a consultar información; una respuesta no sustituye la confirmación de una solicitud ni la validación de los documentos. Verifique importes y fechas antes de actuar.\n\n"
-        "En la app, la biometría depende del dispositivo y los avisos dependen de los permisos. En la web, use los ajustes disponibles. Si necesita ayuda, indique la opción, el número de la solicitud o del documento y el mensaje de error; nunca envíe la contraseña.",
+        "Uso seguro\nLa IA ayuda a consultar información; una respuesta no sustituye la confirmación de un pedido ni la validación de los documentos. Verifique importes y fechas antes de actuar.\n\n"
+        "En la app, la biometría depende del dispositivo y los avisos dependen de los permisos. En la web, use los ajustes disponibles. Si necesita ayuda, indique la opción, el número del pedido o del documento y el mensaje de error; nunca envíe la contraseña.",
     },
     // GL
     {
-        "Antes de comezar\nConfirme a entidade e o idioma do inicio de sesión. O modo Test é unha demostración: non envía solicitudes reais.\n\n"
-        "Na Axenda, os portes rexistrados non son os borradores nin as solicitudes aínda á espera de validación. Axuste o período e os filtros antes de concluír que non hai datos.",
-        "Antes de enviar\nEscolla o prezo acordado correcto: orixe, destino, tipo de carga e prezo. Cantidade e número de portes son campos diferentes. Revise as datas e os contactos. A suxestión exclúe as fins de semana, non comproba os festivos.\n\n"
-        "Gardar borrador permite continuar máis tarde. Confirmar envía a solicitude para a súa análise; non confirma por si soa un porte na axenda.",
-        "Estados da solicitude\nBorrador: aínda editable. Solicitado: enviado e á espera de análise. Rexistrado: aceptado e asociado á axenda. Rexeitado: non aceptado. Estes estados non significan que o transporte estea completado.\n\n"
-        "Despois de enviar, non modifique nin envíe de novo a mesma solicitude. Se hai un erro, actualice a busca e procúrea primeiro para evitar duplicados. Unha solicitude rexistrada queda bloqueada.",
+        "Antes de comezar\nConfirme a entidade e o idioma do inicio de sesión. O modo Test é unha demostración: non envía pedidos reais.\n\n"
+        "Na Axenda, os portes rexistrados non son os borradores nin os pedidos aínda á espera de validación. Axuste o período e os filtros antes de concluír que non hai datos.",
+        "Antes de enviar\nEscolla o prezo acordado correcto: orixe, destino, tipo de carga e prezo. Cantidade e número de portes son campos diferentes. Revise as datas e os contactos. A suxestión exclúe os fins de semana, non comproba os festivos.\n\n"
+        "Gardar borrador permite continuar máis tarde. Confirmar envía o pedido para a súa análise; non confirma por si só un porte na axenda.",
+        "Estados do pedido\nBorrador: aínda editable. Solicitado: enviado e á espera de análise. Rexistrado: aceptado e asociado á axenda. Rexeitado: non aceptado. Estes estados non significan que o transporte estea completado.\n\n"
+        "Despois de enviar, non modifique nin envíe de novo o mesmo pedido. Se hai un erro, actualice a busca e procúreo primeiro para evitar duplicados. Un pedido rexistrado queda bloqueado.",
         "Acceso e verificación\nAs opcións financeiras son exclusivas do nivel 7. Consulte só os documentos da entidade do inicio de sesión. O saldo acumulado é a suma progresiva das liñas mostradas, non o importe illado da liña.\n\n"
         "Se un documento non se abre, comprobe que existe, que ten permiso e que a conexión está dispoñible. Non considere unha páxina baleira como proba de que non hai débeda.",
-        "Uso seguro\nA IA axuda a consultar información; unha resposta non substitúe a confirmación dunha solicitude nin a validación dos documentos. Verifique importes e datas antes de actuar.\n\n"
-        "Na app, a biometría depende do dispositivo e os avisos dependen dos permisos. Na web, use os axustes dispoñibles. Se precisa axuda, indique a opción, o número da solicitude ou do documento e a mensaxe de erro; nunca envíe o contrasinal.",
+        "Uso seguro\nA IA axuda a consultar información; unha resposta non substitúe a confirmación dun pedido nin a validación dos documentos. Verifique importes e datas antes de actuar.\n\n"
+        "Na app, a biometría depende do dispositivo e os avisos dependen dos permisos. Na web, use os axustes dispoñibles. Se precisa axuda, indique a opción, o número do pedido ou do documento e a mensaxe de erro; nunca envíe o contrasinal.",
     },
     // CA
     {
@@ -388,10 +388,10 @@ constexpr NumberedTable<5> kNotes{{{
         "Zirriborroa gordeta, geroago jarraitu ahal izango duzu. Berretsi aukerak eskaera aztertzera bidaltzen du; berez ez du garraiorik berresten agendan.",
         "Eskaeraren egoerak\nZirriborroa: oraindik editagarria. Eskatua: bidalia eta azterketaren zain. Erregistratua: onartua eta agendari lotua. Baztertua: onartu gabea. Egoera hauek ez dute esan nahi garraioa amaitu denik.\n\n"
         "Bidali ondoren, ez aldatu eta ez bidali berriro eskaera bera. Erroreren bat badago, eguneratu bilaketa eta bilatu eskaera lehenik, bikoiztuak saihesteko. Erregistratutako eskaera blokeatuta geratzen da.",
-        "Sarbidea eta egiaztapena\nFinantza-aukerak 7. mailarako soilik dira. Kontsultatu saioaren entitatearen dokumentuak soilik. Saldo metatua erakutsitako lerroen batura progresiboa da, ez lerroaren zenbatekoa bera bakarrik.\n\n"
-        "Dokumentu bat irekitzen ez bada, egiaztatu badagoela, baimena duzula eta konexioa erabilgarri dagoela. Ez hartu orri huts bat zorrik ez dagoenaren frogatzat.",
-        "Erabilera segurua\nAAk informazioa kontsultatzen laguntzen du; erantzun batek ez du ordezten eskaera baten berrespena, ezta dokumentuen baliozkotzea ere. Egiaztatu zenbatekoak eta datak ezer egin aurretik.\n\n"
-        "Aplikazioan, biometria gailuaren araberakoa da, eta abisuak baimenen araberakoak. Webean, erabili eskuragarri dauden ezarpenak. Laguntza behar baduzu, adierazi aukera, eskaeraren edo dokumentuaren zenbakia eta errore-mezua; ez bidali inoiz pasahitza.",
+        "Sarbidea eta egiaztapena\nFinantza-aukerak 7. mailarako soilik dira. Kontsultatu saioaren entitatearen agiriak soilik. Saldo metatua erakutsitako lerroen batura progresiboa da, ez lerroaren zenbatekoa bera bakarrik.\n\n"
+        "Agiri bat irekitzen ez bada, egiaztatu badagoela, baimena duzula eta konexioa erabilgarri dagoela. Ez hartu orri huts bat zorrik ez dagoenaren frogatzat.",
+        "Erabilera segurua\nAAk informazioa kontsultatzen laguntzen du; erantzun batek ez du ordezten eskaera baten berrespena, ezta agirien baliozkotzea ere. Egiaztatu zenbatekoak eta datak ezer egin aurretik.\n\n"
+        "Aplikazioan, biometria gailuaren araberakoa da, eta abisuak baimenen araberakoak. Webean, erabili eskuragarri dauden ezarpenak. Laguntza behar baduzu, adierazi aukera, eskaeraren edo agiriaren zenbakia eta errore-mezua; ez bidali inoiz pasahitza.",
     },
     // GB
     {
@@ -436,33 +436,33 @@ constexpr NumberedTable<5> kNotes{{{
     {
         "Prima di iniziare\nVerificare l’entità e la lingua dell’accesso. La modalità Test è una dimostrazione: non invia richieste reali.\n\n"
         "Nell’Agenda, le spedizioni registrate non sono le bozze né le richieste ancora in attesa di convalida. Regolare il periodo e i filtri prima di concludere che non ci sono dati.",
-        "Prima di inviare\nScegliere il concordato corretto: origine, destinazione, tipo di carico e prezzo. Quantità e numero di spedizioni sono campi diversi. Controllare le date e i contatti. Il suggerimento esclude i fine settimana, non verifica i festivi.\n\n"
+        "Prima di inviare\nScegliere il prezzo concordato corretto: origine, destinazione, tipo di carico e prezzo. Quantità e numero di spedizioni sono campi diversi. Controllare le date e i contatti. Il suggerimento esclude i fine settimana, non verifica i festivi.\n\n"
         "Salva bozza permette di continuare più tardi. Conferma invia la richiesta per l’analisi; da sola non conferma una spedizione nell’agenda.",
         "Stati della richiesta\nBozza: ancora modificabile. Richiesto: inviato e in attesa di analisi. Registrato: accettato e associato all’agenda. Rifiutato: non accettato. Questi stati non significano che il trasporto sia stato completato.\n\n"
         "Dopo l’invio, non modificare né inviare di nuovo la stessa richiesta. In caso di errore, aggiornare la ricerca e cercarla prima per evitare duplicati. Una richiesta registrata resta bloccata.",
-        "Accesso e verifica\nLe opzioni finanziarie sono riservate al livello 7. Consultare solo i documenti dell’entità dell’accesso. Il saldo progressivo è la somma cumulata delle righe visualizzate, non l’importo isolato della riga.\n\n"
+        "Accesso e verifica\nLe opzioni finanziarie sono riservate al livello 7. Consultare solo i documenti dell’entità dell’accesso. Il saldo cumulativo è la somma progressiva delle righe visualizzate, non l’importo isolato della riga.\n\n"
         "Se un documento non si apre, verificare che esista, di avere l’autorizzazione e che la connessione sia disponibile. Non considerare una pagina vuota come prova dell’assenza di debiti.",
         "Uso sicuro\nL’IA aiuta a consultare informazioni; una risposta non sostituisce la conferma di una richiesta né la convalida dei documenti. Verificare importi e date prima di agire.\n\n"
         "Nell’app, la biometria dipende dal dispositivo e gli avvisi dipendono dai permessi. Sul web, usare le impostazioni disponibili. Se serve assistenza, indicare l’opzione, il numero della richiesta o del documento e il messaggio di errore; non inviare mai la password.",
     },
     // NL
     {
-        "Voordat u begint\nControleer de entiteit en de taal van de aanmelding. De Test-modus is een demonstratie: er worden geen echte aanvragen verstuurd.\n\n"
-        "In de Agenda zijn de geregistreerde zendingen niet de concepten en ook niet de aanvragen die nog op validatie wachten. Pas de periode en de filters aan voordat u concludeert dat er geen gegevens zijn.",
-        "Voor het versturen\nKies de juiste afgesproken prijs: herkomst, bestemming, ladingtype en prijs. Hoeveelheid en aantal zendingen zijn verschillende velden. Controleer de datums en de contactpersonen. Het voorstel slaat weekends over, maar houdt geen rekening met feestdagen.\n\n"
-        "Met Concept opslaan kunt u later verdergaan. Bevestigen verstuurt de aanvraag ter beoordeling; dat bevestigt op zich nog geen zending in de agenda.",
-        "Status van de aanvraag\nConcept: nog te bewerken. Aangevraagd: verstuurd en wacht op beoordeling. Geregistreerd: geaccepteerd en aan de agenda gekoppeld. Afgewezen: niet geaccepteerd. Deze statussen betekenen niet dat het transport is voltooid.\n\n"
-        "Wijzig of verstuur dezelfde aanvraag na het versturen niet opnieuw. Vernieuw bij een fout eerst de zoekopdracht en zoek de aanvraag op om dubbele aanvragen te voorkomen. Een geregistreerde aanvraag is vergrendeld.",
+        "Voordat u begint\nControleer de entiteit en de taal van de aanmelding. De Test-modus is een demonstratie: er worden geen echte verzoeken verstuurd.\n\n"
+        "In de Agenda zijn de geregistreerde zendingen niet de concepten en ook niet de verzoeken die nog op validatie wachten. Pas de periode en de filters aan voordat u concludeert dat er geen gegevens zijn.",
+        "Voor het versturen\nKies de juiste overeengekomen prijs: herkomst, bestemming, ladingtype en prijs. Hoeveelheid en aantal zendingen zijn verschillende velden. Controleer de datums en de contactpersonen. Het voorstel slaat weekends over, maar houdt geen rekening met feestdagen.\n\n"
+        "Met Concept opslaan kunt u later verdergaan. Bevestigen verstuurt het verzoek ter beoordeling; dat bevestigt op zich nog geen zending in de agenda.",
+        "Status van het verzoek\nConcept: nog te bewerken. Aangevraagd: verstuurd en wacht op beoordeling. Geregistreerd: geaccepteerd en aan de agenda gekoppeld. Afgewezen: niet geaccepteerd. Deze statussen betekenen niet dat het transport is voltooid.\n\n"
+        "Wijzig of verstuur hetzelfde verzoek na het versturen niet opnieuw. Vernieuw bij een fout eerst de zoekopdracht en zoek het verzoek op om dubbele verzoeken te voorkomen. Een geregistreerd verzoek is vergrendeld.",
         "Toegang en controle\nDe financiële opties zijn alleen voor niveau 7. Raadpleeg alleen de documenten van de entiteit van de aanmelding. Het cumulatieve saldo is de oplopende som van de getoonde regels, niet het bedrag van de regel alleen.\n\n"
         "Als een document niet opent, controleer dan of het bestaat, of u toestemming hebt en of de verbinding beschikbaar is. Beschouw een lege pagina niet als bewijs dat er niets openstaat.",
-        "Veilig gebruik\nDe AI helpt bij het opzoeken van informatie; een antwoord vervangt niet de bevestiging van een aanvraag of de controle van de documenten. Controleer bedragen en datums voordat u handelt.\n\n"
-        "In de app hangt biometrie af van het apparaat en hangen meldingen af van de machtigingen. Gebruik op het web de beschikbare instellingen. Hebt u hulp nodig, vermeld dan de optie, het nummer van de aanvraag of het document en de foutmelding; stuur nooit uw wachtwoord.",
+        "Veilig gebruik\nDe AI helpt bij het opzoeken van informatie; een antwoord vervangt niet de bevestiging van een verzoek of de controle van de documenten. Controleer bedragen en datums voordat u handelt.\n\n"
+        "In de app hangt biometrie af van het apparaat en hangen meldingen af van de machtigingen. Gebruik op het web de beschikbare instellingen. Hebt u hulp nodig, vermeld dan de optie, het nummer van het verzoek of het document en de foutmelding; stuur nooit uw wachtwoord.",
     },
     // GA
     {
         "Sula dtosaíonn tú\nDeimhnigh eintiteas agus teanga an logála isteach. Taispeántas is ea an mód Test: ní sheolann sé fíor-iarratais.\n\n"
         "Sa Chlár ama, ní hionann na lastais chláraithe agus na dréachtaí ná na hiarratais atá fós ag fanacht le bailíochtú. Coigeartaigh an tréimhse agus na scagairí sula gcinneann tú nach bhfuil sonraí ann.",
-        "Sula seolann tú\nRoghnaigh an praghas comhaontaithe ceart: tionscnamh, ceann scríbe, cineál lasta agus praghas. Réimsí éagsúla iad an chainníocht agus líon na lastas. Athbhreithnigh na dátaí agus na teagmhálacha. Fágann an moladh deirí seachtaine as, ach ní sheiceálann sé laethanta saoire poiblí.\n\n"
+        "Sula seolann tú\nRoghnaigh an praghas comhaontaithe ceart: bunáit, ceann scríbe, cineál lasta agus praghas. Réimsí éagsúla iad an chainníocht agus líon na lastas. Athbhreithnigh na dátaí agus na teagmhálacha. Fágann an moladh deirí seachtaine as, ach ní sheiceálann sé laethanta saoire poiblí.\n\n"
         "Ligeann Sábháil dréacht duit leanúint ar aghaidh níos déanaí. Seolann Deimhnigh an t-iarratas lena athbhreithniú; ní dheimhníonn sé lastas sa chlár ama leis féin.",
         "Stádais an iarratais\nDréacht: is féidir é a chur in eagar fós. Iarrtha: seolta agus ag fanacht le hathbhreithniú. Cláraithe: glactha agus nasctha leis an gclár ama. Diúltaithe: níor glacadh leis. Ní chiallaíonn na stádais seo go bhfuil an t-iompar críochnaithe.\n\n"
         "Tar éis duit é a sheoladh, ná hathraigh agus ná seol an t-iarratas céanna arís. Má bhíonn earráid ann, athnuaigh an cuardach agus lorg an t-iarratas ar dtús chun dúbláil a sheachaint. Bíonn iarratas cláraithe faoi ghlas.",
@@ -473,55 +473,55 @@ constexpr NumberedTable<5> kNotes{{{
     },
     // SV
     {
-        "Innan du börjar\nKontrollera inloggningens entitet och språk. Testläget är en demonstration: det skickar inga riktiga beställningar.\n\n"
-        "I kalendern är de registrerade sändningarna varken utkasten eller beställningarna som fortfarande väntar på godkännande. Justera perioden och filtren innan du drar slutsatsen att det saknas data.",
-        "Innan du skickar\nVälj rätt avtalat pris: ursprung, destination, godstyp och pris. Kvantitet och antal sändningar är olika fält. Granska datum och kontakter. Förslaget hoppar över helger men tar inte hänsyn till helgdagar.\n\n"
-        "Med Spara utkast kan du fortsätta senare. Bekräfta skickar beställningen för granskning; det bekräftar inte i sig en sändning i kalendern.",
-        "Beställningens status\nUtkast: kan fortfarande redigeras. Begärd: skickad och väntar på granskning. Registrerad: accepterad och kopplad till kalendern. Avvisad: inte accepterad. Dessa statusar betyder inte att transporten är slutförd.\n\n"
-        "Ändra inte och skicka inte om samma beställning efter att du har skickat den. Vid fel, uppdatera sökningen och leta först efter beställningen för att undvika dubbletter. En registrerad beställning är låst.",
+        "Innan du börjar\nKontrollera inloggningens entitet och språk. Testläget är en demonstration: det skickar inga riktiga begäranden.\n\n"
+        "I kalendern är de registrerade sändningarna varken utkasten eller begärandena som fortfarande väntar på godkännande. Justera perioden och filtren innan du drar slutsatsen att det saknas data.",
+        "Innan du skickar\nVälj rätt överenskommet pris: ursprung, destination, godstyp och pris. Kvantitet och antal sändningar är olika fält. Granska datum och kontakter. Förslaget hoppar över helger men tar inte hänsyn till helgdagar.\n\n"
+        "Med Spara utkast kan du fortsätta senare. Bekräfta skickar begäran för granskning; det bekräftar inte i sig en sändning i kalendern.",
+        "Begärans status\nUtkast: kan fortfarande redigeras. Begärd: skickad och väntar på granskning. Registrerad: accepterad och kopplad till kalendern. Avvisad: inte accepterad. Dessa statusar betyder inte att transporten är slutförd.\n\n"
+        "Ändra inte och skicka inte om samma begäran efter att du har skickat den. Vid fel, uppdatera sökningen och leta först efter begäran för att undvika dubbletter. En registrerad begäran är låst.",
         "Åtkomst och kontroll\nDe ekonomiska alternativen är endast för nivå 7. Se bara dokumenten för inloggningens entitet. Det ackumulerade saldot är den löpande summan av de visade raderna, inte radens enskilda belopp.\n\n"
         "Om ett dokument inte öppnas, kontrollera att det finns, att du har behörighet och att anslutningen är tillgänglig. Se inte en tom sida som bevis på att det inte finns någon skuld.",
-        "Säker användning\nAI hjälper dig att söka information; ett svar ersätter inte bekräftelsen av en beställning eller granskningen av dokumenten. Kontrollera belopp och datum innan du agerar.\n\n"
-        "I appen beror biometrin på enheten och meddelandena på behörigheterna. På webben använder du de tillgängliga inställningarna. Om du behöver hjälp, ange alternativet, beställnings- eller dokumentnumret och felmeddelandet; skicka aldrig ditt lösenord.",
+        "Säker användning\nAI hjälper dig att söka information; ett svar ersätter inte bekräftelsen av en begäran eller granskningen av dokumenten. Kontrollera belopp och datum innan du agerar.\n\n"
+        "I appen beror biometrin på enheten och meddelandena på behörigheterna. På webben använder du de tillgängliga inställningarna. Om du behöver hjälp, ange alternativet, numret på begäran eller dokumentet och felmeddelandet; skicka aldrig ditt lösenord.",
     },
     // DA
     {
-        "Før du starter\nKontrollér loginets entitet og sprog. Testtilstanden er en demonstration: den sender ingen rigtige bestillinger.\n\n"
-        "I kalenderen er de registrerede forsendelser hverken kladderne eller de bestillinger, der stadig afventer godkendelse. Justér perioden og filtrene, før du konkluderer, at der ingen data er.",
+        "Før du starter\nKontrollér loginets entitet og sprog. Testtilstanden er en demonstration: den sender ingen rigtige anmodninger.\n\n"
+        "I kalenderen er de registrerede forsendelser hverken kladderne eller de anmodninger, der stadig afventer godkendelse. Justér perioden og filtrene, før du konkluderer, at der ingen data er.",
         "Før du sender\nVælg den rigtige aftalte pris: afsendersted, destination, godstype og pris. Mængde og antal forsendelser er forskellige felter. Gennemgå datoerne og kontakterne. Forslaget springer weekender over, men tager ikke højde for helligdage.\n\n"
-        "Med Gem kladde kan du fortsætte senere. Bekræft sender bestillingen til behandling; det bekræfter ikke i sig selv en forsendelse i kalenderen.",
-        "Bestillingens status\nKladde: kan stadig redigeres. Anmodet: sendt og afventer behandling. Registreret: accepteret og knyttet til kalenderen. Afvist: ikke accepteret. Disse statusser betyder ikke, at transporten er afsluttet.\n\n"
-        "Når bestillingen er sendt, må du ikke ændre den eller sende den igen. Ved fejl skal du opdatere søgningen og først lede efter bestillingen for at undgå dubletter. En registreret bestilling er låst.",
+        "Med Gem kladde kan du fortsætte senere. Bekræft sender anmodningen til behandling; det bekræfter ikke i sig selv en forsendelse i kalenderen.",
+        "Anmodningens status\nKladde: kan stadig redigeres. Anmodet: sendt og afventer behandling. Registreret: accepteret og knyttet til kalenderen. Afvist: ikke accepteret. Disse statusser betyder ikke, at transporten er afsluttet.\n\n"
+        "Når anmodningen er sendt, må du ikke ændre den eller sende den igen. Ved fejl skal du opdatere søgningen og først lede efter anmodningen for at undgå dubletter. En registreret anmodning er låst.",
         "Adgang og kontrol\nDe økonomiske funktioner er forbeholdt niveau 7. Se kun dokumenterne for loginets entitet. Den akkumulerede saldo er den løbende sum af de viste linjer, ikke linjens enkeltbeløb.\n\n"
         "Hvis et dokument ikke åbner, så kontrollér, at det findes, at du har tilladelse, og at forbindelsen er tilgængelig. Betragt ikke en tom side som bevis for, at der ikke er nogen gæld.",
-        "Sikker brug\nAI hjælper med at slå oplysninger op; et svar erstatter ikke bekræftelsen af en bestilling eller kontrollen af dokumenterne. Kontrollér beløb og datoer, før du handler.\n\n"
-        "I appen afhænger biometri af enheden, og beskederne afhænger af tilladelserne. På nettet bruger du de tilgængelige indstillinger. Hvis du har brug for hjælp, så angiv funktionen, bestillings- eller dokumentnummeret og fejlmeddelelsen; send aldrig din adgangskode.",
+        "Sikker brug\nAI hjælper med at slå oplysninger op; et svar erstatter ikke bekræftelsen af en anmodning eller kontrollen af dokumenterne. Kontrollér beløb og datoer, før du handler.\n\n"
+        "I appen afhænger biometri af enheden, og beskederne afhænger af tilladelserne. På nettet bruger du de tilgængelige indstillinger. Hvis du har brug for hjælp, så angiv funktionen, anmodnings- eller dokumentnummeret og fejlmeddelelsen; send aldrig din adgangskode.",
     },
     // FI
     {
-        "Ennen kuin aloitat\nTarkista kirjautumisen organisaatio ja kieli. Test-tila on esittely: se ei lähetä oikeita tilauksia.\n\n"
-        "Kalenterin rekisteröidyt lähetykset eivät ole luonnoksia eivätkä vielä hyväksyntää odottavia tilauksia. Säädä ajanjaksoa ja suodattimia, ennen kuin päättelet, ettei tietoja ole.",
+        "Ennen kuin aloitat\nTarkista kirjautumisen organisaatio ja kieli. Test-tila on esittely: se ei lähetä oikeita pyyntöjä.\n\n"
+        "Kalenterin rekisteröidyt lähetykset eivät ole luonnoksia eivätkä vielä hyväksyntää odottavia pyyntöjä. Säädä ajanjaksoa ja suodattimia, ennen kuin päättelet, ettei tietoja ole.",
         "Ennen lähettämistä\nValitse oikea sovittu hinta: lähtöpaikka, määränpää, kuormatyyppi ja hinta. Määrä ja lähetysten lukumäärä ovat eri kenttiä. Tarkista päivämäärät ja yhteyshenkilöt. Ehdotus ohittaa viikonloput, mutta ei huomioi arkipyhiä.\n\n"
-        "Tallenna luonnos -toiminnolla voit jatkaa myöhemmin. Vahvista lähettää tilauksen käsiteltäväksi; se ei yksinään vahvista lähetystä kalenteriin.",
-        "Tilauksen tilat\nLuonnos: vielä muokattavissa. Pyydetty: lähetetty ja odottaa käsittelyä. Rekisteröity: hyväksytty ja liitetty kalenteriin. Hylätty: ei hyväksytty. Nämä tilat eivät tarkoita, että kuljetus olisi valmis.\n\n"
-        "Älä muuta tai lähetä samaa tilausta uudelleen lähettämisen jälkeen. Jos tapahtuu virhe, päivitä haku ja etsi tilaus ensin, jotta vältät kaksoiskappaleet. Rekisteröity tilaus on lukittu.",
-        "Käyttöoikeus ja tarkistus\nTaloustoiminnot ovat vain tason 7 käytössä. Katso vain kirjautumisen organisaation asiakirjoja. Kertynyt saldo on näytettyjen rivien juokseva summa, ei yksittäisen rivin summa.\n\n"
+        "Tallenna luonnos -toiminnolla voit jatkaa myöhemmin. Vahvista lähettää pyynnön käsiteltäväksi; se ei yksinään vahvista lähetystä kalenteriin.",
+        "Pyynnön tilat\nLuonnos: vielä muokattavissa. Pyydetty: lähetetty ja odottaa käsittelyä. Rekisteröity: hyväksytty ja liitetty kalenteriin. Hylätty: ei hyväksytty. Nämä tilat eivät tarkoita, että kuljetus olisi valmis.\n\n"
+        "Älä muuta tai lähetä samaa pyyntöä uudelleen lähettämisen jälkeen. Jos tapahtuu virhe, päivitä haku ja etsi pyyntö ensin, jotta vältät kaksoiskappaleet. Rekisteröity pyyntö on lukittu.",
+        "Käyttöoikeus ja tarkistus\nTaloustoiminnot ovat vain tason 7 käytössä. Katso vain kirjautumisen organisaation asiakirjoja. Kumulatiivinen saldo on näytettyjen rivien juokseva summa, ei yksittäisen rivin summa.\n\n"
         "Jos asiakirja ei aukea, tarkista, että se on olemassa, että sinulla on siihen oikeus ja että yhteys on käytettävissä. Älä pidä tyhjää sivua todisteena siitä, ettei velkaa ole.",
-        "Turvallinen käyttö\nTekoäly auttaa hakemaan tietoa; vastaus ei korvaa tilauksen vahvistamista eikä asiakirjojen tarkistamista. Tarkista summat ja päivämäärät ennen kuin toimit.\n\n"
-        "Sovelluksessa biometria riippuu laitteesta ja ilmoitukset käyttöoikeuksista. Verkossa käytä saatavilla olevia asetuksia. Jos tarvitset tukea, kerro toiminto, tilauksen tai asiakirjan numero ja virheilmoitus; älä koskaan lähetä salasanaasi.",
+        "Turvallinen käyttö\nTekoäly auttaa hakemaan tietoa; vastaus ei korvaa pyynnön vahvistamista eikä asiakirjojen tarkistamista. Tarkista summat ja päivämäärät ennen kuin toimit.\n\n"
+        "Sovelluksessa biometria riippuu laitteesta ja ilmoitukset käyttöoikeuksista. Verkossa käytä saatavilla olevia asetuksia. Jos tarvitset tukea, kerro toiminto, pyynnön tai asiakirjan numero ja virheilmoitus; älä koskaan lähetä salasanaasi.",
     },
     // NB
     {
-        "Før du starter\nKontroller påloggingens entitet og språk. Testmodusen er en demonstrasjon: den sender ingen ekte bestillinger.\n\n"
-        "I kalenderen er de registrerte sendingene verken utkastene eller bestillingene som fortsatt venter på godkjenning. Juster perioden og filtrene før du konkluderer med at det ikke finnes data.",
+        "Før du starter\nKontroller påloggingens entitet og språk. Testmodusen er en demonstrasjon: den sender ingen ekte forespørsler.\n\n"
+        "I kalenderen er de registrerte sendingene verken utkastene eller forespørslene som fortsatt venter på godkjenning. Juster perioden og filtrene før du konkluderer med at det ikke finnes data.",
         "Før du sender\nVelg riktig avtalt pris: avsendersted, destinasjon, godstype og pris. Mengde og antall sendinger er forskjellige felt. Se over datoene og kontaktene. Forslaget hopper over helger, men tar ikke hensyn til helligdager.\n\n"
-        "Med Lagre utkast kan du fortsette senere. Bekreft sender bestillingen til behandling; det bekrefter ikke i seg selv en sending i kalenderen.",
-        "Bestillingens status\nUtkast: kan fortsatt redigeres. Forespurt: sendt og venter på behandling. Registrert: akseptert og knyttet til kalenderen. Avvist: ikke akseptert. Disse statusene betyr ikke at transporten er fullført.\n\n"
-        "Når bestillingen er sendt, må du ikke endre den eller sende den på nytt. Ved feil oppdaterer du søket og leter etter bestillingen først for å unngå duplikater. En registrert bestilling er låst.",
+        "Med Lagre utkast kan du fortsette senere. Bekreft sender forespørselen til behandling; det bekrefter ikke i seg selv en sending i kalenderen.",
+        "Forespørselens status\nUtkast: kan fortsatt redigeres. Forespurt: sendt og venter på behandling. Registrert: akseptert og knyttet til kalenderen. Avvist: ikke akseptert. Disse statusene betyr ikke at transporten er fullført.\n\n"
+        "Når forespørselen er sendt, må du ikke endre den eller sende den på nytt. Ved feil oppdaterer du søket og leter etter forespørselen først for å unngå duplikater. En registrert forespørsel er låst.",
         "Tilgang og kontroll\nDe økonomiske funksjonene er forbeholdt nivå 7. Se bare dokumentene til påloggingens entitet. Den akkumulerte saldoen er den løpende summen av linjene som vises, ikke linjens enkeltbeløp.\n\n"
         "Hvis et dokument ikke åpnes, kontroller at det finnes, at du har tillatelse, og at forbindelsen er tilgjengelig. Ikke se på en tom side som bevis på at det ikke finnes gjeld.",
-        "Sikker bruk\nKI hjelper deg å slå opp informasjon; et svar erstatter ikke bekreftelsen av en bestilling eller kontrollen av dokumentene. Kontroller beløp og datoer før du handler.\n\n"
-        "I appen avhenger biometri av enheten, og varslene avhenger av tillatelsene. På nettet bruker du de tilgjengelige innstillingene. Hvis du trenger hjelp, oppgi funksjonen, bestillings- eller dokumentnummeret og feilmeldingen; send aldri passordet ditt.",
+        "Sikker bruk\nKI hjelper deg å slå opp informasjon; et svar erstatter ikke bekreftelsen av en forespørsel eller kontrollen av dokumentene. Kontroller beløp og datoer før du handler.\n\n"
+        "I appen avhenger biometri av enheten, og varslene avhenger av tillatelsene. På nettet bruker du de tilgjengelige innstillingene. Hvis du trenger hjelp, oppgi funksjonen, forespørsels- eller dokumentnummeret og feilmeldingen; send aldri passordet ditt.",
     },
 }}};
 

@@ -64,7 +64,7 @@ TEST(FinanceTexts, MainLookupReadsUsAsGbAndBrAsPt) {
     const Case cases[] = {
         {"ES", "denied", "Esta opción solo está disponible para clientes de nivel 7."},
         {"CA", "denied", "Aquesta opció només està disponible per a clients de nivell 7."},
-        {"US", "statement", "Current account"},
+        {"US", "statement", "Account statement"},
         {"en_us", "copy", "View copy"},
         {"BR", "debt", "Documentos em dívida"},
         {"pt-BR", "dates", "Indique um intervalo de datas válido."},
