@@ -12,6 +12,7 @@
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "build_config.h"
+#include "services/http_message.h"
 #include "texts/languages.h"
 
 namespace carrimo {
@@ -799,7 +800,7 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     auto task = ex->done.task();
     ex->session = session;
     const std::string uri = endpoint();
-    ex->message = soup_message_new("POST", uri.c_str());
+    ex->message = newServiceMessage("POST", uri);
     if (!ex->message) {
         ex->done.fail(ConnectionError("Invalid service address: " + uri));
         delete ex;

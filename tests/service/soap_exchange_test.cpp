@@ -118,6 +118,23 @@ TEST_F(SoapExchange, JudgesAnswersInTheOrderParseFaultStatusErrors) {
     }
 }
 
+TEST_F(SoapExchange, NeverFollowsARedirect) {
+    // The address a redirect names answers well: following it would pass.
+    testing::SoapTestServer elsewhere;
+    elsewhere.reply({200, "text/xml; charset=utf-8", soapAnswer("<Ok>1</Ok>"), false});
+    for (unsigned status : {301u, 302u, 303u, 307u, 308u}) {
+        SCOPED_TRACE(status);
+        server.requests.clear();
+        server.reply({status, "text/xml; charset=utf-8", soapAnswer("<Moved>1</Moved>"), false},
+                     elsewhere.address());
+        CustomerSoap soap;
+        EXPECT_EQ(failureOf(soap.call("A", {})),
+                  "Não foi possível contactar o serviço (" + std::to_string(status) + ").");
+        EXPECT_EQ(server.requests.size(), 1u);
+    }
+    EXPECT_TRUE(elsewhere.requests.empty());
+}
+
 TEST_F(SoapExchange, DecodesByTheCharsetOfTheContentType) {
     struct Case {
         std::string contentType;  // "" sends no Content-Type

@@ -82,7 +82,11 @@ public:
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/service.asmx"; }
     int port() const { return port_; }
 
-    void reply(Reply r) { reply_ = std::move(r); }
+    // `location`, when not empty, goes out as the Location header.
+    void reply(Reply r, std::string location = {}) {
+        reply_ = std::move(r);
+        location_ = std::move(location);
+    }
     // Answers every held request with r.
     void releaseAll(const Reply& r) {
         auto held = std::move(held_);
@@ -152,11 +156,15 @@ private:
             return;
         }
         respond(msg, s->reply_);
+        if (!s->location_.empty())
+            soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Location",
+                                         s->location_.c_str());
     }
 
     SoupServer* server_ = nullptr;
     int port_ = 0;
     Reply reply_;
+    std::string location_;
     std::vector<SoupServerMessage*> held_;
 };
 
