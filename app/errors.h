@@ -32,9 +32,11 @@ private:
     std::string input_;
 };
 
+// A time limit ran out. The exchange adds no text of its own: each caller
+// shows its own text for a time-out (by the kind), never this message.
 class TimeoutError : public ServiceError {
 public:
-    explicit TimeoutError(const std::string& message = "Timeout") : ServiceError(message, Kind::Timeout) {}
+    explicit TimeoutError(const std::string& message = {}) : ServiceError(message, Kind::Timeout) {}
 };
 
 class ConnectionError : public ServiceError {

@@ -178,6 +178,8 @@ TEST_F(SoapExchange, TimesOutWhenNoAnswerComesAndIgnoresALateOne) {
         FAIL() << "no failure";
     } catch (const ServiceError& e) {
         EXPECT_EQ(e.kind(), ServiceError::Kind::Timeout);
+        // The exchange adds no text: each caller shows its own on a time-out.
+        EXPECT_EQ(e.message(), "");
     }
 
     // The answer turns up after all: the call stays failed.
