@@ -44,19 +44,25 @@ struct Parts {
     int port = -1;
 };
 
-// Splits without normalising (GLib's parser removes dot segments, which would
-// hide a ".." we must refuse).
+// Characters that RFC 3986 allows nowhere in a URI (GLib's lenient split would take them).
+bool forbiddenInUri(unsigned char c) {
+    return c <= 0x20 || c == 0x7F || std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Splits in encoded form: a percent-escape in the path stays as typed, so
+// "%3F" or "%23" never turns into a query or a fragment, nor "%20" into a raw
+// space. No normalising either (GLib's parser removes dot segments, which
+// would hide a ".." we must refuse).
 Parts split(const std::string& text) {
-    // RFC 3986 allows none of these anywhere in a URI; GLib's lenient split would.
     for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F || std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos)
-            fail();
+        if (forbiddenInUri(c)) fail();
+    constexpr auto kFlags = G_URI_FLAGS_ENCODED;
     gchar *scheme = nullptr, *userinfo = nullptr, *host = nullptr, *path = nullptr, *query = nullptr,
           *fragment = nullptr;
     gint port = -1;
     GError* error = nullptr;
-    gboolean ok = g_uri_split(text.c_str(), G_URI_FLAGS_NONE, &scheme, &userinfo, &host, &port, &path, &query,
-                              &fragment, &error);
+    gboolean ok =
+        g_uri_split(text.c_str(), kFlags, &scheme, &userinfo, &host, &port, &path, &query, &fragment, &error);
     Parts p;
     bool valid = ok && scheme && host && *host && !userinfo && !query && !fragment;
     if (valid) {
@@ -73,8 +79,14 @@ Parts split(const std::string& text) {
     g_free(fragment);
     if (error) g_error_free(error);
     if (!valid) fail();
+    // GLib hands the host back decoded: what an escape hid there ("my%20svc")
+    // must be a host name character too. A "%" left over (an IPv6 zone) has no
+    // place in an address we write back as text.
+    for (unsigned char c : p.host)
+        if (forbiddenInUri(c) || std::string_view("%/?#@").find(static_cast<char>(c)) != std::string_view::npos)
+            fail();
     // The full parser must accept it too (ports, percent escapes, host syntax).
-    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+    GUri* uri = g_uri_parse(text.c_str(), kFlags, nullptr);
     if (!uri) fail();
     g_uri_unref(uri);
     return p;

@@ -187,6 +187,31 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     EXPECT_TRUE(recording->writes.empty());
 }
 
+TEST_F(ConfigTest, StoredAddressThatNoLongerParsesFailsTheLoadWithApi) {
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"server", "my%20svc"},
+        {"api", "https://h.example/a?b/service.asmx"},
+        {"api", "https://h.example/a#x/service.asmx"},
+        {"api", "https://my svc/service.asmx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_remove(file_->path().c_str());
+        put(c.key, c.value);
+        try {
+            run(Config::load());
+            ADD_FAILURE() << "loaded";
+        } catch (const FormatError& e) {
+            EXPECT_STREQ(e.what(), "API");
+        }
+        EXPECT_EQ(ApiEndpoint::current(), kDefault);
+        EXPECT_EQ(notified_, 0);
+    }
+}
+
 TEST_F(ConfigTest, DamagedFileFailsTheLoadAndStaysUntilTheNextWrite) {
     g_mkdir_with_parents(folder_.c_str(), 0700);
     const std::string damaged = "[preferences\nlang=fr-FR\n\xff\xfe garbage";

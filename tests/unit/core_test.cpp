@@ -155,6 +155,15 @@ TEST(ApiEndpoint, ParseAcceptsAndNormalises) {
         {"example.com/a//", true, "https://example.com/a/service.asmx"},
         {"127.0.0.1:9/service.asmx", false, "http://127.0.0.1:9/service.asmx"},
         {"example.com/.asmx", true, "https://example.com/.asmx"},
+        // Escapes stay as typed: no query, fragment or raw space comes out of them.
+        {"h.example/a%3Fb", true, "https://h.example/a%3Fb/service.asmx"},
+        {"h.example/a%23x", true, "https://h.example/a%23x/service.asmx"},
+        {"h.example/my%20svc", true, "https://h.example/my%20svc/service.asmx"},
+        {"h.example/a%2Fb/", true, "https://h.example/a%2Fb/service.asmx"},
+        {"h.example/x/S%2Easmx", true, "https://h.example/x/S.asmx"},
+        // IPv6 literals keep their brackets.
+        {"[::1]:8080/api", true, "https://[::1]:8080/api/service.asmx"},
+        {"http://[2001:db8::1]", true, "http://[2001:db8::1]/service.asmx"},
     };
     for (auto [in, https, out] : cases) EXPECT_EQ(ApiEndpoint::parse(in, https), out) << in;
 }
@@ -162,7 +171,10 @@ TEST(ApiEndpoint, ParseAcceptsAndNormalises) {
 TEST(ApiEndpoint, ParseRejectsWithApi) {
     const char* bad[] = {"",           "   ",         "ftp://example.com",   "https://user@example.com",
                          "example.com?", "example.com?a=1", "example.com#",   "example.com/#x",
-                         "example.com/../x", "https://", "http://exa mple.com"};
+                         "example.com/../x", "https://", "http://exa mple.com",
+                         // What an escape hides is judged as what it stands for.
+                         "my%20svc", "h%3Fx.example", "example.com/%2e%2E/x", "example.com/a%zz",
+                         "[fe80::1%25eth0]", "[::1"};
     for (auto in : bad) {
         try {
             (void)ApiEndpoint::parse(in);
