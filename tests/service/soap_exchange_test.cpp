@@ -169,7 +169,8 @@ TEST_F(SoapExchange, DecodesByTheCharsetOfTheContentType) {
 
 TEST_F(SoapExchange, TimesOutWhenNoAnswerComesAndIgnoresALateOne) {
     server.reply({200, "text/xml; charset=utf-8", "", true});
-    CustomerSoap soap(SoapOptions{nullptr, std::chrono::milliseconds(50)});
+    // Long enough for the request to reach the server on a busy machine.
+    CustomerSoap soap(SoapOptions{nullptr, std::chrono::milliseconds(400)});
     auto task = soap.call("A", {});
     ASSERT_TRUE(testing::runUntil([&] { return task.done(); }));
     ASSERT_TRUE(task.failed());
