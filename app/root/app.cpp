@@ -1,5 +1,6 @@
 #include "app/root/app.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 
 #include "app/api_endpoint.h"
@@ -45,6 +46,7 @@ App::App(std::unique_ptr<RootScreens> screens) : screens_(std::move(screens)) {
 }
 
 App::~App() {
+    retireIdle_.disconnect();
     liveness_.end();
     ApiEndpoint::unsubscribe(subscription_);
 }
@@ -153,7 +155,18 @@ void App::rebuild() {
         pageKey_ = key;
     }
     if (next) {
-        if (page_) Gtk::Bin::remove();  // the page is managed: freed here
+        if (page_) {
+            // A managed widget taken out of its container is not freed with
+            // it: the page is deleted here, once the current event is over
+            // (the page itself may have asked for this, from a button).
+            Gtk::Bin::remove();
+            retired_.emplace_back(page_);
+            if (!retireIdle_.connected())
+                retireIdle_ = Glib::signal_idle().connect([this] {
+                    retired_.clear();
+                    return false;
+                });
+        }
         page_ = next;
         add(*page_);
         page_->show();

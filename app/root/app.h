@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/record.h"
 #include "app/task.h"
@@ -89,6 +90,8 @@ private:
     bool languageChosen_ = false;
 
     Gtk::Widget* page_ = nullptr;
+    std::vector<std::unique_ptr<Gtk::Widget>> retired_;  // replaced pages, freed when idle
+    sigc::connection retireIdle_;
     enum class PageKind { None, SignIn, Frame } pageKind_ = PageKind::None;
     std::string pageKey_;      // sign-in key, or the sign-in number for the frame
     unsigned long signIns_ = 0;

@@ -234,4 +234,27 @@ TEST_F(RootTest, SigningOutOfATestSessionRestoresTheStoredAddress) {
     EXPECT_EQ(app.page(), find(app, "sign-in"));
 }
 
+TEST_F(RootTest, ReplacedPagesAreFreed) {
+    App& app = start();
+    finish(app.startup());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"sign in", [&] { app.signedIn(Session{{"Sessao", "g"}, {"Lingua", "PT"}}); }},
+        {"sign out", [&] { app.logout(); }},
+        {"test mode", [&] { app.startTest(); }},
+        {"another address", [&] { ApiEndpoint::setCurrent(kStored); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        bool freed = false;
+        g_object_weak_ref(G_OBJECT(app.page()->gobj()), [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
+                          &freed);
+        step.act();
+        EXPECT_TRUE(waitFor([&] { return freed; }, std::chrono::seconds(5)));
+    }
+    finish(app.lastReload());
+}
+
 }  // namespace
