@@ -230,6 +230,20 @@ static gboolean engine_view_draw(GtkWidget* widget, cairo_t* cr) {
     return result;
 }
 
+// An empty view takes the focus itself (keys reach the engine before there is
+// content); once the application has put content in, the view hands the focus
+// chain to it and takes none of its own, so Tab and Shift+Tab walk through the
+// content's controls instead of stopping on the view.
+static void engine_view_add(GtkContainer* container, GtkWidget* child) {
+    GTK_CONTAINER_CLASS(engine_view_parent_class)->add(container, child);
+    gtk_widget_set_can_focus(GTK_WIDGET(container), gtk_bin_get_child(GTK_BIN(container)) == nullptr);
+}
+
+static void engine_view_remove(GtkContainer* container, GtkWidget* child) {
+    GTK_CONTAINER_CLASS(engine_view_parent_class)->remove(container, child);
+    gtk_widget_set_can_focus(GTK_WIDGET(container), gtk_bin_get_child(GTK_BIN(container)) == nullptr);
+}
+
 static void engine_view_dispose(GObject* object) {
     auto* self = ENGINE_VIEW(object);
     if (self->start_source) g_source_remove(self->start_source);
@@ -255,6 +269,8 @@ static void engine_view_class_init(EngineViewClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = engine_view_finalize;
     GTK_WIDGET_CLASS(klass)->realize = engine_view_realize;
     GTK_WIDGET_CLASS(klass)->draw = engine_view_draw;
+    GTK_CONTAINER_CLASS(klass)->add = engine_view_add;
+    GTK_CONTAINER_CLASS(klass)->remove = engine_view_remove;
     view_signals[SIGNAL_FIRST_FRAME] = g_signal_new("first-frame", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0,
                                                     nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
 }

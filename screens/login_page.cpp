@@ -111,6 +111,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     password_.get_style_context()->add_provider(room, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     passwordRow_.add(password_);
     passwordRow_.add_overlay(eye_);
+    // Tab goes from the field to its eye, as they read.
+    passwordRow_.set_focus_chain({&password_, &eye_});
     card_.pack_start(passwordLabel_, Gtk::PACK_SHRINK);
     card_.pack_start(passwordRow_, Gtk::PACK_SHRINK);
     setObscured(true);

@@ -30,7 +30,7 @@ What `Carrimo` offers:
   choose(id, item)        picks the item shown as `item` in a drop-down
   text(id)                an entry's text or a label's text
   focused()               the accessible id of the element with the keyboard focus
-  key(name)               presses and releases a key ("Tab", "ISO_Left_Tab", "Return")
+  key(name, shift)        presses and releases a key ("Tab", "Return"), with Shift if asked
   until(cond, timeout)    waits for any condition
   rss_kb()                the bundle's resident memory, in kilobytes
   control(**switches)     the simulator's misbehaviour switches (see its README)
@@ -83,6 +83,34 @@ def _atspi():
     except ImportError as e:
         raise Skip("pyatspi is not installed: %s" % e)
     return pyatspi
+
+
+class _X11:
+    """The display, opened once, for key presses."""
+    _one = None
+
+    @classmethod
+    def get(cls):
+        if cls._one is None:
+            cls._one = cls()
+        return cls._one
+
+    def __init__(self):
+        import ctypes  # noqa: PLC0415
+
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.tst = ctypes.CDLL("libXtst.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XStringToKeysym.restype = ctypes.c_ulong
+        self.lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.lib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.tst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.lib.XOpenDisplay(None)
+        if not self.display:
+            raise Skip("cannot open the display")
 
 
 class Carrimo:
@@ -283,11 +311,21 @@ class Carrimo:
         self._walk(self.app, visit)
         return found[0] if found else None
 
-    def key(self, name):
-        from gi.repository import Gdk  # noqa: PLC0415 - keysyms only
-
-        keysym = Gdk.keyval_from_name(name)
-        self.pyatspi.Registry.generateKeyboardEvent(keysym, None, self.pyatspi.KEY_SYM)
+    def key(self, name, shift=False):
+        """Presses and releases a key on the display, as the keyboard would
+        (through the X test extension: the accessibility registry may run
+        without the display)."""
+        x11 = _X11.get()
+        keysym = x11.lib.XStringToKeysym(name.encode())
+        code = x11.lib.XKeysymToKeycode(x11.display, keysym)
+        if not code:
+            raise AssertionError("no key for %s" % name)
+        shift_code = x11.lib.XKeysymToKeycode(x11.display, x11.lib.XStringToKeysym(b"Shift_L"))
+        presses = ([(shift_code, True)] if shift else []) + [(code, True), (code, False)] + \
+            ([(shift_code, False)] if shift else [])
+        for keycode, down in presses:
+            x11.tst.XTestFakeKeyEvent(x11.display, keycode, down, 0)
+        x11.lib.XSync(x11.display, False)
 
     # ------------------------------------------------------------ measuring
 
