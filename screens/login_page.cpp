@@ -343,9 +343,14 @@ Task<void> Login::go() {
                 if (!store) throw StoreError("No preferences store");
                 co_await store->setString("user", user);
                 if (!inputs.testMode) {
-                    auto credentials = platform().credentials;
-                    if (!credentials) throw StoreError("No credential store");
-                    co_await credentials->write(password);
+                    // The stored password only serves biometric sign-in: a
+                    // desktop without a credential store, or one that is locked,
+                    // refuses or answers too late, signs in all the same and
+                    // leaves the password unremembered.
+                    try {
+                        if (auto credentials = platform().credentials) co_await credentials->write(password);
+                    } catch (...) {
+                    }
                 }
                 record.set("Lingua", languageCode(config.lang));
                 if (alive && inputs.onSignedIn) inputs.onSignedIn(std::move(record));

@@ -85,6 +85,37 @@ def _atspi():
     return pyatspi
 
 
+def _a11y_bus_address():
+    from gi.repository import Gio, GLib  # noqa: PLC0415
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    answer = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                           GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None)
+    return answer.unpack()[0]
+
+
+# Session buses for the program alone (see Carrimo's session_bus).
+# Nothing on it and nothing started on demand: no Secret Service at all.
+EMPTY_BUS = "empty"
+# The desktop's own services started on demand: a keyring daemon that was
+# never unlocked, whose unlock prompt nobody answers.
+LOCKED_KEYRING_BUS = "locked-keyring"
+
+_EMPTY_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class _X11:
     """The display, opened once, for key presses."""
     _one = None
@@ -114,7 +145,12 @@ class _X11:
 
 
 class Carrimo:
-    def __init__(self, prefs=None, sim_args=(), extra_env=None):
+    def __init__(self, prefs=None, sim_args=(), extra_env=None, session_bus=None):
+        """prefs: preference keys to store before start (the service address
+        points at the simulator already). session_bus: None for the test's
+        own session bus (with its unlocked keyring), or EMPTY_BUS or
+        LOCKED_KEYRING_BUS for a bus of the program's own; the program still
+        reaches the accessibility bus."""
         self.pyatspi = _atspi()
         self.bundle = os.environ.get("CARRIMO_BUNDLE", "build/bundle")
         self.sim_program = os.environ.get("CARRIMO_SIM", "build/bin/carrier-sim")
@@ -122,6 +158,8 @@ class Carrimo:
         self.prefs = prefs or {}
         self.sim_args = list(sim_args)
         self.extra_env = extra_env or {}
+        self.session_bus = session_bus
+        self.bus = None
         self.home = None
         self.sim = None
         self.proc = None
@@ -142,7 +180,7 @@ class Carrimo:
         return self
 
     def __exit__(self, *exc):
-        for proc in (self.proc, self.sim):
+        for proc in (self.proc, self.sim, self.bus):
             if proc and proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
                 try:
@@ -186,6 +224,18 @@ class Carrimo:
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
         })
+        if self.session_bus:
+            env["AT_SPI_BUS_ADDRESS"] = _a11y_bus_address()
+            if self.session_bus == EMPTY_BUS:
+                config = os.path.join(self.home, "empty-bus.conf")
+                with open(config, "w", encoding="utf-8") as f:
+                    f.write(_EMPTY_BUS_CONFIG % self.home)
+                command = ["dbus-daemon", "--config-file=" + config]
+            else:
+                command = ["dbus-daemon", "--session"]
+            self.bus = subprocess.Popen(command + ["--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, env=env)
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().decode().strip()
         env.update(self.extra_env)
         self.proc = subprocess.Popen([os.path.join(self.bundle, "carrimo")], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
