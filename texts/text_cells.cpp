@@ -2,6 +2,7 @@
 
 #include "texts/client_texts.h"
 #include "texts/entity_profile_texts.h"
+#include "texts/export_texts.h"
 #include "texts/finance_texts.h"
 #include "texts/footer_texts.h"
 #include "texts/help_texts.h"
@@ -56,6 +57,7 @@ std::vector<TextCell> collect() {
     add(out, "EntityProfileTexts", EntityProfileTexts::table());
     add(out, "ZelviaTexts", ZelviaTexts::table());
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
+    add(out, "ExportTexts", ExportTexts::table());
     return out;
 }
 

@@ -1,0 +1,181 @@
+#include "services/csv_export.h"
+
+#include <glib.h>
+
+#include <charconv>
+#include <exception>
+
+namespace carrimo {
+
+namespace {
+
+bool digits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return !s.empty();
+}
+
+int number(std::string_view s) {
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+bool blank(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+void appendPadded(std::string& out, unsigned value, std::size_t width) {
+    char buffer[16];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    for (auto n = static_cast<std::size_t>(end - buffer); n < width; ++n) out += '0';
+    out.append(buffer, end);
+}
+
+void appendDate(std::string& out, const std::chrono::year_month_day& day) {
+    const int year = static_cast<int>(day.year());
+    // Outside four-digit years there is no ISO date a spreadsheet reads.
+    if (!day.ok() || year < 1 || year > 9999) return;
+    appendPadded(out, static_cast<unsigned>(year), 4);
+    out += '-';
+    appendPadded(out, static_cast<unsigned>(day.month()), 2);
+    out += '-';
+    appendPadded(out, static_cast<unsigned>(day.day()), 2);
+}
+
+// Whole part and four decimals, trailing decimal zeros dropped down to two.
+void appendMagnitude(std::string& out, std::string_view whole, unsigned fraction) {
+    out.append(whole);
+    out += '.';
+    char f[4] = {char('0' + fraction / 1000), char('0' + fraction / 100 % 10), char('0' + fraction / 10 % 10),
+                 char('0' + fraction % 10)};
+    std::size_t n = 4;
+    while (n > 2 && f[n - 1] == '0') --n;
+    out.append(f, n);
+}
+
+}  // namespace
+
+void appendCsvText(std::string& out, std::string_view text) {
+    const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                                           text[0] == '\t' || text[0] == '\r');
+    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (!quote) {
+        if (formula) out += '\'';
+        out.append(text);
+        return;
+    }
+    out += '"';
+    if (formula) out += '\'';
+    for (std::size_t start = 0;;) {
+        auto q = text.find('"', start);
+        if (q == std::string_view::npos) {
+            out.append(text.substr(start));
+            break;
+        }
+        out.append(text.substr(start, q + 1 - start));
+        out += '"';
+        start = q + 1;
+    }
+    out += '"';
+}
+
+void appendCsvMoney(std::string& out, const Money& amount) {
+    const int sign = sgn(amount);
+    if (mpz_fits_slong_p(amount.get_mpz_t())) {
+        const long v = mpz_get_si(amount.get_mpz_t());
+        // The magnitude of the smallest long does not fit a long; it does an unsigned one.
+        const unsigned long magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        if (sign < 0) out += '-';
+        char buffer[24];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000).ptr;
+        appendMagnitude(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)),
+                        static_cast<unsigned>(magnitude % 10000));
+        return;
+    }
+    Money whole, fraction;
+    const Money magnitude = abs(amount);
+    mpz_fdiv_qr_ui(whole.get_mpz_t(), fraction.get_mpz_t(), magnitude.get_mpz_t(), 10000);
+    if (sign < 0) out += '-';
+    appendMagnitude(out, whole.get_str(10), static_cast<unsigned>(fraction.get_ui()));
+}
+
+CsvCell CsvCell::serviceDate(std::string_view value) {
+    // "yyyy-mm-dd", alone or followed by a time.
+    if (value.size() >= 10 && value[4] == '-' && value[7] == '-' && digits(value.substr(0, 4)) &&
+        digits(value.substr(5, 2)) && digits(value.substr(8, 2)) &&
+        (value.size() == 10 || value[10] == 'T' || value[10] == ' ')) {
+        std::chrono::year_month_day day{std::chrono::year(number(value.substr(0, 4))),
+                                        std::chrono::month(static_cast<unsigned>(number(value.substr(5, 2)))),
+                                        std::chrono::day(static_cast<unsigned>(number(value.substr(8, 2))))};
+        if (day.ok()) return date(day);
+    }
+    return text(std::string(value));
+}
+
+CsvCell CsvCell::serviceMoney(std::string_view value) {
+    if (blank(value)) return text({});
+    try {
+        return money(financialMoney(value));
+    } catch (const std::exception&) {
+        return text(std::string(value));
+    }
+}
+
+void CsvCell::appendTo(std::string& out) const {
+    switch (value_.index()) {
+        case 0:
+            appendCsvText(out, std::get<0>(value_));
+            break;
+        case 1:
+            appendDate(out, std::get<1>(value_));
+            break;
+        default:
+            appendCsvMoney(out, std::get<2>(value_));
+            break;
+    }
+}
+
+ExportResult writeFileAtomically(const std::string& path, std::string_view bytes) {
+    GError* error = nullptr;
+    // CONSISTENT: a temporary file in the same folder renamed over the target;
+    // DURABLE: flushed to disk before the rename.
+    const gboolean ok = g_file_set_contents_full(
+        path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666, &error);
+    ExportResult result;
+    result.ok = ok;
+    if (!ok) {
+        result.error = error ? error->message : path;
+        if (error) g_error_free(error);
+    }
+    return result;
+}
+
+std::string exportFileName(std::string_view screen, std::chrono::year_month_day day) {
+    std::string name;
+    for (unsigned char c : screen) {
+        const bool forbidden = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                               c == '"' || c == '<' || c == '>' || c == '|';
+        name += forbidden ? '-' : static_cast<char>(c);
+    }
+    // No hidden file, no name that ends in a space or a dot.
+    while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(0, 1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    if (!name.empty()) name += ' ';
+    appendDate(name, day);
+    return name + ".csv";
+}
+
+std::chrono::year_month_day localToday() {
+    GDateTime* now = g_date_time_new_now_local();
+    std::chrono::year_month_day day{std::chrono::year(g_date_time_get_year(now)),
+                                    std::chrono::month(static_cast<unsigned>(g_date_time_get_month(now))),
+                                    std::chrono::day(static_cast<unsigned>(g_date_time_get_day_of_month(now)))};
+    g_date_time_unref(now);
+    return day;
+}
+
+}  // namespace carrimo

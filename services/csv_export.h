@@ -1,0 +1,130 @@
+// A shown list as a CSV file a spreadsheet opens as it is: comma-separated
+// with quoting where needed, UTF-8 with a byte-order mark (so the accents
+// read right), one header row, CRLF line ends. Cells are typed: dates go out
+// as ISO dates, money as exact plain decimals, and text that a spreadsheet
+// would take for a formula is defused with a leading apostrophe.
+//
+// A screen hands over its column descriptions and the rows it shows:
+//
+//     std::vector<CsvColumn<Row>> columns{
+//         CsvColumn<Row>::date(texts["date"], "Data_Movimento"),
+//         CsvColumn<Row>::text(texts["description"], "Descricao"),
+//         CsvColumn<Row>::money(texts["debit"], "Valor_Debito"),
+//         {texts["status"], [&](const Row& r) { return CsvCell::text(statusLabel(r)); }},
+//     };
+//     auto result = exportCsv(path, columns, shownRows);
+//     if (!result) notice(texts.failed(result.error));
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/record.h"
+#include "services/current_account_rows.h"
+
+namespace carrimo {
+
+// One typed cell value.
+class CsvCell {
+public:
+    CsvCell() = default;
+    static CsvCell text(std::string value) { return CsvCell(Value(std::in_place_index<0>, std::move(value))); }
+    static CsvCell date(std::chrono::year_month_day day) { return CsvCell(Value(std::in_place_index<1>, day)); }
+    // Money in ten-thousandths of the unit (the finance rows' exact values).
+    static CsvCell money(Money amount) { return CsvCell(Value(std::in_place_index<2>, std::move(amount))); }
+
+    // A date written by the service ("2025-03-10", "2025-03-10T00:00:00");
+    // anything else stays as (guarded) text, so nothing shown is lost.
+    static CsvCell serviceDate(std::string_view value);
+    // An amount written by the service (financialMoney's rules); a blank one
+    // is an empty cell, one that is no amount stays as (guarded) text.
+    static CsvCell serviceMoney(std::string_view value);
+
+    // Appends the cell as it goes into the file (quoted where needed).
+    void appendTo(std::string& out) const;
+
+private:
+    using Value = std::variant<std::string, std::chrono::year_month_day, Money>;
+    explicit CsvCell(Value v) : value_(std::move(v)) {}
+    Value value_;
+};
+
+// A column of the export: its header (in the session language) and how a
+// row becomes its cell.
+template <class RowT>
+struct CsvColumn {
+    std::string title;
+    std::function<CsvCell(const RowT&)> cell;
+
+    // Columns read straight from a service row's key.
+    static CsvColumn text(std::string title, std::string key) {
+        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::text(r.get(key)); }};
+    }
+    static CsvColumn date(std::string title, std::string key) {
+        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::serviceDate(r.get(key)); }};
+    }
+    static CsvColumn money(std::string title, std::string key) {
+        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::serviceMoney(r.get(key)); }};
+    }
+};
+
+// Appends one text field, quoted when it holds a comma, a quote or a line
+// break, with an apostrophe first when it begins with "=", "+", "-", "@",
+// a tab or a carriage return.
+void appendCsvText(std::string& out, std::string_view text);
+// Appends the exact decimal of ten-thousandths: point, at least two decimals,
+// the other two only when not zero ("-1234.50", "0.0001", "12.3456").
+void appendCsvMoney(std::string& out, const Money& amount);
+
+// The whole file: byte-order mark, header row, one line per row, CRLF ends.
+template <class RowT>
+std::string csvText(const std::vector<CsvColumn<RowT>>& columns, const std::vector<RowT>& rows) {
+    std::string out = "\xEF\xBB\xBF";
+    out.reserve(64 + rows.size() * columns.size() * 16);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c) out += ',';
+        appendCsvText(out, columns[c].title);
+    }
+    out += "\r\n";
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c) out += ',';
+            columns[c].cell(row).appendTo(out);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The outcome of writing a file; `error` says what went wrong, with the path.
+struct ExportResult {
+    bool ok = false;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the bytes to `path` atomically: a temporary file in the same folder,
+// flushed to disk, then renamed over the target. On failure the target is
+// left as it was and no temporary file remains.
+ExportResult writeFileAtomically(const std::string& path, std::string_view bytes);
+
+template <class RowT>
+ExportResult exportCsv(const std::string& path, const std::vector<CsvColumn<RowT>>& columns,
+                       const std::vector<RowT>& rows) {
+    return writeFileAtomically(path, csvText(columns, rows));
+}
+
+// The file name a save dialog proposes: the screen's name and the day,
+// "Account statement 2026-03-05.csv"; characters that are not allowed in
+// file names on common systems become "-".
+std::string exportFileName(std::string_view screen, std::chrono::year_month_day day);
+
+// Today in the local time zone, for the default file name.
+std::chrono::year_month_day localToday();
+
+}  // namespace carrimo

@@ -1,0 +1,278 @@
+// Exporting a list as CSV: quoting, the formula guard, exact money, dates,
+// the file's bytes, the atomic write and the export texts.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "services/csv_export.h"
+#include "tests/unit/table_checks.h"
+#include "texts/export_texts.h"
+
+namespace carrimo {
+namespace {
+
+using namespace std::chrono;
+
+std::string textField(std::string_view in) {
+    std::string out;
+    appendCsvText(out, in);
+    return out;
+}
+
+std::string cell(const CsvCell& c) {
+    std::string out;
+    c.appendTo(out);
+    return out;
+}
+
+TEST(CsvText, QuotesAsNeededAndDefusesFormulas) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Lisboa", "Lisboa"},
+        {"São João da Madeira", "São João da Madeira"},
+        {"Porto, Lda.", "\"Porto, Lda.\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"a=b", "a=b"},
+        {" =1+1", " =1+1"},
+        {"=SUM(A1:A9)", "'=SUM(A1:A9)"},
+        {"+351 912 345 678", "'+351 912 345 678"},
+        {"-5", "'-5"},
+        {"-", "'-"},
+        {"@cmd", "'@cmd"},
+        {"\tindented", "'\tindented"},
+        {"\rreturn", "\"'\rreturn\""},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"=1,2", "\"'=1,2\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+TEST(CsvMoney, WritesTheExactValueAsAPlainNumber) {
+    struct Case {
+        const char* tenThousandths;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"0", "0.00"},
+        {"1", "0.0001"},
+        {"-1", "-0.0001"},
+        {"-50", "-0.005"},
+        {"100", "0.01"},
+        {"10000", "1.00"},
+        {"-10000", "-1.00"},
+        {"123450", "12.345"},
+        {"123456", "12.3456"},
+        {"-123456", "-12.3456"},
+        {"12345678900", "1234567.89"},
+        {"9223372036854775807", "922337203685477.5807"},
+        {"-9223372036854775808", "-922337203685477.5808"},
+        {"9223372036854775808", "922337203685477.5808"},
+        {"123456789012345678901", "12345678901234567.8901"},
+        {"-999999999999999999990000", "-99999999999999999999.00"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        appendCsvMoney(out, Money(c.tenThousandths));
+        EXPECT_EQ(out, c.out) << c.tenThousandths;
+        // A money cell is a number: a negative one is not taken for a formula.
+        EXPECT_EQ(cell(CsvCell::money(Money(c.tenThousandths))), c.out);
+    }
+}
+
+TEST(CsvCells, ServiceDatesAndAmountsBecomeTypedCellsOrStayAsText) {
+    struct Case {
+        CsvCell in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {CsvCell::date(year(2026) / 3 / 5), "2026-03-05"},
+        {CsvCell::date(year(987) / 12 / 31), "0987-12-31"},
+        {CsvCell::date(year(2025) / 2 / 30), ""},
+        {CsvCell::serviceDate("2025-03-10"), "2025-03-10"},
+        {CsvCell::serviceDate("2025-03-10T00:00:00"), "2025-03-10"},
+        {CsvCell::serviceDate("2025-03-10 14:30"), "2025-03-10"},
+        {CsvCell::serviceDate("2025-02-30"), "2025-02-30"},
+        {CsvCell::serviceDate("10/03/2025"), "10/03/2025"},
+        {CsvCell::serviceDate("-2025-03-10"), "'-2025-03-10"},
+        {CsvCell::serviceDate(""), ""},
+        {CsvCell::serviceMoney("1.234,56"), "1234.56"},
+        {CsvCell::serviceMoney("-0,5"), "-0.50"},
+        {CsvCell::serviceMoney("12.3456"), "12.3456"},
+        {CsvCell::serviceMoney("-12"), "-12.00"},
+        {CsvCell::serviceMoney("0"), "0.00"},
+        {CsvCell::serviceMoney("123456789012345678,9012"), "123456789012345678.9012"},
+        {CsvCell::serviceMoney(""), ""},
+        {CsvCell::serviceMoney("n/a"), "n/a"},
+        {CsvCell::serviceMoney("=1+1"), "'=1+1"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cell(cases[i].in), cases[i].out) << "case " << i;
+}
+
+TEST(CsvFile, ByteOrderMarkHeaderAndCrlfLines) {
+    const std::vector<Row> rows{
+        {{"Data", "2025-03-10T00:00:00"}, {"Descricao", "Factura FT 2025/1, \"urgente\""}, {"Valor", "-1.234,5"}},
+        {{"Data", "2025-03-11"}, {"Descricao", "=cmd|' /C calc'!A0"}, {"Valor", "0,0001"}},
+    };
+    const std::vector<CsvColumn<Row>> columns{
+        CsvColumn<Row>::date("Data", "Data"),
+        CsvColumn<Row>::text("Descrição", "Descricao"),
+        CsvColumn<Row>::money("Valor, €", "Valor"),
+        {"Linhas", [](const Row& r) { return CsvCell::text(r.get("Descricao").substr(0, 7) + "\nfim"); }},
+    };
+    EXPECT_EQ(csvText(columns, rows),
+              "\xEF\xBB\xBF"
+              "Data,Descrição,\"Valor, €\",Linhas\r\n"
+              "2025-03-10,\"Factura FT 2025/1, \"\"urgente\"\"\",-1234.50,\"Factura\nfim\"\r\n"
+              "2025-03-11,'=cmd|' /C calc'!A0,0.0001,\"'=cmd|' \nfim\"\r\n");
+    EXPECT_EQ(csvText(columns, std::vector<Row>{}), "\xEF\xBB\xBF"
+                                                    "Data,Descrição,\"Valor, €\",Linhas\r\n");
+}
+
+// A throw-away folder, removed with what it holds.
+class Folder {
+public:
+    Folder() {
+        char* d = g_dir_make_tmp("csv-export-XXXXXX", nullptr);
+        path_ = d;
+        g_free(d);
+    }
+    ~Folder() {
+        for (const auto& name : names()) {
+            auto p = path_ + "/" + name;
+            if (g_file_test(p.c_str(), G_FILE_TEST_IS_DIR))
+                g_rmdir(p.c_str());
+            else
+                g_remove(p.c_str());
+        }
+        g_rmdir(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        if (GDir* dir = g_dir_open(path_.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(dir)) out.insert(n);
+            g_dir_close(dir);
+        }
+        return out;
+    }
+
+private:
+    std::string path_;
+};
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
+    Folder folder;
+    const std::string target = folder.path() + "/Histórico 2026-03-05.csv";
+    ASSERT_TRUE(g_file_set_contents(target.c_str(), "old", -1, nullptr));
+    const std::string bytes = "\xEF\xBB\xBFnew\r\n";
+    auto result = writeFileAtomically(target, bytes);
+    EXPECT_TRUE(result) << result.error;
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_EQ(folder.names(), std::set<std::string>{"Histórico 2026-03-05.csv"});
+}
+
+TEST(AtomicWrite, AFailureLeavesTheTargetAsItWasAndSaysWhy) {
+    Folder folder;
+    const std::string kept = folder.path() + "/kept.csv";
+    ASSERT_TRUE(g_file_set_contents(kept.c_str(), "old contents", -1, nullptr));
+
+    // The target is a folder: the rename over it fails after the data was written.
+    const std::string folderTarget = folder.path() + "/a folder";
+    ASSERT_EQ(g_mkdir(folderTarget.c_str(), 0700), 0);
+    auto result = writeFileAtomically(folderTarget, "a,b\r\n");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("a folder"), std::string::npos) << result.error;
+    EXPECT_TRUE(g_file_test(folderTarget.c_str(), G_FILE_TEST_IS_DIR));
+
+    // A folder that does not exist.
+    result = writeFileAtomically(folder.path() + "/missing/list.csv", "a,b\r\n");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("missing"), std::string::npos) << result.error;
+
+    // The disk fills up half-way (a file size limit stands in for a full disk).
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    result = writeFileAtomically(kept, std::string(100000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(contents(kept), "old contents");
+
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"a folder", "kept.csv"}));
+}
+
+TEST(ExportFileName, ScreenAndDayWithUnsafeCharactersReplaced) {
+    struct Case {
+        const char* screen;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Histórico", "Histórico 2026-03-05.csv"},
+        {"Documentos em dívida", "Documentos em dívida 2026-03-05.csv"},
+        {"Pedidos / rascunhos", "Pedidos - rascunhos 2026-03-05.csv"},
+        {"a:b*c?d\"e<f>g|h\\i", "a-b-c-d-e-f-g-h-i 2026-03-05.csv"},
+        {"..hidden ", "hidden 2026-03-05.csv"},
+        {"tab\there", "tab-here 2026-03-05.csv"},
+        {"", "2026-03-05.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exportFileName(c.screen, year(2026) / 3 / 5), c.out) << c.screen;
+}
+
+TEST(ExportTexts, TableIsFullAndFillsItsPlaceholders) {
+    const auto& table = ExportTexts::table();
+    testing::expectFullColumns("ExportTexts", table.columns);
+    struct Case {
+        const char* lingua;
+        const char* button;
+        const char* saved;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"PT", "Exportar para CSV", "Lista exportada para a.csv.", "Não foi possível exportar a lista: disco cheio"},
+        {"BR", "Exportar para CSV", "Lista exportada para a.csv.", "Não foi possível exportar a lista: disco cheio"},
+        {"GB", "Export to CSV", "List exported to a.csv.", "The list could not be exported: disco cheio"},
+        {"US", "Export to CSV", "List exported to a.csv.", "The list could not be exported: disco cheio"},
+        {"DE", "Als CSV exportieren", "Liste nach a.csv exportiert.",
+         "Die Liste konnte nicht exportiert werden: disco cheio"},
+        {"xx", "Exportar para CSV", "Lista exportada para a.csv.", "Não foi possível exportar a lista: disco cheio"},
+    };
+    for (const auto& c : cases) {
+        ExportTexts texts(c.lingua);
+        EXPECT_EQ(texts["button"], c.button) << c.lingua;
+        EXPECT_EQ(texts.saved("a.csv"), c.saved) << c.lingua;
+        EXPECT_EQ(texts.failed("disco cheio"), c.failed) << c.lingua;
+    }
+}
+
+}  // namespace
+}  // namespace carrimo
