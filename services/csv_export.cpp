@@ -130,10 +130,13 @@ void CsvCell::appendTo(std::string& out) const {
             appendCsvText(out, std::get<0>(value_));
             break;
         case 1:
-            appendDate(out, std::get<1>(value_));
+            appendCsvText(out, std::get<1>(value_));
+            break;
+        case 2:
+            appendDate(out, std::get<2>(value_));
             break;
         default:
-            appendCsvMoney(out, std::get<2>(value_));
+            appendCsvMoney(out, std::get<3>(value_));
             break;
     }
 }

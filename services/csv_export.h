@@ -34,9 +34,12 @@ class CsvCell {
 public:
     CsvCell() = default;
     static CsvCell text(std::string value) { return CsvCell(Value(std::in_place_index<0>, std::move(value))); }
-    static CsvCell date(std::chrono::year_month_day day) { return CsvCell(Value(std::in_place_index<1>, day)); }
+    // Text the cell does not own: only for text that outlives the writing
+    // (a value of a row being exported).
+    static CsvCell borrowedText(std::string_view value) { return CsvCell(Value(std::in_place_index<1>, value)); }
+    static CsvCell date(std::chrono::year_month_day day) { return CsvCell(Value(std::in_place_index<2>, day)); }
     // Money in ten-thousandths of the unit (the finance rows' exact values).
-    static CsvCell money(Money amount) { return CsvCell(Value(std::in_place_index<2>, std::move(amount))); }
+    static CsvCell money(Money amount) { return CsvCell(Value(std::in_place_index<3>, std::move(amount))); }
 
     // A date written by the service ("2025-03-10", "2025-03-10T00:00:00");
     // anything else stays as (guarded) text, so nothing shown is lost.
@@ -49,10 +52,17 @@ public:
     void appendTo(std::string& out) const;
 
 private:
-    using Value = std::variant<std::string, std::chrono::year_month_day, Money>;
+    using Value = std::variant<std::string, std::string_view, std::chrono::year_month_day, Money>;
     explicit CsvCell(Value v) : value_(std::move(v)) {}
     Value value_;
 };
+
+// A row's value under a key, or the empty text.
+inline std::string_view csvField(const Record& row, std::string_view key) {
+    for (const auto& [k, v] : row.entries())
+        if (k == key) return v;
+    return {};
+}
 
 // A column of the export: its header (in the session language) and how a
 // row becomes its cell.
@@ -61,15 +71,19 @@ struct CsvColumn {
     std::string title;
     std::function<CsvCell(const RowT&)> cell;
 
-    // Columns read straight from a service row's key.
+    // Columns read straight from a service row's key (an absent key is an
+    // empty cell).
     static CsvColumn text(std::string title, std::string key) {
-        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::text(r.get(key)); }};
+        return {std::move(title),
+                [key = std::move(key)](const RowT& r) { return CsvCell::borrowedText(csvField(r, key)); }};
     }
     static CsvColumn date(std::string title, std::string key) {
-        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::serviceDate(r.get(key)); }};
+        return {std::move(title),
+                [key = std::move(key)](const RowT& r) { return CsvCell::serviceDate(csvField(r, key)); }};
     }
     static CsvColumn money(std::string title, std::string key) {
-        return {std::move(title), [key = std::move(key)](const RowT& r) { return CsvCell::serviceMoney(r.get(key)); }};
+        return {std::move(title),
+                [key = std::move(key)](const RowT& r) { return CsvCell::serviceMoney(csvField(r, key)); }};
     }
 };
 
