@@ -127,6 +127,28 @@ std::string ownFolder() {
     return out;
 }
 
+// The assets: data/ beside lib/ in the build's bundle; share/carrimo under
+// the prefix in an installed tree (<prefix>/lib/carrimo holds the libraries).
+std::string assetsFolder(const std::string& lib) {
+    char* parent = g_path_get_dirname(lib.c_str());
+    char* bundled = g_build_filename(parent, "data", nullptr);
+    std::string out = bundled;
+    if (!g_file_test(bundled, G_FILE_TEST_IS_DIR)) {
+        char* prefix = g_path_get_dirname(parent);
+        char* installed = g_build_filename(prefix, "share", "carrimo", nullptr);
+        out = installed;
+        g_free(installed);
+        g_free(prefix);
+    }
+    g_free(bundled);
+    g_free(parent);
+    // The loader names libraries as the run path spells them ("bin/../lib").
+    char* canonical = g_canonicalize_filename(out.c_str(), nullptr);
+    out = canonical;
+    g_free(canonical);
+    return out;
+}
+
 gconstpointer hostLookup(const EngineHost* host, const char* name) {
     return engine_view_lookup_plugin(ENGINE_VIEW(host->engine_private), name);
 }
@@ -166,9 +188,8 @@ static gboolean start_application(gpointer data) {
     auto* self = ENGINE_VIEW(data);
     self->start_source = 0;
     std::string lib = ownFolder();
-    char* bundle = g_path_get_dirname(lib.c_str());
-    self->assets_dir = g_build_filename(bundle, "data", nullptr);
-    g_free(bundle);
+    self->assets_dir = g_strdup(assetsFolder(lib).c_str());
+    probe(std::string("assets ") + self->assets_dir);
 
     char** args = engine_project_get_entrypoint_arguments(self->project);
     probe("argc " + std::to_string(g_strv_length(args)));

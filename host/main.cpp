@@ -98,6 +98,15 @@ static gboolean my_application_local_command_line(GApplication* application, gch
 
 static void my_application_startup(GApplication* application) {
     G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+    // The window's icon is the launcher's: the theme icon named by the
+    // application id. An installed tree outside the system folders keeps it
+    // in share/icons under its own prefix, beside bin/.
+    if (g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+        g_autofree gchar* bin = g_path_get_dirname(exe);
+        g_autofree gchar* icons = g_build_filename(bin, "..", "share", "icons", nullptr);
+        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+    }
+    gtk_window_set_default_icon_name(carrimo::build::kApplicationId);
 }
 
 static void my_application_shutdown(GApplication* application) {

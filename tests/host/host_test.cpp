@@ -137,7 +137,7 @@ TEST_F(HostTest, ArgumentsReachTheEngineUnchangedWithoutTheProgramPath) {
         Program program(args);
         auto lines = program.linesUntil("first-frame");
         ASSERT_FALSE(lines.empty());
-        std::vector<std::string> expected{"argc " + std::to_string(args.size())};
+        std::vector<std::string> expected{"assets " + kBundle + "/data", "argc " + std::to_string(args.size())};
         for (const auto& a : args) expected.push_back("arg " + a);
         expected.push_back(lines.back());
         EXPECT_EQ(lines, expected);
