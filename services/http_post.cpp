@@ -1,0 +1,113 @@
+#include "services/http_post.h"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include <memory>
+
+#include "app/errors.h"
+
+namespace carrimo {
+
+namespace {
+
+struct PostExchange {
+    Completer<HttpReply> done;
+    SoupSession* client = nullptr;
+    SoupMessage* message = nullptr;
+    GCancellable* cancellable = g_cancellable_new();
+    GCancellable* closer = nullptr;
+    gulong closerHandler = 0;
+    guint timer = 0;
+    bool closed = false;
+    ~PostExchange() {
+        if (timer) g_source_remove(timer);
+        if (closer) {
+            if (closerHandler) g_cancellable_disconnect(closer, closerHandler);
+            g_object_unref(closer);
+        }
+        if (message) g_object_unref(message);
+        g_object_unref(cancellable);
+        g_object_unref(client);
+    }
+};
+
+gboolean onTimeLimit(gpointer data) {
+    auto* ex = static_cast<PostExchange*>(data);
+    ex->timer = 0;
+    // Fail now; whatever the client still delivers is dropped.
+    ex->done.fail(TimeoutError());
+    g_cancellable_cancel(ex->cancellable);
+    return G_SOURCE_REMOVE;
+}
+
+void onClosed(GCancellable*, gpointer data) {
+    auto* ex = static_cast<PostExchange*>(data);
+    ex->closed = true;
+    ex->done.fail(ServiceError("Cancelled"));
+    g_cancellable_cancel(ex->cancellable);
+}
+
+void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PostExchange> ex(static_cast<PostExchange*>(data));
+    GError* error = nullptr;
+    GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
+    if (ex->done.done()) {
+        if (body) g_bytes_unref(body);
+        g_clear_error(&error);
+        return;
+    }
+    if (!body) {
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            ex->done.fail(TimeoutError());
+        else
+            ex->done.fail(ConnectionError(error ? error->message : "Connection failed"));
+        g_clear_error(&error);
+        return;
+    }
+    HttpReply reply;
+    reply.status = soup_message_get_status(ex->message);
+    if (const char* type =
+            soup_message_headers_get_one(soup_message_get_response_headers(ex->message), "Content-Type"))
+        reply.contentType = type;
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
+    reply.body.assign(bytes ? bytes : "", size);
+    g_bytes_unref(body);
+    ex->done.resolve(std::move(reply));
+}
+
+}  // namespace
+
+Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* closer) {
+    auto* ex = new PostExchange();
+    auto task = ex->done.task();
+    ex->client = SOUP_SESSION(g_object_ref(client));
+    ex->message = soup_message_new("POST", post.uri.c_str());
+    if (!ex->message) {
+        ex->done.fail(ConnectionError("Invalid address: " + post.uri));
+        delete ex;
+        return task;
+    }
+    // A redirect is an answer like any other, never a second request.
+    soup_message_add_flags(ex->message, SOUP_MESSAGE_NO_REDIRECT);
+    GBytes* bytes = g_bytes_new(post.body.data(), post.body.size());
+    soup_message_set_request_body_from_bytes(ex->message, post.contentType.c_str(), bytes);
+    g_bytes_unref(bytes);
+    auto* headers = soup_message_get_request_headers(ex->message);
+    for (const auto& [name, value] : post.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    if (closer) {
+        ex->closer = G_CANCELLABLE(g_object_ref(closer));
+        // Runs at once when already cancelled: the exchange then fails before it starts.
+        ex->closerHandler = g_cancellable_connect(closer, G_CALLBACK(onClosed), ex, nullptr);
+        if (ex->closed) {
+            delete ex;
+            return task;
+        }
+    }
+    ex->timer = g_timeout_add(static_cast<guint>(post.timeLimit.count()), onTimeLimit, ex);
+    soup_session_send_and_read_async(ex->client, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, onRead, ex);
+    return task;
+}
+
+}  // namespace carrimo

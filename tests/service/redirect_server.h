@@ -1,0 +1,59 @@
+// A loopback server whose every path but one answers "302 Found" pointing at
+// that one path, which answers 200 with a fixed body: a client that follows
+// redirects would reach it, one that does not never does.
+#pragma once
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <string>
+#include <vector>
+
+namespace carrimo::testing {
+
+class RedirectServer {
+public:
+    RedirectServer(std::string target, std::string targetBody, std::string targetType = "text/xml; charset=utf-8")
+        : target_(std::move(target)), body_(std::move(targetBody)), type_(std::move(targetType)) {
+        server_ = soup_server_new(nullptr, nullptr);
+        soup_server_add_handler(server_, nullptr, &RedirectServer::handle, this, nullptr);
+        GError* error = nullptr;
+        if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+            ADD_FAILURE() << "listen: " << error->message;
+            g_error_free(error);
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server_);
+        port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~RedirectServer() {
+        soup_server_disconnect(server_);
+        g_object_unref(server_);
+    }
+    RedirectServer(const RedirectServer&) = delete;
+    RedirectServer& operator=(const RedirectServer&) = delete;
+
+    std::string address(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    std::vector<std::string> paths;  // every path asked for, in order
+
+private:
+    static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
+        auto* s = static_cast<RedirectServer*>(self);
+        s->paths.emplace_back(path);
+        if (s->target_ == path) {
+            soup_server_message_set_status(msg, 200, nullptr);
+            soup_server_message_set_response(msg, s->type_.c_str(), SOUP_MEMORY_COPY, s->body_.data(), s->body_.size());
+            return;
+        }
+        soup_server_message_set_redirect(msg, 302, s->address(s->target_).c_str());
+    }
+
+    SoupServer* server_ = nullptr;
+    int port_ = 0;
+    std::string target_, body_, type_;
+};
+
+}  // namespace carrimo::testing
