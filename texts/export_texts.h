@@ -1,5 +1,5 @@
 // Texts of exporting a list to a file: the app bar button's tooltip and
-// accessible name, the save dialog's title, and the two outcomes.
+// accessible name, the save dialog's title and buttons, and the two outcomes.
 #pragma once
 
 #include <string>
@@ -13,7 +13,8 @@ class ExportTexts {
 public:
     explicit ExportTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
 
-    // "button", "dialog", "saved" (with {file}), "failed" (with {reason}).
+    // "button", "dialog", "saved" (with {file}), "failed" (with {reason}),
+    // and the dialog's "save" and "cancel" buttons.
     std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
     // The saved notice with the file's name.
     std::string saved(std::string_view file) const;
@@ -21,7 +22,7 @@ public:
     std::string failed(std::string_view reason) const;
 
     // The constant data, for the table checks.
-    static const KeyedTable<4>& table();
+    static const KeyedTable<6>& table();
 
 private:
     std::string lingua_;

@@ -1,0 +1,70 @@
+#include "screens/kit_export.h"
+
+#include <atkmm/object.h>
+#include <gtkmm/window.h>
+
+#include "services/csv_export.h"
+#include "texts/export_texts.h"
+
+namespace carrimo {
+
+ExportAction::ExportAction(TopBar& bar, std::string lingua, std::string screenName, const std::string& key,
+                           std::function<std::string()> csv)
+    : button_(bar.addAction("document-save-as-symbolic", Glib::ustring(std::string(ExportTexts(lingua)["button"])),
+                            [this] { open(); }, key)),
+      lingua_(std::move(lingua)),
+      screenName_(std::move(screenName)),
+      csv_(std::move(csv)) {
+    if (auto accessible = button_.get_accessible())
+        accessible->set_name(std::string(ExportTexts(lingua_)["button"]));
+}
+
+ExportAction::~ExportAction() {
+    response_.disconnect();
+    if (chooser_) chooser_->hide();
+}
+
+void ExportAction::open() {
+    if (chooser_) return;
+    ExportTexts texts(lingua_);
+    auto* window = dynamic_cast<Gtk::Window*>(button_.get_toplevel());
+    chooser_ = window ? Gtk::FileChooserNative::create(std::string(texts["dialog"]), *window,
+                                                       Gtk::FILE_CHOOSER_ACTION_SAVE, std::string(texts["save"]),
+                                                       std::string(texts["cancel"]))
+                      : Gtk::FileChooserNative::create(std::string(texts["dialog"]), Gtk::FILE_CHOOSER_ACTION_SAVE,
+                                                       std::string(texts["save"]), std::string(texts["cancel"]));
+    chooser_->set_modal(true);
+    chooser_->set_do_overwrite_confirmation(true);
+    chooser_->set_current_name(exportFileName(screenName_, localToday()));
+    auto filter = Gtk::FileFilter::create();
+    filter->set_name("CSV");
+    filter->add_pattern("*.csv");
+    filter->add_mime_type("text/csv");
+    chooser_->add_filter(filter);
+    response_ = chooser_->signal_response().connect([this](int response) { onResponse(response); });
+    chooser_->show();
+}
+
+void ExportAction::onResponse(int response) {
+    // Keep the chooser alive until this handler returns.
+    auto chooser = std::move(chooser_);
+    chooser_.reset();
+    response_.disconnect();
+    chooser->hide();
+    if (response != Gtk::RESPONSE_ACCEPT) return;
+    const std::string path = chooser->get_filename();
+    if (path.empty()) return;
+    ExportTexts texts(lingua_);
+    auto result = writeFileAtomically(path, csv_ ? csv_() : std::string());
+    if (result) {
+        tell(texts.saved(Glib::path_get_basename(path)));
+    } else {
+        tell(texts.failed(result.error));
+    }
+}
+
+void ExportAction::tell(const Glib::ustring& text) {
+    if (auto* page = PageScaffold::of(button_)) page->notice().show(text, std::chrono::milliseconds(6000));
+}
+
+}  // namespace carrimo
