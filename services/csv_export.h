@@ -14,6 +14,11 @@
 //     };
 //     auto result = exportCsv(path, columns, shownRows);
 //     if (!result) notice(texts.failed(result.error));
+//
+// A row can as well be an index into the screen's own rows (the data table
+// hands out the shown indices after its filters): CsvColumn<std::size_t>.
+// screens/kit_export.h puts the whole action (button, file chooser, notice)
+// on a page.
 #pragma once
 
 #include <chrono>
