@@ -2,7 +2,6 @@
 // accepted amount written as a running total must read back as itself.
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -11,8 +10,13 @@
 
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The rule as plainly as it can be written, for texts without white space,
-// to check the hand-written scanner against.
+// to check the hand-written scanner against: a sign, digits, then a point and
+// one to four digits. A loop and not a regular expression: the library's
+// matcher recurses once per character and overflows the stack on a long
+// run of digits.
 bool plainRule(std::string text, carrimo::Money& out) {
     if (text.find(',') != std::string::npos) {
         std::string t;
@@ -20,14 +24,23 @@ bool plainRule(std::string text, carrimo::Money& out) {
             if (c != '.') t += c == ',' ? '.' : c;
         text = t;
     }
-    static const std::regex pattern("^[+-]?\\d+(\\.\\d{1,4})?$");
-    if (!std::regex_match(text, pattern)) return false;
-    const bool negative = text[0] == '-';
-    if (text[0] == '+' || text[0] == '-') text.erase(0, 1);
-    auto point = text.find('.');
-    std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+    const std::size_t wholeStart = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    const std::string whole = text.substr(wholeStart, i - wholeStart);
+    if (whole.empty()) return false;
+    std::string decimals;
+    if (i < text.size()) {
+        if (text[i] != '.') return false;
+        decimals = text.substr(i + 1);
+        if (decimals.empty() || decimals.size() > 4) return false;
+        for (char c : decimals)
+            if (!isDigit(c)) return false;
+    }
     decimals.resize(4, '0');
-    out = carrimo::Money(text.substr(0, point) + decimals, 10);
+    out = carrimo::Money(whole + decimals, 10);
     if (negative) out = -out;
     return true;
 }
