@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -213,17 +215,23 @@ std::size_t skipDoctype(std::string_view text, std::size_t i) {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// UTF-8 without overlong forms, surrogates, code points above U+10FFFF or
-// U+0000 (which no XML text may hold). ASCII runs go sixteen (or eight) bytes at a time.
-bool validUtf8(std::string_view text) {
+// UTF-8 of XML characters only: no overlong forms, surrogates, code points
+// above U+10FFFF, U+FFFE or U+FFFF, and no control character other than tab,
+// line feed and carriage return (U+0000 among them). ASCII runs go sixteen (or
+// eight) bytes at a time.
+bool validXmlUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
 #ifdef __SSE2__
         if (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned flagged = static_cast<unsigned>(
-                _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+            // Signed: bytes with the high bit set count as below 0x20 too.
+            const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+            const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(blank, low)));
             if (flagged == 0) {
                 p += 16;
                 continue;
@@ -234,16 +242,16 @@ bool validUtf8(std::string_view text) {
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            // No high bit and no zero byte among the eight.
+            // No high bit and no byte below 0x20 among the eight.
             if ((word & 0x8080808080808080ull) == 0 &&
-                ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+                ((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) == 0) {
                 p += 8;
                 continue;
             }
         }
 #endif
         const unsigned c = *p;
-        if (c == 0) return false;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
         if (c < 0x80) {
             ++p;
             continue;
@@ -264,7 +272,8 @@ bool validUtf8(std::string_view text) {
             if ((p[k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE)) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         p += len;
     }
@@ -274,8 +283,10 @@ bool validUtf8(std::string_view text) {
 // What the parser lets through and XML does not, in one pass over the text:
 // every "&" must open a known reference (outside comments, character data
 // sections, processing instructions and the document type); nothing but
-// blanks and markup may stand outside the one root element; and every
-// namespace prefix in use must be declared in scope.
+// blanks and markup may stand outside the one root element; no start tag
+// holds an attribute name twice or a raw "<" in a value; and every namespace
+// prefix in use must be declared in scope. The work grows with the text
+// alone, however deep the nesting or long the tag.
 class MarkupCheck {
 public:
     explicit MarkupCheck(std::string_view text) : t_(text), p_(text.data()), n_(text.size()) {}
@@ -344,18 +355,37 @@ private:
         return a ? static_cast<std::size_t>(static_cast<const char*>(a) - p_) : n_;
     }
 
+    // One look, not a walk down the open elements: a document may declare a
+    // prefix on every level.
     bool declared(std::string_view prefix) const {
         if (prefix == "xml") return true;
-        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
-            if (it->prefix == prefix) return true;
-        return false;
+        const auto it = live_.find(prefix);
+        return it != live_.end() && it->second > 0;
+    }
+    void declare(std::string_view prefix, long depth) {
+        scope_.push_back({prefix, depth});
+        ++live_[prefix];
+    }
+    // Whether the start tag already holds this attribute name.
+    bool seenAttribute(std::string_view attribute) {
+        if (attributes_.size() < 16) {
+            for (auto a : attributes_)
+                if (a == attribute) return true;
+            attributes_.push_back(attribute);
+            if (attributes_.size() == 16) many_.insert(attributes_.begin(), attributes_.end());
+            return false;
+        }
+        return !many_.insert(attribute).second;
     }
     static std::string_view prefixOf(std::string_view name) {
         const auto colon = name.find(':');
         return colon == std::string_view::npos || colon == 0 ? std::string_view() : name.substr(0, colon);
     }
     void leave() {
-        while (!scope_.empty() && scope_.back().depth > depth_) scope_.pop_back();
+        while (!scope_.empty() && scope_.back().depth > depth_) {
+            --live_[scope_.back().prefix];
+            scope_.pop_back();
+        }
         if (depth_ == 0) rootClosed_ = true;
     }
 
@@ -394,6 +424,9 @@ private:
         const std::string_view name = t_.substr(i + 1, k - i - 1);
         const long own = depth_ + 1;
         used_.clear();
+        attributes_.clear();
+        // Dropped, not cleared: clearing walks every bucket a long tag left behind.
+        if (!many_.empty()) std::unordered_set<std::string_view>().swap(many_);
         bool selfClosing = false;
         for (;;) {
             while (k < n_ && isXmlSpace(p_[k])) ++k;
@@ -411,6 +444,7 @@ private:
             const std::size_t a = k;
             while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') ++k;
             const std::string_view attribute = t_.substr(a, k - a);
+            if (seenAttribute(attribute)) invalidAnswer();
             while (k < n_ && isXmlSpace(p_[k])) ++k;
             if (k >= n_ || p_[k] != '=') invalidAnswer();
             ++k;
@@ -420,11 +454,12 @@ private:
             const void* close = std::memchr(p_ + k + 1, quote, n_ - k - 1);
             if (!close) invalidAnswer();
             const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
+            if (std::memchr(p_ + k + 1, '<', end - k - 1)) invalidAnswer();
             references(k + 1, end);
             if (attribute.size() > 6 && attribute.compare(0, 6, "xmlns:") == 0) {
                 // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
                 if (end == k + 1) invalidAnswer();
-                scope_.push_back({attribute.substr(6), own});
+                declare(attribute.substr(6), own);
             } else if (auto prefix = prefixOf(attribute); !prefix.empty() && prefix != "xmlns") {
                 used_.push_back(prefix);
             }
@@ -451,7 +486,12 @@ private:
     bool rootClosed_ = false;
     std::size_t amp_ = 0;
     std::vector<Declared> scope_;
+    // Declarations in scope per prefix.
+    std::unordered_map<std::string_view, unsigned> live_;
     std::vector<std::string_view> used_;
+    // Attribute names of the start tag being read; a set once there are many.
+    std::vector<std::string_view> attributes_;
+    std::unordered_set<std::string_view> many_;
 };
 
 void checkMarkup(std::string_view text) { MarkupCheck(text).run(); }
@@ -554,8 +594,7 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_parse_result result;
     if (isUtf8Name(charset)) {
-        // U+0000 cannot occur in XML; validation refuses it along with bad sequences.
-        if (!validUtf8(body)) invalidAnswer();
+        if (!validXmlUtf8(body)) invalidAnswer();
         checkMarkup(body);
         result = doc->load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
     } else {
@@ -575,7 +614,8 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
             text.assign(converted, written);
             g_free(converted);
         }
-        if (text.find('\0') != std::string::npos) invalidAnswer();
+        // Decoded from another charset: the same characters are refused.
+        if (!validXmlUtf8(text)) invalidAnswer();
         checkMarkup(text);
         result = doc->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     }

@@ -88,6 +88,21 @@ void rowsOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(carrimo::CustomerSoap::rows(*doc, "Agenda"));
 }
 
+// The markup checks on nesting with a declaration on every level and the
+// root's prefix used on each: the fitted complexity must come out linear.
+void deepDeclarations(benchmark::State& state) {
+    const auto depth = static_cast<int>(state.range(0));
+    std::string open = "<r:R xmlns:r=\"urn:r\">", close = "</r:R>";
+    for (int i = 0; i < depth; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        open += "<r:E xmlns:" + p + "=\"urn:" + p + "\">";
+        close.insert(0, "</r:E>");
+    }
+    const std::string xml = open + close;
+    for (auto _ : state) benchmark::DoNotOptimize(carrimo::parseAnswer(xml, "text/xml; charset=utf-8"));
+    state.SetComplexityN(depth);
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -122,6 +137,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("decode_parse_rows", answerToRows)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("parse_only", parseOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rows_only", rowsOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("deep_declarations", deepDeclarations)
+        ->RangeMultiplier(4)
+        ->Range(1 << 10, 1 << 14)
+        ->Complexity()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     const double answerMiB = static_cast<double>(answer().size()) / (1024.0 * 1024.0);
 

@@ -120,6 +120,22 @@ TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
         {"UTF-8 surrogate", "<R>\xed\xa0\x80</R>", false},
         {"truncated UTF-8", "<R>\xe2\x82</R>", false},
         {"a NUL byte", std::string("<R>a\0b</R>", 10), false},
+        {"tab, line feed and carriage return anywhere", "<R\ta=\"\t\n\r\"\n>\t1\r\n<!--\t--></R>\r\n", true},
+        {"the same attribute name on two elements, or with two prefixes",
+         "<R xmlns:p=\"urn:p\" a=\"1\" p:a=\"2\"><V a=\"1\"/></R>", true},
+        {"a greater-than sign and references in an attribute", "<R a=\"&lt;b>\"/>", true},
+        {"a duplicate attribute", "<R a=\"1\" a=\"2\"/>", false},
+        {"a duplicate attribute among many", "<R a0=\"\" a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" "
+                                             "a7=\"\" a8=\"\" a9=\"\" a10=\"\" a11=\"\" a12=\"\" a13=\"\" a14=\"\" "
+                                             "a15=\"\" a16=\"\" a17=\"\" a1=\"\"/>", false},
+        {"a duplicate prefix declaration", "<R xmlns:p=\"urn:p\" xmlns:p=\"urn:q\"/>", false},
+        {"a less-than sign in an attribute", "<R a=\"<b\"/>", false},
+        {"a less-than sign in a single-quoted attribute", "<R a='x<'/>", false},
+        {"a control character in text", "<R>a\x01b</R>", false},
+        {"a control character in an attribute", "<R a=\"\x1f\"/>", false},
+        {"a control character in a comment", "<R/><!-- \x0b -->", false},
+        {"a form feed between attributes", "<R\x0c a=\"1\"/>", false},
+        {"a non-character", "<R>\xef\xbf\xbe</R>", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,6 +148,31 @@ TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
         }
         EXPECT_EQ(parsed, c.wellFormed);
     }
+}
+
+TEST(SoapAnswerText, RefusesControlCharactersInEveryCharset) {
+    for (const char* type : {"text/xml", "text/xml; charset=windows-1252", "text/xml; charset=utf-8"}) {
+        SCOPED_TRACE(type);
+        EXPECT_NO_THROW(parseAnswer("<R>\t1\r\n</R>", type));
+        EXPECT_THROW(parseAnswer("<R>\x02</R>", type), ServiceError);
+        EXPECT_THROW(parseAnswer("<R a=\"\x1b\"/>", type), ServiceError);
+    }
+}
+
+TEST(SoapAnswerText, PrefixesStayInScopeAtAnyDepth) {
+    // One declaration per level; the root's prefix is used on every level.
+    const int depth = 10000;
+    std::string open = "<r:R xmlns:r=\"urn:r\">", close = "</r:R>";
+    for (int i = 0; i < depth; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        open += "<r:E xmlns:" + p + "=\"urn:" + p + "\" r:n=\"" + std::to_string(i) + "\">";
+        close = "</r:E>" + close;
+    }
+    EXPECT_NO_THROW(parseAnswer(open + "<p0:V/><p9999:V/>" + close, "text/xml; charset=utf-8"));
+    // The deepest declaration goes out of scope with its element.
+    EXPECT_THROW(parseAnswer(open + "<r:X/>" + close.substr(0, 6) + "<p9999:V/>" + close.substr(6),
+                             "text/xml; charset=utf-8"),
+                 ServiceError);
 }
 
 }  // namespace
