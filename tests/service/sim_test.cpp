@@ -17,6 +17,7 @@
 
 #include "build_config.h"
 #include "services/catalogue.h"
+#include "tools/carrier-sim/service_operations.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
 namespace {
@@ -386,7 +387,24 @@ TEST(CarrierSimTest, KeepsRequestStateWhileRunning) {
               "Dados do pedido inválidos: Data_Origem.");
 }
 
-TEST(CarrierSimTest, AnswersEveryCatalogueActionWithWhatTheCallerReadsOn) {
+TEST(CarrierSimTest, ClientCatalogueSendsWhatTheServiceAccepts) {
+    const auto& service = carrimo::sim::serviceOperations();
+    EXPECT_EQ(carrimo::kCatalogue.size(), service.size());
+    for (const auto& op : carrimo::kCatalogue) {
+        SCOPED_TRACE(std::string(op.action));
+        const auto* expected = carrimo::sim::findServiceOperation(op.action);
+        ASSERT_NE(expected, nullptr) << "an action the service does not know";
+        EXPECT_EQ(std::vector<std::string_view>(op.parameters.begin(), op.parameters.end()), expected->parameters);
+        EXPECT_EQ(std::vector<std::string_view>(op.answer.begin(), op.answer.end()), expected->answer);
+        EXPECT_EQ(op.session == carrimo::SessionUse::None, expected->beforeSignIn);
+        EXPECT_EQ(op.envelope == carrimo::EnvelopeKind::Own, expected->ownEnvelope);
+        EXPECT_EQ(op.sendsLanguage(), !expected->beforeSignIn && !expected->ownEnvelope &&
+                                          expected->action != "Trans.CustomerRequest.Save");
+    }
+    for (const auto& op : service) EXPECT_NE(carrimo::findOperation(op.action), nullptr) << op.action;
+}
+
+TEST(CarrierSimTest, AnswersEveryServiceActionWithWhatTheCallerReadsOn) {
     CarrierSim sim(fixedDay());
     Client c;
     const auto session = signIn(c, sim);
@@ -401,7 +419,7 @@ TEST(CarrierSimTest, AnswersEveryCatalogueActionWithWhatTheCallerReadsOn) {
         {"Telefone_Origem", ""},     {"Telefone_Destino", ""},           {"Guia_Transporte", ""},
         {"Marcar", "0"},             {"Pedido", "3101"},                 {"Morada", "%"},                    {"Documento", "70010"},
     };
-    for (const auto& op : carrimo::kCatalogue) {
+    for (const auto& op : carrimo::sim::serviceOperations()) {
         SCOPED_TRACE(std::string(op.action));
         std::vector<std::pair<std::string, std::string>> params;
         for (auto name : op.parameters) params.emplace_back(std::string(name), values.at(std::string(name)));
@@ -413,7 +431,7 @@ TEST(CarrierSimTest, AnswersEveryCatalogueActionWithWhatTheCallerReadsOn) {
                                            "</Descricao_Postal></Address></Addresses><Contacts />");
         const bool test = op.action == "Trans.Test.Login";
         const auto ex = c.post(test ? sim.testServiceAddress() : sim.serviceAddress(),
-                               envelope(op.session == carrimo::SessionUse::None ? kZero : session,
+                               envelope(op.beforeSignIn ? kZero : session,
                                         std::string(op.action), params));
         ASSERT_EQ(ex.status, 200u) << ex.body;
         for (auto name : op.answer) EXPECT_FALSE(texts(ex.body, std::string(name)).empty()) << name;

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/catalogue.h"
+#include "tools/carrier-sim/service_operations.h"
 #include "texts/languages.h"
 
 namespace carrimo::sim {
@@ -294,9 +294,10 @@ std::string xmlEscape(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> expectedParameters(std::string_view action) {
-    // The client's own table of operations: one place for names and order.
-    for (const auto& op : carrimo::kCatalogue)
-        if (op.action == action) return std::vector<std::string>(op.parameters.begin(), op.parameters.end());
+    // The service's own list, never the client's: a client that sends the
+    // wrong name or order is refused here.
+    if (const auto* op = findServiceOperation(action))
+        return std::vector<std::string>(op->parameters.begin(), op->parameters.end());
     return std::nullopt;
 }
 
