@@ -53,12 +53,73 @@ TEST(ClientTexts, KeyedLookupFollowsLanguage) {
     }
 }
 
-TEST(ClientTexts, KeysInTableOrder) {
+// Every key in table order with its Portuguese text, as the texts are quoted.
+struct KeyText {
+    std::string_view key, pt;
+};
+const KeyText kClientRows[] = {
+        {"main", "Principal"},
+        {"home", "Início"},
+        {"agenda", "Agenda"},
+        {"request", "Pedir transporte"},
+        {"drafts", "Pesquisa de rascunhos"},
+        {"history", "Histórico"},
+        {"ai", "Inteligência Artificial"},
+        {"billing", "Facturação"},
+        {"statement", "Conta Corrente"},
+        {"debt", "Documentos em Dívida"},
+        {"configuration", "Configuração"},
+        {"settings", "Definições"},
+        {"logout", "Sair"},
+        {"more", "Mais"},
+        {"account", "Conta"},
+        {"summary", "Resumo dos últimos 30 dias"},
+        {"transports", "Transportes nos últimos 30 dias"},
+        {"upcoming", "Próximos transportes (30 dias)"},
+        {"draftCount", "Pedidos em rascunho"},
+        {"pending", "A aguardar validação"},
+        {"accepted", "Pedidos aceites"},
+        {"completed", "Transportes concluídos"},
+        {"unbilled", "Concluídos por faturar"},
+        {"debtAmount", "Valor em dívida"},
+        {"unbilledAmount", "Valor ainda a faturar"},
+        {"chartAll", "Tipos de carga — todos os transportes"},
+        {"chart30", "Tipos de carga — últimos 30 dias"},
+        {"chartWeight", "Peso por tipo de carga — últimos 30 dias"},
+        {"empty", "Sem dados"},
+        {"continue", "Continuar"},
+        {"cancelDraft", "Cancelar rascunho"},
+        {"cancelConfirm", "Confirma o cancelamento deste rascunho?"},
+        {"cancelled", "Rascunho cancelado."},
+        {"registered", "Registado"},
+        {"required", "Requerido"},
+        {"draft", "Rascunho"},
+        {"rejected", "Rejeitado"},
+        {"start", "Início"},
+        {"end", "Fim"},
+        {"status", "Estado"},
+        {"vehicle", "Matrícula"},
+        {"trailers", "Reboques"},
+        {"invoice", "Factura do cliente"},
+        {"openInvoice", "Abrir factura"},
+        {"attachments", "Anexos do frete"},
+        {"noAttachments", "Não existem anexos associados a este frete."},
+        {"view", "Ver"},
+        {"originWeight", "Peso na origem"},
+        {"arrivalWeight", "Peso na chegada"},
+        {"updated", "Atualizado"},
+        {"demo", "Demonstração"},
+        {"transport", "Frete"},
+        {"confirmed", "Pedidos confirmados"},
+};
+
+TEST(ClientTexts, KeysInTableOrderWithTheirPortugueseTexts) {
     const auto& t = ClientTexts::table();
-    EXPECT_EQ(t.indexOf("main"), 0u);
-    EXPECT_EQ(t.indexOf("start"), 37u);
-    EXPECT_EQ(t.indexOf("confirmed"), 52u);
-    for (std::size_t i = 0; i < t.keys.size(); ++i) EXPECT_EQ(t.indexOf(t.keys[i]), i) << "duplicate key " << t.keys[i];
+    ASSERT_EQ(std::size(kClientRows), t.keys.size());
+    for (std::size_t i = 0; i < t.keys.size(); ++i) {
+        EXPECT_EQ(t.keys[i], kClientRows[i].key) << "row " << i + 1;
+        EXPECT_EQ(ClientTexts("PT")[kClientRows[i].key], kClientRows[i].pt) << kClientRows[i].key;
+    }
     expectFullColumns("ClientTexts", t.columns);
 }
 

@@ -10,17 +10,66 @@
 namespace carrimo {
 namespace {
 
-TEST(RequestTexts, TableHasTheKeysInOrderAndFifteenFullColumns) {
-    const std::array<std::string_view, 45> keys = {
-        "title",        "newTransport", "combinedPrices", "agreedPrice",     "origin",      "destination", "cargo",
-        "price",        "name",         "phone",          "quantity",        "freights",    "guide",       "transport",
-        "date",         "cancel",       "confirm",        "confirmRequest",  "confirmation", "draft",      "back",
-        "positive",     "integer",      "unconfirmed",    "demo",            "required",    "saved",       "timeout",
-        "error",        "terms",        "retry",          "empty",           "noResults",   "clear",       "search",
-        "searchHint",   "all",          "exceptional",    "exceptionalInfo", "choose",      "count",       "refresh",
-        "confirmed",    "dateError",    "readError"};
-    EXPECT_EQ(RequestTexts::table().keys, keys);
-    testing::expectFullColumns("RequestTexts", RequestTexts::table().columns);
+// Every key in table order with its Portuguese text, as the texts are quoted.
+struct KeyText {
+    std::string_view key, pt;
+};
+const KeyText kRows[] = {
+        {"title", "Novo pedido"},
+        {"newTransport", "Novo pedido de transporte"},
+        {"combinedPrices", "Preços combinados"},
+        {"agreedPrice", "Preço combinado"},
+        {"origin", "Origem"},
+        {"destination", "Destino"},
+        {"cargo", "Tipo de carga"},
+        {"price", "Preço"},
+        {"name", "Nome"},
+        {"phone", "Telefone"},
+        {"quantity", "Quantidade"},
+        {"freights", "Número de fretes"},
+        {"guide", "Guia de transporte"},
+        {"transport", "Transporte"},
+        {"date", "Data de carga"},
+        {"cancel", "Cancelar"},
+        {"confirm", "Confirmar"},
+        {"confirmRequest", "Confirmar pedido"},
+        {"confirmation", "O pedido será enviado ao transportador e deixará de poder ser alterado."},
+        {"draft", "Guardar rascunho"},
+        {"back", "Voltar aos preços combinados"},
+        {"positive", "Indique um valor superior a zero."},
+        {"integer", "Indique um número inteiro."},
+        {"unconfirmed", "O serviço não confirmou o número do pedido."},
+        {"demo", "Demonstração: não foi criado nenhum pedido real."},
+        {"required", "Pedido #{id} requerido. Aguarda registo pelo transportador."},
+        {"saved", "Rascunho #{id} guardado."},
+        {"timeout", "A resposta demorou demasiado. Confirme nos pedidos se foi guardado antes de repetir."},
+        {"error", "Não foi possível guardar o pedido. Tente novamente."},
+        {"terms", "O pedido será criado com base nas condições acordadas com o cliente."},
+        {"retry", "Tentar novamente"},
+        {"empty", "Não existem preços combinados ativos para este cliente."},
+        {"noResults", "Sem resultados para esta pesquisa."},
+        {"clear", "Limpar filtros"},
+        {"search", "Pesquisar"},
+        {"searchHint", "Pesquisar origem, destino, tipo de carga ou número"},
+        {"all", "Todas"},
+        {"exceptional", "Pedido excecional fora do combinado"},
+        {"exceptionalInfo", "Pedidos fora dos preços combinados devem ser tratados com o transportador."},
+        {"choose", "Selecionar"},
+        {"count", "{shown} de {total} preços combinados"},
+        {"refresh", "Atualizar"},
+        {"confirmed", "Ver pedidos confirmados"},
+        {"dateError", "Indique uma data válida."},
+        {"readError", "Não foi possível consultar os preços combinados. Tente novamente."},
+};
+
+TEST(RequestTexts, TableHasTheKeysInOrderWithTheirPortugueseTextsAndFifteenFullColumns) {
+    const auto& t = RequestTexts::table();
+    ASSERT_EQ(std::size(kRows), t.keys.size());
+    for (std::size_t i = 0; i < t.keys.size(); ++i) {
+        EXPECT_EQ(t.keys[i], kRows[i].key) << "row " << i + 1;
+        EXPECT_EQ(RequestTexts("PT")[kRows[i].key], kRows[i].pt) << kRows[i].key;
+    }
+    testing::expectFullColumns("RequestTexts", t.columns);
 }
 
 TEST(RequestTexts, QuotedTextsStandAsGiven) {

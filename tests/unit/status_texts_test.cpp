@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -10,10 +11,37 @@
 namespace carrimo {
 namespace {
 
-TEST(StatusTexts, LabelTableHasFifteenFullColumns) {
-    const std::array<std::string_view, 6> keys = {"confirmed", "planned", "pending", "inProgress", "completed",
-                                                  "cancelled"};
-    EXPECT_EQ(StatusTexts::table().keys, keys);
+constexpr std::array<std::string_view, 6> kKeys = {"confirmed", "planned", "pending", "inProgress", "completed",
+                                                   "cancelled"};
+
+// The labels as the carrier's vocabulary gives them, one row per language.
+struct LabelRow {
+    const char* code;
+    std::array<std::string_view, 6> labels;
+};
+const LabelRow kLabels[] = {
+    {"PT", {"Confirmado", "Em planeamento", "Pendente", "Em curso", "Finalizado", "Anulado"}},
+    {"ES", {"Confirmado", "En planificación", "Pendiente", "En curso", "Finalizado", "Anulado"}},
+    {"GL", {"Confirmado", "En planificación", "Pendente", "En curso", "Finalizado", "Anulado"}},
+    {"EU", {"Baieztatuta", "Plangintzan", "Zain", "Abian", "Amaituta", "Ezeztatuta"}},
+    {"CA", {"Confirmat", "En planificació", "Pendent", "En curs", "Finalitzat", "Anul·lat"}},
+    {"GB", {"Confirmed", "In planning", "Pending", "In progress", "Completed", "Cancelled"}},
+    {"FR", {"Confirmé", "En planification", "En attente", "En cours", "Terminé", "Annulé"}},
+    {"DE", {"Bestätigt", "In Planung", "Ausstehend", "In Bearbeitung", "Abgeschlossen", "Storniert"}},
+    {"IT", {"Confermato", "In pianificazione", "In attesa", "In corso", "Completato", "Annullato"}},
+    {"NL", {"Bevestigd", "In planning", "In afwachting", "In uitvoering", "Voltooid", "Geannuleerd"}},
+    {"GA", {"Deimhnithe", "Á phleanáil", "Ar feitheamh", "Ar siúl", "Críochnaithe", "Cealaithe"}},
+    {"SV", {"Bekräftad", "Under planering", "Väntande", "Pågående", "Slutförd", "Annullerad"}},
+    {"DA", {"Bekræftet", "Under planlægning", "Afventer", "I gang", "Afsluttet", "Annulleret"}},
+    {"FI", {"Vahvistettu", "Suunnittelussa", "Odottaa", "Käynnissä", "Valmis", "Peruttu"}},
+    {"NB", {"Bekreftet", "Under planlegging", "Venter", "Pågår", "Fullført", "Kansellert"}},
+};
+
+TEST(StatusTexts, LabelTableHoldsTheVocabularyInKeyOrder) {
+    EXPECT_EQ(StatusTexts::table().keys, kKeys);
+    for (const auto& row : kLabels)
+        for (std::size_t k = 0; k < kKeys.size(); ++k)
+            EXPECT_EQ(StatusTexts(row.code)[kKeys[k]], row.labels[k]) << row.code << " " << kKeys[k];
     // Several languages share words for four of the states.
     testing::expectFullColumns("StatusTexts", StatusTexts::table().columns, {0, 2, 4, 5});
 }
@@ -44,12 +72,11 @@ TEST(StatusTexts, NormalizedTrimsLowersAndFoldsOnlyTheTwelveAccents) {
 TEST(StatusTexts, LabelIndexHoldsEveryLabelOnce) {
     const auto& index = StatusTexts::_translatedKeys();
     EXPECT_EQ(index.size(), 80u);
-    const auto& table = StatusTexts::table();
-    for (std::size_t c = 0; c < kColumns; ++c)
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            auto it = index.find(StatusTexts::normalized(table.columns[c][k]));
-            ASSERT_NE(it, index.end()) << table.columns[c][k];
-            EXPECT_EQ(it->second, table.keys[k]) << table.columns[c][k];
+    for (const auto& row : kLabels)
+        for (std::size_t k = 0; k < kKeys.size(); ++k) {
+            auto it = index.find(StatusTexts::normalized(row.labels[k]));
+            ASSERT_NE(it, index.end()) << row.labels[k];
+            EXPECT_EQ(it->second, kKeys[k]) << row.labels[k];
         }
     // Built once: later calls see the same map.
     EXPECT_EQ(&StatusTexts::_translatedKeys(), &index);
