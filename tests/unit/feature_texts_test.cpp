@@ -50,7 +50,8 @@ TEST(FinanceTexts, TablesAreFullWithThePtColumnAsGiven) {
         EXPECT_EQ(table.keys[i], pt[i].key) << i;
         EXPECT_EQ(FinanceTexts("PT")[pt[i].key], pt[i].text);
     }
-    testing::expectFullColumns("FinanceTexts", table.columns);
+    // Debit, credit and balance are account terms many languages share.
+    testing::expectFullColumns("FinanceTexts", table.columns, {9, 10, 11});
     // Movement and document nouns are shared by several Romance languages.
     testing::expectFullColumns("FinanceTexts nouns", FinanceTexts::nouns().columns, {0, 1, 3});
 }

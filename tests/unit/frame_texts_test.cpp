@@ -120,7 +120,9 @@ TEST(ClientTexts, KeysInTableOrderWithTheirPortugueseTexts) {
         EXPECT_EQ(t.keys[i], kClientRows[i].key) << "row " << i + 1;
         EXPECT_EQ(ClientTexts("PT")[kClientRows[i].key], kClientRows[i].pt) << kClientRows[i].key;
     }
-    expectFullColumns("ClientTexts", t.columns);
+    // Words Portuguese, Spanish and Galician share ("Principal", "Continuar",
+    // "Estado", "Matrícula", "Ver").
+    expectFullColumns("ClientTexts", t.columns, {0, 29, 39, 40, 46});
 }
 
 TEST(LoginTexts, NumberedLookup) {

@@ -1,5 +1,5 @@
 // Checks every text table must pass: 15 full columns, no column a copy of
-// PT or GB, and the placeholders of a row present in every language.
+// another, and the placeholders of a row present in every language.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,32 +21,33 @@ inline std::set<std::string> placeholdersOf(std::string_view text) {
     return out;
 }
 
-// Columns are [kColumns][N] of string_view. `sameAsPtAllowed` lists rows whose
-// text may legitimately equal another column's (names, codes, shared words);
-// they are left out of the copy counts.
+// Columns are [kColumns][N] of string_view. `sharedRows` lists rows whose
+// text may legitimately equal another column's (names, codes, words shared by
+// neighbouring languages); they are left out of the copy counts. A real
+// translation differs from every other column in most rows, so a column
+// copied from any other (Galician from Spanish, Norwegian from Danish) fails.
 template <class Columns>
-void expectFullColumns(const char* table, const Columns& columns, const std::set<std::size_t>& sameAsPtAllowed = {}) {
+void expectFullColumns(const char* table, const Columns& columns, const std::set<std::size_t>& sharedRows = {}) {
     const auto& pt = columns[static_cast<std::size_t>(Column::PT)];
-    const auto& gb = columns[static_cast<std::size_t>(Column::GB)];
-    for (std::size_t c = 0; c < kColumns; ++c) {
-        std::size_t samePt = 0, sameGb = 0, counted = 0;
+    for (std::size_t c = 0; c < kColumns; ++c)
         for (std::size_t i = 0; i < pt.size(); ++i) {
             EXPECT_FALSE(columns[c][i].empty()) << table << " column " << kColumnCodes[c] << " row " << i;
             EXPECT_EQ(placeholdersOf(columns[c][i]), placeholdersOf(pt[i]))
                 << table << " column " << kColumnCodes[c] << " row " << i;
-            if (sameAsPtAllowed.count(i)) continue;
-            ++counted;
-            samePt += columns[c][i] == pt[i];
-            sameGb += columns[c][i] == gb[i];
         }
-        // A real translation differs from PT and GB in most rows.
-        if (c != static_cast<std::size_t>(Column::PT) && counted >= 4) {
-            EXPECT_LT(samePt * 2, counted) << table << ": column " << kColumnCodes[c] << " copies PT";
+    for (std::size_t a = 0; a < kColumns; ++a)
+        for (std::size_t b = a + 1; b < kColumns; ++b) {
+            std::size_t same = 0, counted = 0;
+            for (std::size_t i = 0; i < pt.size(); ++i) {
+                if (sharedRows.count(i)) continue;
+                ++counted;
+                same += columns[a][i] == columns[b][i];
+            }
+            if (counted >= 4) {
+                EXPECT_LT(same * 2, counted) << table << ": columns " << kColumnCodes[a] << " and " << kColumnCodes[b]
+                                             << " are copies (" << same << " of " << counted << " rows alike)";
+            }
         }
-        if (c != static_cast<std::size_t>(Column::GB) && counted >= 4) {
-            EXPECT_LT(sameGb * 2, counted) << table << ": column " << kColumnCodes[c] << " copies GB";
-        }
-    }
 }
 
 }  // namespace carrimo::testing
