@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/errors.h"
+#include "services/http_message.h"
 
 namespace carrimo {
 
@@ -83,14 +84,13 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     auto* ex = new PostExchange();
     auto task = ex->done.task();
     ex->client = SOUP_SESSION(g_object_ref(client));
-    ex->message = soup_message_new("POST", post.uri.c_str());
+    // A redirect is an answer like any other, never a second request.
+    ex->message = newServiceMessage("POST", post.uri);
     if (!ex->message) {
         ex->done.fail(ConnectionError("Invalid address: " + post.uri));
         delete ex;
         return task;
     }
-    // A redirect is an answer like any other, never a second request.
-    soup_message_add_flags(ex->message, SOUP_MESSAGE_NO_REDIRECT);
     GBytes* bytes = g_bytes_new(post.body.data(), post.body.size());
     soup_message_set_request_body_from_bytes(ex->message, post.contentType.c_str(), bytes);
     g_bytes_unref(bytes);
