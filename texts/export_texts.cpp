@@ -15,7 +15,7 @@ const KeyedTable<6> kTable{
         {"Exportar a CSV", "Exportar la lista", "Lista exportada a {file}.",
          "No se ha podido exportar la lista: {reason}", "Guardar", "Cancelar"},
         // GL
-        {"Exportar a CSV", "Exportar a lista", "Lista exportada a {file}.", "Non se puido exportar a lista: {reason}",
+        {"Exportar como CSV", "Exportar a lista", "Lista exportada a {file}.", "Non se puido exportar a lista: {reason}",
          "Gardar", "Cancelar"},
         // CA
         {"Exporta a CSV", "Exporta la llista", "Llista exportada a {file}.",
