@@ -1,7 +1,7 @@
 // Every operation this system asks of the carrier's service: the action name,
 // the parameters in wire order and what goes into the envelope besides them.
-// The facades and the loopback simulator both read this one table, so an
-// action name or a parameter order is written down exactly once.
+// The facades read this table. The loopback simulator keeps its own list of
+// what the service accepts, and a test holds the two against each other.
 #pragma once
 
 #include <array>
