@@ -794,9 +794,11 @@ void onAnswer(GObject* source, GAsyncResult* result, gpointer data) {
 
 SoupSession* CustomerSoap::defaultClient() {
     // Several exchanges may be in flight beside an open assistant stream; the
-    // per-host limit can only be set here.
+    // per-host limit can only be set here. Every exchange keeps its own time
+    // limits (the assistant may take 90 s to start), so the client's own
+    // 60-second socket limit is off.
     static SoupSession* client =
-        soup_session_new_with_options("max-conns-per-host", 16, "max-conns", 32, nullptr);
+        soup_session_new_with_options("max-conns-per-host", 16, "max-conns", 32, "timeout", 0u, nullptr);
     return client;
 }
 

@@ -12,6 +12,7 @@
 
 #include "build_config.h"
 #include "tools/carrier-sim/sim_data.h"
+#include "tools/carrier-sim/sim_assistant.h"
 
 namespace carrimo::sim {
 
@@ -306,6 +307,7 @@ struct StreamJob {
     guint source = 0;
     gulong finishedHandler = 0;
     bool started = false;  // headers sent: the first line went out
+    bool hold = false;     // after the last line the stream stays open
 };
 
 struct CarrierSim::Impl {
@@ -573,7 +575,7 @@ struct CarrierSim::Impl {
         const auto& line = job->lines[job->next++];
         soup_message_body_append(body, SOUP_MEMORY_COPY, line.data(), line.size());
         const bool last = job->next == job->lines.size();
-        if (last) soup_message_body_complete(body);
+        if (last && !job->hold) soup_message_body_complete(body);
         // The writer pauses by itself when it runs out of lines.
         soup_server_message_unpause(job->msg);
         if (!last) job->source = g_timeout_add(job->intervalMs, &Impl::onStreamTick, job);
@@ -626,6 +628,11 @@ struct CarrierSim::Impl {
             lines.push_back(data.assistantFinal(q["prompt"].get<std::string>(), locale, requestId) + "\n");
         if (m.latin1)
             for (auto& l : lines) l = toLatin1(l);
+        const bool hold = applyStreamSwitch(lines, m.stream);
+        if (m.status) {
+            respond(msg, Reply{false, m.status, "text/html; charset=utf-8", kHtmlError}, m.delayMs);
+            return;
+        }
 
         if (m.cutConnection || m.htmlError || m.cutStream) {
             Reply r;
@@ -672,6 +679,7 @@ struct CarrierSim::Impl {
         soup_message_headers_set_encoding(response, SOUP_ENCODING_CHUNKED);
         auto* job = new StreamJob{this, SOUP_SERVER_MESSAGE(g_object_ref(msg)), std::move(lines)};
         job->intervalMs = options.streamIntervalMs;
+        job->hold = hold;
         job->finishedHandler = g_signal_connect(msg, "finished", G_CALLBACK(&Impl::onStreamFinished), job);
         streams.insert(job);
         soup_server_message_pause(msg);
@@ -709,6 +717,8 @@ struct CarrierSim::Impl {
                 m.error = j.value("error", std::string());
                 m.latin1 = j.value("latin1", false);
                 m.cutStream = j.value("cutStream", false);
+                m.status = j.value("status", 0u);
+                m.stream = j.value("stream", std::string());
                 if (m == Misbehaviour{}) switches.erase(key);
                 else switches[key] = m;
             }

@@ -45,8 +45,16 @@ struct Misbehaviour {
     std::string error = {};      // answer with this Error element text
     bool latin1 = false;         // answer encoded in ISO-8859-1
     bool cutStream = false;      // assistant: progress events, then cut
+    unsigned status = 0;         // assistant: this HTTP status with an error page (502...)
+    // Assistant: the progress events, then instead of the answer one of
+    // kStreamSwitches ("stall" keeps the stream open without another byte).
+    std::string stream = {};
     bool operator==(const Misbehaviour&) const = default;
 };
+
+// What the assistant stream can do instead of its final answer.
+inline constexpr const char* kStreamSwitches[] = {"no-final", "blank-final", "invalid-json",
+                                                  "not-object", "invalid-utf8", "stall"};
 
 struct Feedback {
     std::map<std::string, std::string> fields;  // field name to value
