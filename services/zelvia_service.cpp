@@ -13,6 +13,7 @@
 
 #include "app/errors.h"
 #include "build_config.h"
+#include "services/http_message.h"
 #include "services/http_post.h"
 #include "services/soap_client.h"
 
@@ -416,13 +417,12 @@ Task<ZelviaAnswer> ZelviaService::ask(std::string model, std::string question, S
     s->idleLimit = limits_.idle;
     s->progress = std::move(progress);
     const std::string uri = endpoint();
-    s->message = soup_message_new("POST", uri.c_str());
+    s->message = newServiceMessage("POST", uri);
     if (!s->message) {
         s->done.fail(ZelviaException(kZelviaConnection));
         delete s;
         return task;
     }
-    soup_message_add_flags(s->message, SOUP_MESSAGE_NO_REDIRECT);
     const std::string text = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     GBytes* bytes = g_bytes_new(text.data(), text.size());
     soup_message_set_request_body_from_bytes(s->message, "application/json; charset=utf-8", bytes);
