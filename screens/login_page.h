@@ -45,6 +45,8 @@ public:
 
     // Another window language: texts change, fields and state stay.
     void setLingua(std::string lingua);
+    // Test mode left while this screen stays (its own normal sign-in moved the address).
+    void setTestMode(bool testMode) { inputs_.testMode = testMode; }
     // Runs once the start-up sequence has finished (tests wait on it).
     bool started() const { return started_; }
 

@@ -105,6 +105,13 @@ void App::changeLanguage(std::string tag) {
 
 void App::endpointChanged() {
     if (!liveness_.alive()) return;
+    // Away from the test service there is no test mode.
+    if (ApiEndpoint::current() != ApiEndpoint::testAddress()) testCounter_ = 0;
+    // A normal sign-in typed on the test-mode screen brings the stored address
+    // back itself: that screen stays, with what the user typed, and finishes
+    // its sign-in (a new screen would drop it, or sign in as the test user).
+    if (batch_ == 0 && !session_ && pageKind_ == PageKind::SignIn && page_ && screens_->signingIn(*page_))
+        pageKey_ = signInKey();
     session_.reset();
     rebuild();
 }

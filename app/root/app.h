@@ -45,6 +45,8 @@ public:
     // The same screen with new inputs (another language). True when the page
     // took them in place; false makes the root create it afresh.
     virtual bool updateSignIn(Gtk::Widget& page, const SignInInputs& inputs) { return false; }
+    // Whether the shown sign-in screen is in the middle of a sign-in of its own.
+    virtual bool signingIn(Gtk::Widget& page) { return false; }
     virtual bool updateFrame(Gtk::Widget& page, const FrameInputs& inputs) { return false; }
 };
 

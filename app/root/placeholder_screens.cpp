@@ -19,8 +19,15 @@ public:
     // A language change keeps the screen, its fields and any page opened on top.
     bool updateSignIn(Gtk::Widget& page, const SignInInputs& in) override {
         auto* screen = dynamic_cast<SignInScreen*>(&page);
-        if (screen) screen->login().setLingua(in.locale);
+        if (screen) {
+            screen->login().setLingua(in.locale);
+            screen->login().setTestMode(in.testMode);
+        }
         return screen != nullptr;
+    }
+    bool signingIn(Gtk::Widget& page) override {
+        auto* screen = dynamic_cast<SignInScreen*>(&page);
+        return screen && screen->login().state().busy;
     }
     Gtk::Widget* makeFrame(const FrameInputs& in) override {
         return Gtk::manage(new Shell({in.session, in.onLogout, in.onLanguage}));

@@ -279,6 +279,70 @@ TEST_F(LoginTest, NormalSignInFromTheTestModeScreenKeepsThePasswordOut) {
     EXPECT_EQ(storedPassword(), "");
 }
 
+// The test-mode screen, reached through the root, whose automatic test
+// sign-in failed; the user then signs in normally from it. Clearing the test
+// flag and loading the settings moves the address back to the stored one,
+// which the root hears at once: the screen must stay, finish the sign-in
+// against the stored address and leave test mode.
+TEST_F(LoginTest, NormalSignInFromTheTestModeScreenThroughTheRoot) {
+    if (!keyringReachable()) GTEST_SKIP() << "no Secret Service reachable";
+    struct Case {
+        const char* what;
+        sim::Misbehaviour testService;
+        sim::Misbehaviour signIn;
+        std::string password;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"test service fails", {.fault = "Serviço de teste indisponível"}, {}, sim::kDemoPassword, true},
+        {"test service slow, then fails", {.delayMs = 800, .fault = "Serviço de teste indisponível"}, {},
+         sim::kDemoPassword, true},
+        {"slow sign-in", {.fault = "Serviço de teste indisponível"}, {.delayMs = 800}, sim::kDemoPassword, true},
+        {"wrong password", {.fault = "Serviço de teste indisponível"}, {}, "wrong", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_->setMisbehaviour("Trans.Test.Login", c.testService);
+        sim_->setMisbehaviour("Entity.User.Login", c.signIn);
+        await(platform().credentials->remove());
+        await(prefs_->setString("user", ""));
+        App& app = show(std::make_unique<App>());
+        ASSERT_TRUE(waitFor([&] { return app.startup().done(); }));
+        ASSERT_TRUE(click(need(app, "test-login")));
+        ASSERT_TRUE(waitFor([&] { return app.testCounter() == 1 && errorShown(app, LoginTexts("pt-PT").failed()); }));
+        auto* screen = findAs<Login>(app, "login");
+        ASSERT_NE(screen, nullptr);
+        unsigned testSignIns = sim_->requestCount("Trans.Test.Login");
+
+        type(need(app, "login-user"), sim::kDemoUser);
+        type(need(app, "login-password"), c.password);
+        ASSERT_TRUE(click(need(app, "login-submit")));
+        // The address is the stored one again and test mode is over; the same screen goes on.
+        EXPECT_TRUE(waitFor([&] { return ApiEndpoint::current() == sim_->serviceAddress(); }));
+        EXPECT_EQ(app.testCounter(), 0);
+        if (c.signsIn) {
+            EXPECT_EQ(findAs<Login>(app, "login"), screen);
+            ASSERT_TRUE(waitFor([&] { return app.session().has_value(); }));
+            EXPECT_EQ(app.session()->get("Email"), sim::kDemoUser);
+            EXPECT_FALSE(app.session()->maybe("Test"));
+            EXPECT_EQ(storedUser(), std::optional<std::string>(sim::kDemoUser));
+            EXPECT_EQ(storedPassword(), "");  // typed on the test-mode screen
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !screen->state().busy; }));
+            EXPECT_EQ(findAs<Login>(app, "login"), screen);
+            EXPECT_TRUE(errorShown(app, LoginTexts("pt-PT").failed()));
+            EXPECT_EQ(text(app, "login-user"), sim::kDemoUser);
+            EXPECT_FALSE(app.session());
+        }
+        // Nothing signs in as the test user behind the user's back.
+        settle();
+        EXPECT_EQ(sim_->requestCount("Trans.Test.Login"), testSignIns);
+        EXPECT_FALSE(app.session() && app.session()->maybe("Test"));
+        EXPECT_FALSE(TestAccess::apiSelected);
+        GtkTest::TearDown();
+    }
+}
+
 TEST_F(LoginTest, BiometricSignInWithTheRememberedPassword) {
     if (!keyringReachable()) GTEST_SKIP() << "no Secret Service reachable";
     using Answer = FakeBiometrics::Answer;
