@@ -38,11 +38,9 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
     setIdentity(version_, "footer-version");
     pack_start(version_, Gtk::PACK_SHRINK);
 
-    privacyLabel_.set_text(std::string(FooterTexts::privacyLabel(lingua_)));
     styleLabel(privacyLabel_, theme::BrandNavy, 10, Pango::WEIGHT_NORMAL, LabelStyle{.underline = true});
     privacy_.add(privacyLabel_);
     privacy_.set_relief(Gtk::RELIEF_NONE);
-    privacy_.set_tooltip_text(privacyUri(lingua_));
     privacy_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openPrivacy));
     setIdentity(privacy_, "footer-privacy");
 
@@ -52,6 +50,7 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
     contact_.set_relief(Gtk::RELIEF_NONE);
     contact_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openContact));
     setIdentity(contact_, "footer-contact");
+    applyTexts();
 
     // One row, or two lines when the width does not hold both (see on_size_allocate).
     links_.set_halign(Gtk::ALIGN_CENTER);
@@ -66,6 +65,17 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
         detach(loadVersion(liveness_.token()));
     });
     show_all_children();
+}
+
+void AppFooter::setLingua(std::string lingua) {
+    if (lingua == lingua_) return;
+    lingua_ = std::move(lingua);
+    applyTexts();
+}
+
+void AppFooter::applyTexts() {
+    privacyLabel_.set_text(std::string(FooterTexts::privacyLabel(lingua_)));
+    privacy_.set_tooltip_text(privacyUri(lingua_));
 }
 
 void AppFooter::on_size_allocate(Gtk::Allocation& allocation) {

@@ -14,6 +14,8 @@ class AppFooter : public Gtk::Box {
 public:
     // `lingua`: any language value (the frame passes the session's "Lingua", or "PT").
     explicit AppFooter(std::string lingua);
+    // Another language: the link's text and address change; the version stays.
+    void setLingua(std::string lingua);
 
     // The address the privacy link opens for a language value.
     static std::string privacyUri(std::string_view lingua);
@@ -29,6 +31,7 @@ private:
     Task<void> loadVersion(LiveToken alive);
     void openPrivacy();
     void openContact();
+    void applyTexts();
 
     std::string lingua_;
     bool versionRequested_ = false;

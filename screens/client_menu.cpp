@@ -204,7 +204,8 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     frame_ = frame.get();
     frame_->get_style_context()->add_class("carrimo-page");
     push(std::move(frame), [this] { return onBack(); });
-    rebuild();
+    // Built at the first allocation, in the layout its width asks for: a
+    // narrow start never builds (and throws away) the wide layout's summary.
     frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
 }
 
@@ -272,6 +273,7 @@ bool Shell::update(Gtk::Widget& page, ShellInputs inputs) {
 void Shell::setWide(bool wide) {
     if (wide == wide_ && laidOut_) return;
     wide_ = wide;
+    laidOut_ = true;
     rebuild();
 }
 
@@ -295,7 +297,7 @@ void Shell::rebuild() {
                 return false;
             });
     };
-    laidOut_ = true;
+    if (!laidOut_) return;  // the width is not known yet
     const Session record = session();
     const std::string language = lingua();
     auto openAction = [this](int i) { open(i); };
@@ -305,11 +307,11 @@ void Shell::rebuild() {
     if (footer_) detach(*footer_);
     retire(std::move(chrome_));
 
-    if (!footer_ || footerLingua_ != language) {
-        retire(std::move(footer_));
+    // One footer for the frame's life: a language change only changes its texts.
+    if (!footer_)
         footer_ = std::make_unique<AppFooter>(language);
-        footerLingua_ = language;
-    }
+    else
+        footer_->setLingua(language);
 
     int key = screenFor(index_, wide_);
     ScreenBuilder builder = key == 0 ? nullptr : screenBuilder(key);

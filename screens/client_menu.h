@@ -115,7 +115,6 @@ private:
     int contentKey_ = -1;
     std::string contentLingua_;
     std::unique_ptr<AppFooter> footer_;
-    std::string footerLingua_;
     bool contentWide_ = true;
     std::unique_ptr<Gtk::Widget> chrome_;  // the layout around the content and the footer
     std::vector<std::unique_ptr<Gtk::Widget>> retired_;

@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "app/preferences_file.h"
 #include "app/root/app.h"
+#include "screens/app_footer.h"
 #include "screens/client_menu.h"
 #include "screens/help_page.h"
 #include "screens/settings_page.h"
@@ -19,6 +20,7 @@
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
 #include "texts/footer_texts.h"
+#include "texts/languages.h"
 #include "plugins/secure_store/secure_store.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -112,6 +114,33 @@ TEST_F(ShellTest, LayoutFollowsTheAllocatedWidthAndKeepsTheIndex) {
         else
             EXPECT_TRUE(selected(need(shell, "nav-agenda")));
         EXPECT_TRUE(shownIn(shell, "footer-version")) << step.width;
+    }
+}
+
+TEST_F(ShellTest, BuildsOnlyTheLayoutItShows) {
+    // Compact from the start: the menu, and no summary built (nor asked for) on the way.
+    auto& shell = showShell(700);
+    EXPECT_NE(find(shell, "mobile-menu"), nullptr);
+    EXPECT_EQ(find(shell, "summary"), nullptr);
+    EXPECT_TRUE(server_->requests.empty());
+    ASSERT_TRUE(click(need(shell, "nav-home")));
+    ASSERT_TRUE(waitFor([&] { return server_->requests.size() == 1; }));
+}
+
+TEST_F(ShellTest, OneFooterThroughLanguageChanges) {
+    auto& shell = showShell(1100);
+    auto* footer = find(shell, "footer-version");
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(waitFor([&] { return findAs<Gtk::Label>(shell, "footer-version")->get_text() != AppFooter::versionLine("", ""); }));
+    for (const char* tag : {"fr-FR", "de-DE", "en-GB"}) {
+        SCOPED_TRACE(tag);
+        shell.changeLanguage(tag);
+        settle();
+        // The same footer, its version kept, its link in the new language.
+        EXPECT_EQ(find(shell, "footer-version"), footer);
+        EXPECT_NE(findAs<Gtk::Label>(shell, "footer-version")->get_text(), AppFooter::versionLine("", ""));
+        EXPECT_TRUE(hasText(need(shell, "footer-privacy"), FooterTexts::privacyLabel(languageCode(tag))));
+        EXPECT_EQ(need(shell, "footer-privacy").get_tooltip_text(), AppFooter::privacyUri(languageCode(tag)));
     }
 }
 
