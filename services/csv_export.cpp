@@ -1,6 +1,10 @@
 #include "services/csv_export.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <exception>
@@ -141,20 +145,61 @@ void CsvCell::appendTo(std::string& out) const {
     }
 }
 
-ExportResult writeFileAtomically(const std::string& path, std::string_view bytes) {
-    GError* error = nullptr;
-    // CONSISTENT: a temporary file in the same folder renamed over the target;
-    // DURABLE: flushed to disk before the rename.
-    const gboolean ok = g_file_set_contents_full(
-        path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666, &error);
-    ExportResult result;
-    result.ok = ok;
-    if (!ok) {
-        result.error = error ? error->message : path;
-        if (error) g_error_free(error);
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+    std::string pattern = path_ + ".XXXXXX";
+    fd_ = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        fail("cannot create a temporary file in its folder", errno);
+        return;
     }
+    temporary_ = pattern;
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!temporary_.empty()) g_unlink(temporary_.c_str());
+}
+
+void AtomicFile::fail(const char* what, int error) {
+    if (error_.empty()) error_ = path_ + ": " + what + " (" + g_strerror(error) + ")";
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) g_unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail("cannot write", n < 0 ? errno : ENOSPC);
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return fd_ >= 0;
+}
+
+ExportResult AtomicFile::commit() {
+    if (fd_ >= 0 && fsync(fd_) != 0) fail("cannot write", errno);
+    if (fd_ >= 0) {
+        const int closed = close(fd_);
+        fd_ = -1;
+        if (closed != 0) fail("cannot write", errno);
+    }
+    if (error_.empty() && g_rename(temporary_.c_str(), path_.c_str()) != 0) fail("cannot replace", errno);
+    ExportResult result;
+    result.ok = error_.empty();
+    result.error = error_;
+    if (result.ok) temporary_.clear();
     return result;
+}
+
+ExportResult writeFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    file.write(bytes);
+    return file.commit();
 }
 
 std::string exportFileName(std::string_view screen, std::chrono::year_month_day day) {

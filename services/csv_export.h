@@ -100,11 +100,13 @@ void appendCsvText(std::string& out, std::string_view text);
 // the other two only when not zero ("-1234.50", "0.0001", "12.3456").
 void appendCsvMoney(std::string& out, const Money& amount);
 
-// The whole file: byte-order mark, header row, one line per row, CRLF ends.
-template <class RowT>
-std::string csvText(const std::vector<CsvColumn<RowT>>& columns, const std::vector<RowT>& rows) {
-    std::string out = "\xEF\xBB\xBF";
-    out.reserve(64 + rows.size() * columns.size() * 16);
+// Builds the file into `out`: byte-order mark, header row, one line per row,
+// CRLF ends. After each line that leaves `out` at `piece` bytes or more,
+// `flush(out)` may take the bytes away; it answers false to stop.
+template <class RowT, class Flush>
+void buildCsv(const std::vector<CsvColumn<RowT>>& columns, const std::vector<RowT>& rows, std::string& out,
+              std::size_t piece, Flush&& flush) {
+    out += "\xEF\xBB\xBF";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c) out += ',';
         appendCsvText(out, columns[c].title);
@@ -116,7 +118,16 @@ std::string csvText(const std::vector<CsvColumn<RowT>>& columns, const std::vect
             columns[c].cell(row).appendTo(out);
         }
         out += "\r\n";
+        if (out.size() >= piece && !flush(out)) return;
     }
+}
+
+// The whole file as one text.
+template <class RowT>
+std::string csvText(const std::vector<CsvColumn<RowT>>& columns, const std::vector<RowT>& rows) {
+    std::string out;
+    out.reserve(64 + rows.size() * columns.size() * 16);
+    buildCsv(columns, rows, out, std::string::npos, [](std::string&) { return true; });
     return out;
 }
 
@@ -127,15 +138,48 @@ struct ExportResult {
     explicit operator bool() const { return ok; }
 };
 
-// Writes the bytes to `path` atomically: a temporary file in the same folder,
-// flushed to disk, then renamed over the target. On failure the target is
-// left as it was and no temporary file remains.
+// A file written atomically: the bytes go to a temporary file in the target's
+// folder, which commit() flushes to disk and renames over the target. Until
+// then the target is untouched; a failure, or dropping the object without
+// commit(), removes the temporary file.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Appends bytes (false once anything failed).
+    bool write(std::string_view bytes);
+    ExportResult commit();
+
+private:
+    void fail(const char* what, int error);
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Writes the bytes to `path` atomically (see AtomicFile).
 ExportResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Writes the CSV of the rows to `path` atomically, in pieces, so a long list
+// never sits in memory as a whole.
 template <class RowT>
 ExportResult exportCsv(const std::string& path, const std::vector<CsvColumn<RowT>>& columns,
                        const std::vector<RowT>& rows) {
-    return writeFileAtomically(path, csvText(columns, rows));
+    constexpr std::size_t kPiece = 1 << 16;
+    AtomicFile file(path);
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    buildCsv(columns, rows, piece, kPiece, [&](std::string& out) {
+        const bool written = file.write(out);
+        out.clear();
+        return written;
+    });
+    file.write(piece);
+    return file.commit();
 }
 
 // The file name a save dialog proposes: the screen's name and the day,

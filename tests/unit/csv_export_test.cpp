@@ -183,6 +183,50 @@ std::string contents(const std::string& path) {
     return s.str();
 }
 
+// Runs `write` with files limited to 4 KiB, as if the disk filled up.
+template <class F>
+ExportResult withFullDisk(F write) {
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ExportResult result = write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    return result;
+}
+
+TEST(AtomicWrite, ALongListIsWrittenWholeOrNotAtAll) {
+    Folder folder;
+    const std::string target = folder.path() + "/list.csv";
+    std::vector<std::size_t> rows(5000);  // several pieces of the writer
+    std::string expected = "\xEF\xBB\xBF" "Dia,Linha,Valor\r\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = i;
+        expected += "2026-03-05,linha " + std::to_string(i) + ",-0.0001\r\n";
+    }
+    const std::vector<CsvColumn<std::size_t>> columns{
+        {"Dia", [](std::size_t) { return CsvCell::date(year(2026) / 3 / 5); }},
+        {"Linha", [](std::size_t r) { return CsvCell::text("linha " + std::to_string(r)); }},
+        {"Valor", [](std::size_t) { return CsvCell::money(Money(-1)); }},
+    };
+    auto result = exportCsv(target, columns, rows);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_TRUE(contents(target) == expected) << contents(target).size() << " bytes for " << expected.size();
+
+    // A second export that fails half-way keeps the first file whole.
+    rows.erase(rows.begin());
+    result = withFullDisk([&] { return exportCsv(target, columns, rows); });
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("list.csv"), std::string::npos) << result.error;
+    EXPECT_TRUE(contents(target) == expected) << contents(target).size() << " bytes for " << expected.size();
+    EXPECT_EQ(folder.names(), std::set<std::string>{"list.csv"});
+}
+
 TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     Folder folder;
     const std::string target = folder.path() + "/Histórico 2026-03-05.csv";
@@ -212,18 +256,8 @@ TEST(AtomicWrite, AFailureLeavesTheTargetAsItWasAndSaysWhy) {
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find("missing"), std::string::npos) << result.error;
 
-    // The disk fills up half-way (a file size limit stands in for a full disk).
-    struct sigaction ignore {}, previous{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    result = writeFileAtomically(kept, std::string(100000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &previous, nullptr);
+    // The disk fills up half-way.
+    result = withFullDisk([&] { return writeFileAtomically(kept, std::string(100000, 'x')); });
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(contents(kept), "old contents");
