@@ -1,7 +1,13 @@
 #include "services/client_service.h"
 
+#include <glib.h>
+
+#include <regex>
+
 #include "app/errors.h"
+#include "build_config.h"
 #include "services/catalogue.h"
+#include "services/finance_service.h"
 
 namespace carrimo {
 
@@ -41,5 +47,87 @@ Task<SummaryResult> readSummary(Task<XmlDocument> answer) {
 }  // namespace
 
 Task<SummaryResult> ClientService::summary() const { return readSummary(call("Summary")); }
+
+namespace {
+Task<std::vector<Row>> readRows(Task<XmlDocument> answer, std::string name) {
+    XmlDocument doc = co_await answer;
+    co_return CustomerSoap::rows(*doc, name);
+}
+
+Task<Row> readDetail(Task<XmlDocument> answer) {
+    XmlDocument doc = co_await answer;
+    auto records = CustomerSoap::rows(*doc, "Agenda");
+    if (records.size() != 1) throw FormatError("Transport not found");
+    co_return std::move(records.front());
+}
+
+Task<std::string> readInvoice(Task<XmlDocument> answer, std::string language) {
+    XmlDocument doc = co_await answer;
+    co_return documentPrintUri(printAnswer(*doc, language));
+}
+}  // namespace
+
+bool onlyUriCharacters(std::string_view text) {
+    // Unreserved, reserved and "%": blanks, controls, backslashes and raw
+    // non-ASCII are what a lenient parser would let through into a host.
+    static constexpr std::string_view kAllowed = "-._~:/?#[]@!$&'()*+,;=%";
+    for (char c : text)
+        if (!g_ascii_isalnum(c) && kAllowed.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+Task<std::vector<Row>> ClientService::history(std::string start, std::string end) const {
+    return readRows(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda");
+}
+
+Task<Row> ClientService::detail(std::string agenda) const {
+    return readDetail(call("Detail", {{"Agenda", std::move(agenda)}}));
+}
+
+Task<std::vector<Row>> ClientService::files(std::string agenda) const {
+    return readRows(call("Files", {{"Agenda", std::move(agenda)}}), "Ficheiro");
+}
+
+Task<std::string> ClientService::invoice(std::string agenda) const {
+    return readInvoice(call("Invoice", {{"Agenda", std::move(agenda)}}), language());
+}
+
+std::string attachmentUri(std::string_view address, std::string_view host) {
+    static const std::regex path("^/File/[0-9a-fA-F-]+_[0-9]+\\.pdf$");
+    if (!onlyUriCharacters(address)) throw FormatError(kInvalidAttachment);
+    const std::string text(address);
+    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    if (!uri) throw FormatError(kInvalidAttachment);
+    const char* uriHost = g_uri_get_host(uri);
+    const bool ok = std::string_view(g_uri_get_scheme(uri)) == "https" && uriHost && uriHost == host &&
+                    !g_uri_get_userinfo(uri) && !g_uri_get_query(uri) && !g_uri_get_fragment(uri) &&
+                    std::regex_match(g_uri_get_path(uri), path);
+    // The address handed on is the one just checked, written out again.
+    std::string out;
+    if (ok) {
+        gchar* written = g_uri_to_string(uri);
+        out = written;
+        g_free(written);
+    }
+    g_uri_unref(uri);
+    if (!ok) throw FormatError(kInvalidAttachment);
+    return out;
+}
+
+namespace {
+std::string& attachmentHostOverride() {
+    static std::string host;
+    return host;
+}
+}  // namespace
+
+std::string attachmentHost() {
+    const auto& host = attachmentHostOverride();
+    return host.empty() ? std::string(build::kAttachmentHost) : host;
+}
+
+void setAttachmentHostForTests(std::string host) { attachmentHostOverride() = std::move(host); }
+
+std::string attachmentUri(std::string_view address) { return attachmentUri(address, attachmentHost()); }
 
 }  // namespace carrimo

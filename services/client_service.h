@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/record.h"
@@ -22,6 +23,27 @@ std::string sessionGuid(const Session& session);
 // "Language" replaces the value but keeps the first place.
 Parameters withLanguage(const Session& session, const Parameters& own);
 
+// Whether a text holds only characters an address may hold as written
+// (letters, digits, the reserved and unreserved marks and "%").
+bool onlyUriCharacters(std::string_view text);
+
+// The message of a refused attachment address.
+inline constexpr const char* kInvalidAttachment = "Invalid freight attachment";
+
+// An attachment's address as the opener may take it, or FormatError
+// kInvalidAttachment. Only https on `host` (by default the build's
+// AttachmentHost), any port, no user information, query or fragment, and a
+// path "/File/<hex and dashes>_<number>.pdf". The address given back is the
+// parsed one written out again (dot segments resolved, escapes of plain
+// letters undone), so what is opened is exactly what was checked.
+std::string attachmentUri(std::string_view address, std::string_view host);
+std::string attachmentUri(std::string_view address);
+
+// The host attachment files come from: the build's AttachmentHost, unless a
+// test has pointed it at a loopback server ("" restores the build's).
+std::string attachmentHost();
+void setAttachmentHostForTests(std::string host);
+
 struct SummaryResult {
     Row summary;              // the one "Resumo" record
     std::vector<Row> charts;  // "Grafico" records in answer order
@@ -39,6 +61,17 @@ public:
 
     // The home summary; FormatError("Invalid summary") unless exactly one record.
     Task<SummaryResult> summary() const;
+
+    // Transports between two isoDate texts: the "Agenda" records in answer order.
+    Task<std::vector<Row>> history(std::string start, std::string end) const;
+    // The one "Agenda" record of a transport; FormatError("Transport not found")
+    // unless exactly one.
+    Task<Row> detail(std::string agenda) const;
+    // The transport's attachments: "Ficheiro" records in answer order.
+    Task<std::vector<Row>> files(std::string agenda) const;
+    // The address of the transport's invoice (documentPrintUri of the print
+    // answer, in the session's print locale); fails as documentPrintUri does.
+    Task<std::string> invoice(std::string agenda) const;
 
 private:
     Session session_;

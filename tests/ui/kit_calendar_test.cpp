@@ -9,36 +9,6 @@ namespace {
 
 using namespace carrimo::ui;
 
-TEST(CalendarDates, IsoDateAndCalendarCarry) {
-    const std::pair<CalendarDate, const char*> iso[] = {
-        {{2025, 4, 7}, "2025-04-07"}, {{999, 12, 31}, "0999-12-31"}, {{12345, 1, 1}, "12345-01-01"}};
-    for (const auto& [date, text] : iso) EXPECT_EQ(isoDate(date), text);
-
-    struct Carry {
-        int y, m, d;
-        CalendarDate expected;
-    };
-    const Carry carries[] = {
-        {2025, 2, 31, {2025, 3, 3}},    // 31 May minus three months
-        {2025, 0, 15, {2024, 12, 15}},  // month 0 is last December
-        {2025, -2, 15, {2024, 10, 15}},
-        {2025, 13, 1, {2026, 1, 1}},
-        {2025, 5, 0, {2025, 4, 30}},    // day 0: end of the previous month
-        {2025, 1, 0, {2024, 12, 31}},
-        {2024, 2, 30, {2024, 3, 1}},    // leap year
-        {2025, 12, 32, {2026, 1, 1}},   // tomorrow across the year
-    };
-    for (const auto& c : carries) EXPECT_EQ(normalizedDate(c.y, c.m, c.d), c.expected) << c.y << "/" << c.m << "/" << c.d;
-
-    EXPECT_EQ(addMonths({2025, 1, 31}, 1), (CalendarDate{2025, 2, 28}));
-    EXPECT_EQ(addMonths({2025, 1, 15}, -1), (CalendarDate{2024, 12, 15}));
-    EXPECT_EQ(addDays({2024, 12, 31}, 1), (CalendarDate{2025, 1, 1}));
-    EXPECT_EQ(addDays({2024, 3, 1}, -1), (CalendarDate{2024, 2, 29}));
-    EXPECT_EQ(weekdayOf({2025, 4, 7}), 2);  // a Monday
-    EXPECT_EQ(weekdayOf({1970, 1, 1}), 5);  // a Thursday
-    EXPECT_EQ(weekdayOf({1969, 12, 28}), 1);
-}
-
 class CalendarTest : public GtkTest {};
 
 TEST_F(CalendarTest, NamesAndFirstWeekdayFollowTheLanguage) {

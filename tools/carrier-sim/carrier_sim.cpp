@@ -13,6 +13,7 @@
 #include "build_config.h"
 #include "tools/carrier-sim/sim_data.h"
 #include "tools/carrier-sim/sim_assistant.h"
+#include "tools/carrier-sim/sim_tls.h"
 
 namespace carrimo::sim {
 
@@ -315,6 +316,8 @@ struct CarrierSim::Impl {
     SoupServer* server = nullptr;
     std::uint16_t port = 0;
     std::string base;
+    std::string httpsBase;
+    std::string certificatePem;
     std::chrono::sys_days today;
     DataSet data;
     std::map<std::string, SessionInfo> sessions;
@@ -741,10 +744,47 @@ struct CarrierSim::Impl {
                                          file->first.size());
     }
 
+    // A second listener on loopback over TLS; without a certificate or a TLS
+    // backend the simulator goes on with plain HTTP only.
+    void listenHttps() {
+        const auto tls = makeLoopbackCertificate();
+        if (!tls) return;
+        const std::string pem = tls->certificatePem + tls->keyPem;
+        GError* error = nullptr;
+        GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.c_str(), -1, &error);
+        if (!certificate) {
+            g_clear_error(&error);
+            return;
+        }
+        soup_server_set_tls_certificate(server, certificate);
+        g_object_unref(certificate);
+        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+        GSocketAddress* address = g_inet_socket_address_new(loopback, options.httpsPort);
+        g_object_unref(loopback);
+        const bool ok = soup_server_listen(server, address, SOUP_SERVER_LISTEN_HTTPS, &error);
+        g_object_unref(address);
+        if (!ok) {
+            g_clear_error(&error);
+            return;
+        }
+        GSList* uris = soup_server_get_uris(server);
+        for (GSList* u = uris; u; u = u->next) {
+            auto* uri = static_cast<GUri*>(u->data);
+            if (std::string_view(g_uri_get_scheme(uri)) == "https")
+                httpsBase = "https://127.0.0.1:" + std::to_string(g_uri_get_port(uri));
+        }
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        if (!httpsBase.empty()) certificatePem = tls->certificatePem;
+    }
+
     void resetData() {
-        std::string publicBase = options.publicBase.empty() ? carrimo::build::kAttachmentHost : options.publicBase;
+        // Files and print copies are named on the HTTPS listener when there is
+        // one, else on the application's own attachment host.
+        std::string publicBase = !options.publicBase.empty() ? options.publicBase
+                                 : !httpsBase.empty()        ? httpsBase
+                                                             : std::string("https://") + carrimo::build::kAttachmentHost;
         while (!publicBase.empty() && publicBase.back() == '/') publicBase.pop_back();
-        data = DataSet(today, publicBase, base);
+        data = DataSet(today, publicBase, base, options.transports, options.statementRows);
         feedbacks.clear();
     }
 };
@@ -782,10 +822,12 @@ CarrierSim::CarrierSim(Options options) {
         g_object_unref(impl_->server);
         throw std::runtime_error("carrier-sim: " + message);
     }
+    static_assert(Options{}.transports == kDefaultTransports);
     GSList* uris = soup_server_get_uris(impl_->server);
     impl_->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     impl_->base = "http://127.0.0.1:" + std::to_string(impl_->port);
+    if (impl_->options.https) impl_->listenHttps();
     impl_->resetData();
 
     auto* self = impl_.get();
@@ -822,6 +864,8 @@ std::string CarrierSim::assistantAddress() const { return impl_->base + "/assist
 std::string CarrierSim::feedbackAddress() const { return impl_->base + "/feedback/service.asmx"; }
 std::string CarrierSim::controlAddress() const { return impl_->base + "/control"; }
 std::chrono::sys_days CarrierSim::today() const { return impl_->today; }
+std::string CarrierSim::httpsBaseAddress() const { return impl_->httpsBase; }
+std::string CarrierSim::certificatePem() const { return impl_->certificatePem; }
 
 void CarrierSim::setMisbehaviour(const std::string& key, Misbehaviour m) {
     if (m == Misbehaviour{}) impl_->switches.erase(key);

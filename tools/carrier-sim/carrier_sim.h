@@ -33,6 +33,14 @@ struct Options {
     std::string publicBase;
     // Pause between two events of an assistant answer (the demo looks alive).
     unsigned streamIntervalMs = 0;
+    // How many transports (the data set's default is 140) and how many extra
+    // statement rows (invoices and receipts over two years) to make.
+    int transports = 140;
+    int statementRows = 0;
+    // A second listener over HTTPS (certificate made at start-up) for the
+    // attachment files and print copies; 0 takes any free port.
+    bool https = true;
+    std::uint16_t httpsPort = 0;
 };
 
 // How one action (or all, or the assistant) misbehaves. Delay comes first,
@@ -75,6 +83,11 @@ public:
     std::string assistantAddress() const;    // base + /assistant/stream
     std::string feedbackAddress() const;     // base + /feedback/service.asmx
     std::string controlAddress() const;      // base + /control
+    // https://127.0.0.1:<port> of the HTTPS listener, or "" without one.
+    std::string httpsBaseAddress() const;
+    // The HTTPS listener's self-signed certificate (PEM), or "" without one:
+    // what a client that fetches from it must trust.
+    std::string certificatePem() const;
     std::chrono::sys_days today() const;
 
     // key: an action name, kAllActions, kAssistant or kFeedbackAction. A

@@ -1,6 +1,7 @@
 // carrier-sim: serves the simulated carrier on 127.0.0.1 until interrupted.
 //   carrier-sim [--port N] [--ready-file PATH] [--today YYYY-MM-DD]
-//               [--public-base URL] [--stream-interval MS]
+//               [--public-base URL] [--stream-interval MS] [--transports N]
+//               [--statement-rows N] [--https-port N] [--cert-file PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,8 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "carrier-sim: %s\nusage: carrier-sim [--port N] [--ready-file PATH] [--today YYYY-MM-DD]\n"
-                 "                   [--public-base URL] [--stream-interval MS]\n",
+                 "                   [--public-base URL] [--stream-interval MS] [--transports N]\n"
+                 "                   [--statement-rows N] [--https-port N] [--cert-file PATH]\n",
                  why);
     return 2;
 }
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     carrimo::sim::Options options;
     options.streamIntervalMs = 250;
     std::string readyFile;
+    std::string certFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
@@ -50,6 +53,18 @@ int main(int argc, char** argv) {
             if (!options.today) return usage("bad date");
         } else if (arg == "--public-base") {
             options.publicBase = value;
+        } else if (arg == "--transports" || arg == "--statement-rows") {
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (*end || n < 0 || n > 1000000) return usage(("bad count after " + arg).c_str());
+            (arg == "--transports" ? options.transports : options.statementRows) = static_cast<int>(n);
+        } else if (arg == "--https-port") {
+            char* end = nullptr;
+            const long port = std::strtol(value, &end, 10);
+            if (*end || port < 0 || port > 65535) return usage("bad HTTPS port");
+            options.httpsPort = static_cast<std::uint16_t>(port);
+        } else if (arg == "--cert-file") {
+            certFile = value;
         } else if (arg == "--stream-interval") {
             options.streamIntervalMs = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else {
@@ -64,7 +79,20 @@ int main(int argc, char** argv) {
         std::printf("  service    %s\n  test       %s\n  assistant  %s\n  feedback   %s\n  control    %s\n",
                     sim.serviceAddress().c_str(), sim.testServiceAddress().c_str(), sim.assistantAddress().c_str(),
                     sim.feedbackAddress().c_str(), sim.controlAddress().c_str());
+        if (!sim.httpsBaseAddress().empty())
+            std::printf("  files      %s/File/...  print %s/Print (HTTPS, certificate made at start-up)\n",
+                        sim.httpsBaseAddress().c_str(), sim.httpsBaseAddress().c_str());
         std::printf("Demo user: %s\nPassword:  %s\n", carrimo::sim::kDemoUser, carrimo::sim::kDemoPassword);
+        if (!certFile.empty()) {
+            // The certificate only (never the key), for whoever opens the files.
+            const auto pem = sim.certificatePem();
+            GError* error = nullptr;
+            if (pem.empty() ||
+                !g_file_set_contents(certFile.c_str(), pem.c_str(), static_cast<gssize>(pem.size()), &error)) {
+                std::fprintf(stderr, "carrier-sim: no certificate written to %s\n", certFile.c_str());
+                g_clear_error(&error);
+            }
+        }
         std::fflush(stdout);
         if (!readyFile.empty()) {
             // Written whole and renamed, so a waiting script never reads half.

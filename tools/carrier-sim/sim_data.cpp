@@ -225,6 +225,8 @@ constexpr T5 kClosing{"Saldo posterior", "Closing balance", "Saldo posterior", "
 constexpr T5 kInvoiceText{"Factura FT {doc} — Frete #{agenda}", "Invoice FT {doc} — Transport #{agenda}",
                           "Factura FT {doc} — Transporte #{agenda}", "Facture FT {doc} — Transport n° {agenda}",
                           "Rechnung FT {doc} — Transport Nr. {agenda}"};
+constexpr T5 kPlainInvoiceText{"Factura FT {doc}", "Invoice FT {doc}", "Factura FT {doc}", "Facture FT {doc}",
+                               "Rechnung FT {doc}"};
 constexpr T5 kReceiptText{"Recibo RC {doc}", "Receipt RC {doc}", "Recibo RC {doc}", "Reçu RC {doc}",
                           "Quittung RC {doc}"};
 constexpr T5 kCreditText{"Nota de crédito NC {doc} (anulação)", "Credit note NC {doc} (cancellation)",
@@ -540,14 +542,17 @@ std::string makePdf(const std::vector<std::string>& lines) {
 
 // ---------------------------------------------------------------- building
 
-DataSet::DataSet(sys_days today, std::string publicBase, std::string ownBase)
+DataSet::DataSet(sys_days today, std::string publicBase, std::string ownBase, int transportCount, int statementRows)
     : today_(today), publicBase_(std::move(publicBase)), ownBase_(std::move(ownBase)) {
-    // Transports from about six months back to six weeks ahead.
-    for (int i = 0; i < 140; ++i) {
+    // Transports from about six months back to six weeks ahead; a larger
+    // count makes the same months busier.
+    const int count = std::max(transportCount, 0);
+    transports_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         Transport t{};
         t.index = i;
         t.agenda = 24100 + i;
-        const int offset = -180 + (i * 8) / 5;
+        const int offset = -180 + static_cast<int>((static_cast<long long>(i) * 224) / count);
         t.loading = today_ + days{offset};
         t.unloading = t.loading + days{1 + static_cast<int>(mix(i, 1) % 3)};
         t.from = static_cast<int>(mix(i, 2) % kPlaceCount);
@@ -678,6 +683,24 @@ DataSet::DataSet(sys_days today, std::string publicBase, std::string ownBase)
             inv.owedCents = inv.totalCents - half;
         }
         documents_.push_back(inv);
+    }
+    // Large statements: a steady flow of invoices and their receipts over the
+    // last two years, on every address.
+    for (int k = 0; k < statementRows; ++k) {
+        const auto date = today_ - days{static_cast<int>((static_cast<long long>(statementRows - 1 - k) * 730) /
+                                                         std::max(statementRows, 1))};
+        const std::string address = std::to_string(1 + k % 3);
+        const long amount = 9000 + static_cast<long>(mix(static_cast<std::uint32_t>(k), 70) % 250000);
+        const long number = 200000 + k;
+        if (k % 2 == 0) {
+            // Invoices of the last two months are still owed.
+            const long owed = date > today_ - days{60} ? amount : 0;
+            movements_.push_back({date, number, "FT", amount, 0, address, false, 0});
+            documents_.push_back({number, "FT", date, date + days{30}, amount, owed, address, false, 0});
+        } else {
+            movements_.push_back({date, number, "RC", 0, amount, address, false, 0});
+            documents_.push_back({number, "RC", date, date, amount, 0, address, false, 0});
+        }
     }
     std::stable_sort(movements_.begin(), movements_.end(),
                      [](const Movement& a, const Movement& b) { return a.date < b.date; });
@@ -1018,7 +1041,9 @@ std::string DataSet::statement(Lang l, const Params& p, bool debt, const std::st
         throw ActionError(kErrAddress(l));
     auto matches = [&](const std::string& address) { return morada == "%" || morada == address; };
     auto describe = [&](const std::string& type, long number, long agenda) {
-        const T5& text = type == "FT" ? kInvoiceText : type == "RC" ? kReceiptText : kCreditText;
+        const T5& text = type == "FT" ? (agenda ? kInvoiceText : kPlainInvoiceText)
+                         : type == "RC" ? kReceiptText
+                                        : kCreditText;
         return replaced(replaced(text(l), "{doc}", std::to_string(number)), "{agenda}", std::to_string(agenda));
     };
     std::string out;

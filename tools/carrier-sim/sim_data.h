@@ -52,9 +52,15 @@ struct Document;
 struct Movement;
 struct ProfileData;
 
+inline constexpr int kDefaultTransports = 140;
+
 class DataSet {
 public:
-    DataSet(std::chrono::sys_days today, std::string publicBase, std::string ownBase);
+    // `transports`: how many transports the data set holds (spread over the
+    // same months whatever the count); `statementRows`: extra invoices and
+    // receipts over the last two years, for large statements.
+    DataSet(std::chrono::sys_days today, std::string publicBase, std::string ownBase, int transports = kDefaultTransports,
+            int statementRows = 0);
     ~DataSet();
     DataSet(DataSet&&) noexcept;
     DataSet& operator=(DataSet&&) noexcept;

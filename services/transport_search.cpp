@@ -1,0 +1,162 @@
+#include "services/transport_search.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+#include "services/soap_client.h"
+
+namespace carrimo {
+
+std::string lowerCased(std::string_view text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        std::string out(text);
+        for (auto& c : out) c = g_ascii_tolower(c);
+        return out;
+    }
+    gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+    std::string out(lower);
+    g_free(lower);
+    return out;
+}
+
+namespace {
+std::string upperCased(std::string_view text) {
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
+    gchar* upper = g_utf8_strup(text.data(), static_cast<gssize>(text.size()));
+    std::string out(upper);
+    g_free(upper);
+    return out;
+}
+}  // namespace
+
+bool matchesTransportIdentifiers(const Row& row, std::string_view guide, std::string_view number) {
+    std::string n = trimmed(number);
+    // "#12" and "# 12" are how people write a transport number.
+    if (!n.empty() && n.front() == '#') n = trimmed(std::string_view(n).substr(1));
+    const std::string g = lowerCased(trimmed(guide));
+    if (!n.empty() && row.get("Agenda").find(n) == std::string::npos) return false;
+    if (g.empty()) return true;
+    return lowerCased(row.get("Guia_Transporte")).find(g) != std::string::npos;
+}
+
+std::string searchValue(std::string_view input) { return lowerCased(trimmed(input)); }
+std::string identifierValue(std::string_view input) { return trimmed(input); }
+
+std::string searchText(const Row& row) {
+    std::string joined;
+    bool first = true;
+    for (const auto& entry : row.entries()) {
+        if (!first) joined += ' ';
+        joined += entry.second;
+        first = false;
+    }
+    return lowerCased(joined);
+}
+
+bool transportListed(const Row& row, std::string_view rowSearchText, const TransportFilter& filter) {
+    if (!filter.search.empty() && rowSearchText.find(filter.search) == std::string_view::npos) return false;
+    if (!matchesTransportIdentifiers(row, filter.guide, filter.number)) return false;
+    if (!filter.status.empty() && row.get("Estado") != filter.status) return false;
+    if (filter.day && row.get("Data_Origem") != isoDate(*filter.day)) return false;
+    return true;
+}
+
+bool transportListed(const Row& row, const TransportFilter& filter) {
+    return transportListed(row, filter.search.empty() ? std::string() : searchText(row), filter);
+}
+
+std::vector<std::size_t> listedTransports(const std::vector<Row>& rows, const TransportFilter& filter) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (transportListed(rows[i], filter)) out.push_back(i);
+    return out;
+}
+
+// ---------------------------------------------------------------- dates
+
+DateRange monthRange(int year, int month) {
+    return {normalizedDate(year, month, 1), normalizedDate(year, month + 1, 0)};
+}
+
+DateRange initialRange(bool agenda, const CalendarDate& today) {
+    if (agenda) return monthRange(today.y, today.m);
+    return {normalizedDate(today.y, today.m - 3, today.d), normalizedDate(today.y, today.m, today.d + 1)};
+}
+
+std::string initialStatusCode(bool agenda, std::string_view initialCode) {
+    return agenda ? std::string() : std::string(initialCode);
+}
+
+DateRange withStart(DateRange range, const CalendarDate& start) {
+    range.start = start;
+    if (range.end < range.start) range.end = range.start;
+    return range;
+}
+
+DateRange withEnd(DateRange range, const CalendarDate& end) {
+    range.end = end;
+    if (range.end < range.start) range.end = range.start;
+    return range;
+}
+
+CalendarDate pickerStart(const std::optional<CalendarDate>& day, const CalendarDate& bound) {
+    return day.value_or(bound);
+}
+
+std::string rangeText(const DateRange& range) { return isoDate(range.start) + " — " + isoDate(range.end); }
+
+std::string agendaHeading(const DateRange& range, const std::optional<CalendarDate>& day) {
+    return day ? isoDate(*day) : rangeText(range);
+}
+
+// ---------------------------------------------------------------- status selector
+
+std::vector<StatusEntry> statusEntries(const std::vector<Row>& rows, std::string_view initialCode,
+                                       const StatusTexts& texts) {
+    std::vector<StatusEntry> entries;
+    auto set = [&](const std::string& code, std::string label) {
+        for (auto& e : entries)
+            if (e.code == code) {
+                e.label = std::move(label);
+                return;
+            }
+        entries.push_back({code, std::move(label)});
+    };
+    for (const auto& row : rows) {
+        const auto code = row.get("Estado");
+        if (!code.empty()) set(code, texts.label(row));
+    }
+    if (initialCode == "F") set("F", std::string(texts["completed"]));
+    return entries;
+}
+
+std::string keptStatusCode(std::string_view current, const std::vector<StatusEntry>& entries) {
+    for (const auto& e : entries)
+        if (e.code == current) return e.code;
+    return {};
+}
+
+std::string statusSelectorKey(std::string_view current, std::size_t entries) {
+    return "status-" + std::string(current) + "-" + std::to_string(entries);
+}
+
+// ---------------------------------------------------------------- row texts
+
+std::string placeCountry(const Row& row, std::string_view side) {
+    return upperCased(trimmed(row.get("Pais_" + std::string(side))));
+}
+
+std::string vehicleCell(const Row& row) {
+    return row.get("Chave") + "\n" + row.get("Reboque") + " · " + row.get("Reboque2");
+}
+
+std::string vehicleLine(const Row& row) {
+    const auto plate = row.get("Chave");
+    if (plate.empty()) return {};
+    return plate + " · " + row.get("Reboque") + " · " + row.get("Reboque2");
+}
+
+std::string cargoLine(const Row& row) { return row.get("Tipo_Carga_Descricao") + " · " + row.get("Quantidade"); }
+
+}  // namespace carrimo
