@@ -162,6 +162,16 @@ std::string zelviaPlain(std::string_view html) {
     return trimmed(text);
 }
 
+bool zelviaOpensDocument(std::string_view url) {
+    const std::string text(url);
+    GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) return false;
+    const char* scheme = g_uri_get_scheme(uri);
+    const bool web = scheme && (g_ascii_strcasecmp(scheme, "https") == 0 || g_ascii_strcasecmp(scheme, "http") == 0);
+    g_uri_unref(uri);
+    return web;
+}
+
 ZelviaAnswerLayout zelviaAnswerLayout(std::string_view answer) {
     ZelviaAnswerLayout layout;
     const auto match = firstTable(answer);

@@ -30,4 +30,8 @@ struct ZelviaAnswerLayout {
 // "td"/"th" cells; otherwise the whole answer is plain text.
 ZelviaAnswerLayout zelviaAnswerLayout(std::string_view answer);
 
+// Whether a document link may be handed to the desktop's browser: it parses
+// as a URI and its scheme is http or https. Anything else is ignored.
+bool zelviaOpensDocument(std::string_view url);
+
 }  // namespace carrimo

@@ -215,6 +215,26 @@ TEST_F(ZelviaSimTest, AnOpenStreamDoesNotHoldBackOtherRequests) {
     for (const auto& t : streams) EXPECT_TRUE(testing::runUntil([&] { return t.done(); }, 2000));
 }
 
+TEST(ZelviaPacedSimTest, OpeningWordsArriveOneByOne) {
+    sim::Options options;
+    options.streamIntervalMs = 1;
+    sim::CarrierSim sim(options);
+    const auto saved = ApiEndpoint::defaultAddress(), savedTest = ApiEndpoint::testAddress();
+    ApiEndpoint::setAddressesForTests(sim.serviceAddress(), sim.testServiceAddress());
+    ZelviaService::setAddressesForTests(sim.assistantAddress(), sim.feedbackAddress());
+    const auto session = await(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
+    ZelviaService service;
+    std::vector<std::string> progress;
+    const auto answer = await(service.ask("rapido", "Próximos transportes?", session,
+                                          [&](const std::string& t) { progress.push_back(t); }));
+    ZelviaService::resetAddressesForTests();
+    ApiEndpoint::setAddressesForTests(saved, savedTest);
+    ASSERT_EQ(progress.size(), 5u);  // three steps, then "Próximos", "Próximos transportes:"
+    EXPECT_EQ(progress[3], "Próximos");
+    EXPECT_EQ(progress[4], "Próximos transportes:");
+    EXPECT_EQ(answer.text.rfind("<p>Próximos transportes:</p><table>", 0), 0u);
+}
+
 // ---------------------------------------------------------------- rating
 
 TEST_F(ZelviaSimTest, RatingsAreRecordedWithARandomComId) {

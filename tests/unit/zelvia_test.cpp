@@ -238,6 +238,17 @@ TEST(ZelviaLayout, FirstTableAndEveryFallback) {
     }
 }
 
+TEST(ZelviaDocumentLink, OnlyWebAddressesOpen) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://files.carrimo.pt/File/a.pdf", true}, {"http://127.0.0.1:8080/Print?d=1", true},
+        {"HTTPS://x/y", true},                         {"mailto:apoio@carrimo.pt", false},
+        {"file:///etc/passwd", false},                 {"javascript:alert(1)", false},
+        {"/relative/path.pdf", false},                 {"not a link", false},
+        {"", false},                                   {"http//missing-colon", false},
+    };
+    for (const auto& [url, opens] : cases) EXPECT_EQ(zelviaOpensDocument(url), opens) << url;
+}
+
 TEST(ZelviaLayout, LargeAnswersStayLinear) {
     // 5 MB of cells and an unclosed table start: both come back without a
     // table walk that backtracks or recurses.

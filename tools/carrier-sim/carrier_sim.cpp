@@ -629,6 +629,11 @@ struct CarrierSim::Impl {
             lines.push_back(nlohmann::ordered_json{{"detail", m.error.empty() ? m.fault : m.error}}.dump() + "\n");
         else
             lines.push_back(data.assistantFinal(q["prompt"].get<std::string>(), locale, requestId) + "\n");
+        if (options.streamIntervalMs > 0 && m == Misbehaviour{.delayMs = m.delayMs}) {
+            // Paced for people: the opening words appear one by one before the answer.
+            auto words = wordByWord(lines.back(), 12);
+            lines.insert(lines.end() - 1, words.begin(), words.end());
+        }
         if (m.latin1)
             for (auto& l : lines) l = toLatin1(l);
         const bool hold = applyStreamSwitch(lines, m.stream);

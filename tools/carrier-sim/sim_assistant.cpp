@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace carrimo::sim {
 
 bool applyStreamSwitch(std::vector<std::string>& lines, const std::string& streamSwitch) {
@@ -23,6 +25,35 @@ bool applyStreamSwitch(std::vector<std::string>& lines, const std::string& strea
         return true;
     }
     return false;
+}
+
+std::vector<std::string> wordByWord(const std::string& finalLine, std::size_t maxWords) {
+    std::vector<std::string> out;
+    const auto event = nlohmann::json::parse(finalLine, nullptr, false);
+    if (!event.is_object() || !event.contains("resposta") || !event["resposta"].is_string()) return out;
+    const auto html = event["resposta"].get<std::string>();
+    // The words of the text before any table, without tags.
+    std::string text;
+    bool inTag = false;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html.compare(i, 6, "<table") == 0) break;
+        const char c = html[i];
+        if (c == '<') inTag = true, text += ' ';
+        else if (c == '>') inTag = false;
+        else if (!inTag) text += c;
+    }
+    std::string sofar;
+    std::size_t words = 0;
+    for (std::size_t i = 0; i < text.size() && words < maxWords;) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        if (end == i) break;
+        sofar += (sofar.empty() ? "" : " ") + text.substr(i, end - i);
+        ++words;
+        out.push_back(nlohmann::ordered_json{{"fim", 0}, {"resposta", sofar}}.dump() + "\n");
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace carrimo::sim
