@@ -86,17 +86,44 @@ void appendCsvText(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+void appendSmallMoney(std::string& out, long v) {
+    // The magnitude of the smallest long does not fit a long; it does an unsigned one.
+    const unsigned long magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    if (v < 0) out += '-';
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000).ptr;
+    appendMagnitude(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)),
+                    static_cast<unsigned>(magnitude % 10000));
+}
+
+// "-123.4567", "0.5", "12": an optional minus, up to 14 digits, an optional
+// point with one to four decimals. Read without GMP; anything else (grouping,
+// commas, signs, spaces, more digits) goes through financialMoney.
+bool plainAmount(std::string_view text, long& out) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (!digits(whole) || whole.size() > 14) return false;
+    if (point != std::string_view::npos && (!digits(decimals) || decimals.size() > 4)) return false;
+    long v = 0;
+    for (char c : whole) v = v * 10 + (c - '0');
+    long fraction = 0;
+    for (std::size_t i = 0; i < 4; ++i) fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    v = v * 10000 + fraction;
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 void appendCsvMoney(std::string& out, const Money& amount) {
     const int sign = sgn(amount);
     if (mpz_fits_slong_p(amount.get_mpz_t())) {
-        const long v = mpz_get_si(amount.get_mpz_t());
-        // The magnitude of the smallest long does not fit a long; it does an unsigned one.
-        const unsigned long magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        if (sign < 0) out += '-';
-        char buffer[24];
-        auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 10000).ptr;
-        appendMagnitude(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)),
-                        static_cast<unsigned>(magnitude % 10000));
+        appendSmallMoney(out, mpz_get_si(amount.get_mpz_t()));
         return;
     }
     Money whole, fraction;
@@ -121,6 +148,7 @@ CsvCell CsvCell::serviceDate(std::string_view value) {
 
 CsvCell CsvCell::serviceMoney(std::string_view value) {
     if (blank(value)) return text({});
+    if (long small = 0; plainAmount(value, small)) return CsvCell(Value(std::in_place_index<4>, small));
     try {
         return money(financialMoney(value));
     } catch (const std::exception&) {
@@ -139,8 +167,11 @@ void CsvCell::appendTo(std::string& out) const {
         case 2:
             appendDate(out, std::get<2>(value_));
             break;
-        default:
+        case 3:
             appendCsvMoney(out, std::get<3>(value_));
+            break;
+        default:
+            appendSmallMoney(out, std::get<4>(value_));
             break;
     }
 }

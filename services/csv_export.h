@@ -57,7 +57,9 @@ public:
     void appendTo(std::string& out) const;
 
 private:
-    using Value = std::variant<std::string, std::string_view, std::chrono::year_month_day, Money>;
+    // The last alternative: ten-thousandths that fit 64 bits, read from the
+    // service's plain point notation without going through GMP.
+    using Value = std::variant<std::string, std::string_view, std::chrono::year_month_day, Money, long>;
     explicit CsvCell(Value v) : value_(std::move(v)) {}
     Value value_;
 };
