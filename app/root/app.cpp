@@ -5,6 +5,7 @@
 
 #include "app/api_endpoint.h"
 #include "app/config.h"
+#include "app/root/toolkit_locale.h"
 #include "screens/theme.h"
 #include "texts/languages.h"
 
@@ -135,6 +136,8 @@ void App::rebuild() {
     }
     dirty_ = false;
     std::string locale = localeTag();
+    // Before the screens are built: their fields' menus and dialogs follow it.
+    followToolkitLocale(locale);
     Gtk::Widget* next = nullptr;
     if (!session_) {
         SignInInputs in;

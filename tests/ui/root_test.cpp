@@ -3,6 +3,9 @@
 // so each test sees exactly what the root handed them.
 #include <glib/gstdio.h>
 
+#include <algorithm>
+#include <clocale>
+
 #include "app/api_endpoint.h"
 #include "app/config.h"
 #include "app/platform.h"
@@ -256,5 +259,77 @@ TEST_F(RootTest, ReplacedPagesAreFreed) {
     }
     finish(app.lastReload());
 }
+
+// The toolkit's own texts follow the window's language where the system has
+// its locale: the "Select all" entry of a text field's menu, in GTK's own
+// translation. US and BR read the nearest supported locale (GB, PT).
+struct ToolkitCase {
+    std::string name;
+    std::string tag;
+    std::string posix;      // the locale the system needs for it
+    std::string selectAll;  // GTK's text, with its mnemonic
+};
+void PrintTo(const ToolkitCase& c, std::ostream* os) { *os << c.tag; }
+
+class ToolkitTextsTest : public RootTest, public ::testing::WithParamInterface<ToolkitCase> {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        const char* now = std::setlocale(LC_MESSAGES, nullptr);
+        startup_ = now ? now : "C";
+    }
+    void TearDown() override {
+        std::setlocale(LC_MESSAGES, startup_.c_str());
+        RootTest::TearDown();
+    }
+    std::string startup_;
+};
+
+std::vector<std::string> menuLabels(Gtk::Entry& entry) {
+    std::vector<std::string> labels;
+    GtkWidget* shown = nullptr;
+    auto connection = entry.signal_populate_popup().connect([&](Gtk::Widget* menu) {
+        shown = menu->gobj();
+        for (Gtk::Widget* item : dynamic_cast<Gtk::Container*>(menu)->get_children())
+            if (auto* entryItem = dynamic_cast<Gtk::MenuItem*>(item)) labels.push_back(entryItem->get_label());
+    });
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(entry.gobj(), "popup-menu", &handled);
+    // The menu is made once the clipboard has said whether there is something to paste.
+    waitFor([&] { return shown != nullptr; }, std::chrono::seconds(5));
+    connection.disconnect();
+    if (shown && GTK_IS_MENU(shown)) gtk_menu_popdown(GTK_MENU(shown));
+    return labels;
+}
+
+TEST_P(ToolkitTextsTest, TextFieldMenuSpeaksTheWindowLanguage) {
+    const auto& c = GetParam();
+    locale_t probe = newlocale(LC_MESSAGES_MASK, c.posix.c_str(), locale_t(0));
+    if (!probe) GTEST_SKIP() << "this system has no " << c.posix << " locale (scripts/setup makes it)";
+    freelocale(probe);
+    App& app = start();
+    finish(app.startup());
+    app.changeLanguage(c.tag);
+    // A field made afterwards, as a screen would make it.
+    Gtk::Window window;
+    Gtk::Entry entry;
+    window.add(entry);
+    window.show_all();
+    settle();
+    auto labels = menuLabels(entry);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), c.selectAll), labels.end())
+        << "menu: " << ::testing::PrintToString(labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ToolkitTextsTest,
+    ::testing::Values(ToolkitCase{"Portuguese", "pt-PT", "pt_PT.UTF-8", "Selecionar _tudo"},
+                      ToolkitCase{"BrazilReadsPortugal", "pt-BR", "pt_PT.UTF-8", "Selecionar _tudo"},
+                      ToolkitCase{"French", "fr-FR", "fr_FR.UTF-8", "_Tout sélectionner"},
+                      ToolkitCase{"German", "de-DE", "de_DE.UTF-8", "_Alles auswählen"},
+                      ToolkitCase{"Irish", "ga-IE", "ga_IE.UTF-8", "Roghnaigh _Uile"},
+                      ToolkitCase{"Norwegian", "nb-NO", "nb_NO.UTF-8", "Velg _alt"},
+                      ToolkitCase{"UnitedStatesReadsBritain", "en-US", "en_GB.UTF-8", "Select _All"}),
+    [](const ::testing::TestParamInfo<ToolkitCase>& info) { return info.param.name; });
 
 }  // namespace

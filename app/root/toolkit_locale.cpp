@@ -1,0 +1,43 @@
+#include "app/root/toolkit_locale.h"
+
+#include <clocale>
+
+#include <array>
+#include <string_view>
+
+namespace carrimo {
+
+namespace {
+
+// In the order the toolkit lists them.
+constexpr std::array<std::string_view, 15> kSupported = {
+    "pt-PT", "en-GB", "es-ES", "gl-ES", "ca-ES", "eu-ES", "fr-FR", "de-DE",
+    "it-IT", "nl-NL", "ga-IE", "sv-SE", "da-DK", "fi-FI", "nb-NO",
+};
+
+std::string_view languageOf(std::string_view tag) { return tag.substr(0, tag.find_first_of("-_")); }
+
+}  // namespace
+
+std::string toolkitLocale(const std::string& tag) {
+    for (auto supported : kSupported)
+        if (supported == tag) return std::string(supported);
+    for (auto supported : kSupported)
+        if (languageOf(supported) == languageOf(tag)) return std::string(supported);
+    return std::string(kSupported.front());
+}
+
+bool followToolkitLocale(const std::string& tag) {
+    static const std::string startup = [] {
+        const char* now = std::setlocale(LC_MESSAGES, nullptr);
+        return std::string(now ? now : "C");
+    }();
+    std::string name = toolkitLocale(tag);
+    name[2] = '_';
+    name += ".UTF-8";
+    if (std::setlocale(LC_MESSAGES, name.c_str())) return true;
+    std::setlocale(LC_MESSAGES, startup.c_str());
+    return false;
+}
+
+}  // namespace carrimo
