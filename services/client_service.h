@@ -44,6 +44,8 @@ std::string attachmentUri(std::string_view address);
 std::string attachmentHost();
 void setAttachmentHostForTests(std::string host);
 
+inline constexpr const char* kCancelNotConfirmed = "Cancellation not confirmed";
+
 struct SummaryResult {
     Row summary;              // the one "Resumo" record
     std::vector<Row> charts;  // "Grafico" records in answer order
@@ -54,6 +56,13 @@ public:
     static SoapFactory soapFactory;
 
     explicit ClientService(Session session) : session_(std::move(session)) {}
+
+    // The customer's transport requests: the "Pedido" records in answer order.
+    Task<std::vector<Row>> requests() const;
+    // Cancels a draft. Succeeds only when the answer's "Pedido" repeats the
+    // number character for character; otherwise FormatError
+    // kCancelNotConfirmed.
+    Task<void> cancel(std::string pedido) const;
 
     // Sends "Trans.Client." + name.
     Task<XmlDocument> call(std::string name, Parameters parameters = {}) const;

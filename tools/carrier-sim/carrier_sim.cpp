@@ -327,6 +327,7 @@ struct CarrierSim::Impl {
     std::set<Pending*> pending;
     std::set<StreamJob*> streams;
     unsigned requestSerial = 0;
+    std::optional<std::string> unconfirmedSave;
 
     Impl(Options o, std::chrono::sys_days day)
         : options(std::move(o)), today(day), data(day, "", "") {}
@@ -439,6 +440,9 @@ struct CarrierSim::Impl {
 
         const auto who = sessions.find(e.session);
         if (who == sessions.end()) return xmlReply(500, faultEnvelope("Invalid or expired session."), m.latin1);
+        if (unconfirmedSave && (e.action == "Trans.CustomerRequest.Save" || e.action == "Trans.Client.Update"))
+            return xmlReply(200, answerEnvelope("<Pedido>" + xmlEscape(*unconfirmedSave) + "</Pedido>", "0"),
+                            m.latin1);
         Call call{e.action, e.params, who->second.enterprise, e.profile};
         try {
             return xmlReply(200, answerEnvelope(data.answer(call), "0"), m.latin1);
@@ -715,6 +719,9 @@ struct CarrierSim::Impl {
                 resetData();
             } else if (j.value("clear", false)) {
                 switches.clear();
+            } else if (j.contains("unconfirmed")) {
+                if (j["unconfirmed"].is_null()) unconfirmedSave.reset();
+                else unconfirmedSave = j["unconfirmed"].get<std::string>();
             } else {
                 const auto key = j.value("action", std::string(kAllActions));
                 Misbehaviour m;
@@ -877,6 +884,7 @@ void CarrierSim::setMisbehaviour(const std::string& key, Misbehaviour m) {
     else impl_->switches[key] = std::move(m);
 }
 void CarrierSim::clearMisbehaviours() { impl_->switches.clear(); }
+void CarrierSim::setUnconfirmedSave(std::optional<std::string> pedido) { impl_->unconfirmedSave = std::move(pedido); }
 void CarrierSim::resetData() { impl_->resetData(); }
 
 std::vector<Feedback> CarrierSim::feedbacks() const { return impl_->feedbacks; }

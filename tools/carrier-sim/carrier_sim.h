@@ -94,6 +94,10 @@ public:
     // default-constructed value removes the switch.
     void setMisbehaviour(const std::string& key, Misbehaviour m);
     void clearMisbehaviours();
+    // While set, a request save or update stores nothing and answers with
+    // this "Pedido" text ("0", "", "abc"): a service that did not confirm
+    // the number. nullopt answers normally again.
+    void setUnconfirmedSave(std::optional<std::string> pedido);
     // Back to the data set of the start (sessions stay valid).
     void resetData();
 

@@ -1,0 +1,157 @@
+#include "services/customer_request_form.h"
+
+#include "app/errors.h"
+#include "services/catalogue.h"
+#include "services/client_service.h"
+
+namespace carrimo {
+
+SoapFactory CustomerRequestFormState::soapFactory = defaultSoap;
+
+RequestFormInputs RequestFormInputs::fromPrice(const CombinedPrice& p) {
+    return RequestFormInputs{p.number,     p.originCity, p.destinationCity, p.cargoType,         p.price,
+                             p.quantity,   p.originName, p.destinationName, p.originCountry,     p.destinationCountry,
+                             std::nullopt};
+}
+
+RequestFormInputs RequestFormInputs::fromDraft(const Row& row) {
+    auto either = [&](std::string_view key, std::string_view fallback) {
+        return row.maybe(key).value_or(row.get(fallback));
+    };
+    return RequestFormInputs{row.get("Combinado"),
+                             either("Cidade_Origem", "Origem"),
+                             either("Cidade_Destino", "Destino"),
+                             row.get("Tipo_Carga_Descricao"),
+                             row.get("Preco") + " \u20ac",
+                             row.get("Quantidade"),
+                             row.get("Nome_Origem"),
+                             row.get("Nome_Destino"),
+                             row.get("Pais_Origem"),
+                             row.get("Pais_Destino"),
+                             row};
+}
+
+CustomerRequestFormState::CustomerRequestFormState(Session session, RequestFormInputs inputs, Date today)
+    : session_(std::move(session)), inputs_(std::move(inputs)), today_(today) {
+    if (inputs_.draft) {
+        const Row& d = *inputs_.draft;
+        values.quantity = d.maybe("Quantidade").value_or(inputs_.quantity);
+        values.freights = d.maybe("Quantidade_Fretes").value_or("1");
+        values.originName = d.get("Nome_Origem");
+        values.originPhone = d.get("Telefone_Origem");
+        values.destinationName = d.get("Nome_Destino");
+        values.destinationPhone = d.get("Telefone_Destino");
+        values.guide = d.get("Guia_Transporte");
+        values.loadingDate = initialLoadingDate(d.maybe("Data_Origem"), today_);
+    } else {
+        values.quantity = inputs_.quantity;
+        values.freights = "1";
+        values.originName = inputs_.originName;
+        values.destinationName = inputs_.destinationName;
+        values.loadingDate = nextWorkingDay(today_);
+    }
+}
+
+RequestTexts CustomerRequestFormState::texts() const { return RequestTexts(session_.maybe("Lingua").value_or("PT")); }
+
+RequestActions CustomerRequestFormState::actions() const {
+    if (busy_) return RequestActions::Progress;
+    if (saved_ || timedOut_) return RequestActions::Back;
+    return RequestActions::SaveButtons;
+}
+
+std::string CustomerRequestFormState::headerLine() const {
+    return std::string(texts()["agreedPrice"]) + " #" + inputs_.number + " \u00b7 " + inputs_.priceText;
+}
+
+bool CustomerRequestFormState::validate() {
+    const auto t = texts();
+    errors_ = RequestFormErrors{validateQuantity(values.quantity, t), FreightCount::validate(values.freights, t)};
+    return errors_.valid();
+}
+
+std::string CustomerRequestFormState::action() const {
+    return std::string(inputs_.draft ? actions::kClientUpdate : actions::kRequestSave);
+}
+
+Parameters CustomerRequestFormState::parameters(bool confirm) const {
+    Parameters p;
+    if (inputs_.draft) {
+        p.emplace_back("Pedido", inputs_.draft->get("Pedido"));
+        p.emplace_back("Language", sessionLanguage(session_));
+    }
+    p.emplace_back("Combinado", inputs_.number);
+    p.emplace_back("Quantidade", quantityParameter(values.quantity));
+    p.emplace_back("Quantidade_Fretes", trimmed(values.freights));
+    p.emplace_back("Data_Origem", dateText(values.loadingDate));
+    p.emplace_back("Nome_Origem", trimmed(values.originName));
+    p.emplace_back("Nome_Destino", trimmed(values.destinationName));
+    p.emplace_back("Telefone_Origem", trimmed(values.originPhone));
+    p.emplace_back("Telefone_Destino", trimmed(values.destinationPhone));
+    p.emplace_back("Guia_Transporte", trimmed(values.guide));
+    p.emplace_back("Marcar", confirm ? "1" : "0");
+    return p;
+}
+
+std::optional<std::string> confirmedRequestNumber(std::string_view value) {
+    std::string_view digits = value;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    bool nonZero = false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        nonZero = nonZero || c != '0';
+    }
+    if (!nonZero) return std::nullopt;
+    return std::string(value);
+}
+
+Task<void> CustomerRequestFormState::send(bool confirm) {
+    if (!canSave()) co_return;
+    if (!validate()) {
+        notify();
+        co_return;
+    }
+    busy_ = true;
+    message_.clear();
+    notify();
+
+    const auto alive = liveness_.token();
+    const auto t = texts();
+    RequestOutcome outcome = RequestOutcome::Error;
+    std::string number;
+    try {
+        auto soap = soapFactory();
+        XmlDocument doc = co_await soap->call(action(), parameters(confirm), sessionGuid(session_));
+        if (auto n = confirmedRequestNumber(CustomerSoap::value(*doc, "Pedido"))) {
+            outcome = RequestOutcome::Saved;
+            number = *n;
+        } else {
+            outcome = RequestOutcome::Unconfirmed;
+        }
+    } catch (const ServiceError& e) {
+        outcome = e.kind() == ServiceError::Kind::Timeout ? RequestOutcome::Timeout : RequestOutcome::Error;
+    } catch (const std::exception&) {
+        outcome = RequestOutcome::Error;
+    }
+    if (!alive) co_return;
+
+    busy_ = false;
+    outcome_ = outcome;
+    switch (outcome) {
+        case RequestOutcome::Saved:
+            saved_ = true;
+            message_ = t.withId(confirm ? "required" : "saved", number);
+            break;
+        case RequestOutcome::Unconfirmed: message_ = std::string(t["unconfirmed"]); break;
+        case RequestOutcome::Timeout:
+            timedOut_ = true;
+            message_ = std::string(t["timeout"]);
+            break;
+        case RequestOutcome::Error:
+        case RequestOutcome::None: message_ = std::string(t["error"]); break;
+    }
+    notify();
+}
+
+}  // namespace carrimo
