@@ -4,18 +4,9 @@
 #include <set>
 
 #include "services/soap_client.h"
-#include <glib.h>
+#include "services/transport_search.h"
 
 namespace carrimo {
-
-namespace {
-std::string lowerText(std::string_view text) {
-    char* low = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-    std::string out(low);
-    g_free(low);
-    return out;
-}
-}  // namespace
 
 std::string combinedSearchText(const CombinedPrice& p) {
     std::string joined;
@@ -26,7 +17,7 @@ std::string combinedSearchText(const CombinedPrice& p) {
         if (part != &p.number) joined += ' ';
         joined += *part;
     }
-    return lowerText(joined);
+    return lowerCased(joined);
 }
 
 namespace {
@@ -40,11 +31,11 @@ bool shownWith(const CombinedPrice& price, const CombinedFilter& filter, const s
 }  // namespace
 
 bool combinedShown(const CombinedPrice& price, const CombinedFilter& filter) {
-    return shownWith(price, filter, trimmed(lowerText(filter.search)));
+    return shownWith(price, filter, trimmed(lowerCased(filter.search)));
 }
 
 std::vector<std::size_t> shownCombined(const std::vector<CombinedPrice>& prices, const CombinedFilter& filter) {
-    const std::string needle = trimmed(lowerText(filter.search));
+    const std::string needle = trimmed(lowerCased(filter.search));
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < prices.size(); ++i)
         if (shownWith(prices[i], filter, needle)) out.push_back(i);

@@ -6,6 +6,7 @@
 #include "app/api_endpoint.h"
 #include "services/client_service.h"
 #include "services/customer_request_form.h"
+#include "services/customer_requests.h"
 #include "services/transport_service.h"
 #include "tests/service/soap_test_server.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -40,6 +41,13 @@ protected:
             if (r.get("Pedido") == pedido) return r;
         return std::nullopt;
     }
+    // Whether the request is listed in a mode, by the lists' own rules.
+    bool listedIn(RequestsMode mode, const std::string& pedido) {
+        const auto rows = requests();
+        for (auto i : listedRequests(rows, mode, {}))
+            if (rows[i].get("Pedido") == pedido) return true;
+        return false;
+    }
     Row summary() { return await(ClientService(session).summary()).summary; }
 
     sim::CarrierSim sim;
@@ -60,7 +68,8 @@ TEST_F(SimRequests, ADraftIsListedConfirmedAndCountedAsItMoves) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->get("Combinado"), prices.front().number);
     EXPECT_EQ(row->get("Guia_Transporte"), "GT-77");
-    EXPECT_EQ(row->get("Marcado"), "0");
+    EXPECT_TRUE(listedIn(RequestsMode::Drafts, "3201"));
+    EXPECT_FALSE(listedIn(RequestsMode::Confirmed, "3201"));
     auto now = summary();
     EXPECT_EQ(std::stol(now.get("Rascunhos")), std::stol(before.get("Rascunhos")) + 1);
 
@@ -73,6 +82,8 @@ TEST_F(SimRequests, ADraftIsListedConfirmedAndCountedAsItMoves) {
     EXPECT_EQ(continued.message(), "Pedido #3201 requerido. Aguarda registo pelo transportador.");
     row = request("3201");
     ASSERT_TRUE(row);
+    EXPECT_FALSE(listedIn(RequestsMode::Drafts, "3201"));
+    EXPECT_TRUE(listedIn(RequestsMode::Confirmed, "3201"));
     EXPECT_EQ(row->get("Marcado"), "1");
     EXPECT_EQ(row->get("Quantidade_Fretes"), "3");
     now = summary();
@@ -92,6 +103,7 @@ TEST_F(SimRequests, CancellingADraftRemovesItAndItsCount) {
     const auto before = summary();
     EXPECT_EQ(failureOf(ClientService(session).cancel("3201")), "");
     EXPECT_FALSE(request("3201"));
+    EXPECT_FALSE(listedIn(RequestsMode::Drafts, "3201"));
     EXPECT_EQ(std::stol(summary().get("Rascunhos")), std::stol(before.get("Rascunhos")) - 1);
     // Gone means gone: a second cancel fails.
     EXPECT_NE(failureOf(ClientService(session).cancel("3201")), "");
