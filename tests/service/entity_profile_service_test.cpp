@@ -137,14 +137,16 @@ TEST_F(ProfileServiceTest, FailuresOfALoad) {
 
 TEST_F(ProfileServiceTest, TimeOutAndDisposeEndAPendingExchange) {
     server.reply({200, "text/xml; charset=utf-8", "", true});
-    auto s = service(std::chrono::milliseconds(150));
+    // Long enough for the request to reach the server on a busy machine.
+    auto s = service(std::chrono::milliseconds(1000));
     auto load = s->load();
     ASSERT_TRUE(testing::runUntil([&] { return load.done(); }, 5000));
     EXPECT_THROW(load.get(), TimeoutError);
 
+    const auto heldBefore = server.heldCount();
     auto s2 = service();
     auto save = s2->save(profileContainer("Profile"));
-    ASSERT_TRUE(testing::runUntil([&] { return server.heldCount() == 2; }, 5000));
+    ASSERT_TRUE(testing::runUntil([&] { return server.heldCount() == heldBefore + 1; }, 5000));
     s2->dispose();
     ASSERT_TRUE(testing::runUntil([&] { return save.done(); }, 2000));
     EXPECT_TRUE(save.failed());

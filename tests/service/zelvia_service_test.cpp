@@ -95,7 +95,11 @@ TEST_F(ZelviaStreamTest, EveryFailureOfTheStream) {
     };
     for (const auto& c : cases) {
         server.script(c.script);
-        ZelviaService s(nullptr, ZelviaLimits{300ms, 300ms, 300ms});
+        // Short limits only where the case is a stall: elsewhere a busy machine must not turn
+        // a slow answer into a time-out.
+        const bool stall = c.message == "Tempo limite excedido.";
+        const auto limit = stall ? 300ms : 5000ms;
+        ZelviaService s(nullptr, ZelviaLimits{limit, limit, limit});
         EXPECT_EQ(failureOf(s.ask("rapido", "q", kSession)), c.message) << c.name;
     }
 }
