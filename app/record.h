@@ -80,4 +80,10 @@ private:
 using Session = Record;
 using Row = Record;
 
+// The session's language value; "PT" when the record has none.
+inline std::string sessionLingua(const Session& session) { return session.maybe("Lingua").value_or("PT"); }
+
+// Access level "7" sees money amounts and finance screens.
+inline bool isFullAccess(const Session& session) { return session.get("Level") == "7"; }
+
 }  // namespace carrimo

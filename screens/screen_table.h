@@ -12,6 +12,24 @@
 
 namespace carrimo {
 
+// The frame's screen indices, by name.
+enum class ScreenId : int {
+    Menu = 0,         // the compact layout's menu (the wide layout shows Home)
+    Home = 1,         // the summary
+    Unassigned = 2,   // nothing opens it; shows Home
+    Agenda = 3,
+    Statement = 4,    // current-account statement
+    Debt = 5,         // outstanding documents
+    Assistant = 6,
+    NewRequest = 7,
+    Drafts = 8,
+    Confirmed = 9,    // confirmed requests
+    Settings = 10,    // a page on top; the index stays
+    Help = 11,        // a page on top; the index stays
+    History = 12,
+};
+inline constexpr int kLastScreen = int(ScreenId::History);
+
 // What the frame hands every content screen.
 struct ScreenInputs {
     Session session;              // the frame's record, language override applied

@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "screens/identity.h"
+#include "screens/kit_fields.h"
 #include "screens/theme.h"
 #include "services/current_account_rows.h"
 #include "texts/app_formats.h"
@@ -15,20 +16,8 @@ namespace carrimo {
 
 namespace {
 
-std::string linguaOf(const Session& session) { return session.maybe("Lingua").value_or("PT"); }
-
 void setColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb) {
     cr->set_source_rgb(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
-// Pixel size and weight as label attributes: our own texts, never markup.
-void sizeLabel(Gtk::Label& label, double pixels, Pango::Weight weight) {
-    Pango::AttrList attrs;
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
-    auto w = Pango::Attribute::create_attr_weight(weight);
-    attrs.insert(w);
-    label.set_attributes(attrs);
 }
 
 // The 12-by-12 colour square of a legend line.
@@ -54,12 +43,13 @@ private:
 struct CounterCard {
     const char* recordKey;
     const char* labelKey;
-    int opens;
+    ScreenId opens;
 };
 constexpr CounterCard kCounters[] = {
-    {"Transportes", "transports", 9}, {"Proximos", "upcoming", 3},   {"Rascunhos", "draftCount", 8},
-    {"Pendentes", "pending", 9},      {"Aceites", "accepted", 9},     {"Realizados", "completed", 9},
-    {"NaoFacturados", "unbilled", 9},
+    {"Transportes", "transports", ScreenId::Confirmed}, {"Proximos", "upcoming", ScreenId::Agenda},
+    {"Rascunhos", "draftCount", ScreenId::Drafts},      {"Pendentes", "pending", ScreenId::Confirmed},
+    {"Aceites", "accepted", ScreenId::Confirmed},       {"Realizados", "completed", ScreenId::Confirmed},
+    {"NaoFacturados", "unbilled", ScreenId::Confirmed},
 };
 
 struct ChartKind {
@@ -127,8 +117,7 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     pie_->setCentre(kDisc, "");
     ring->add(*pie_);
     auto* sum = Gtk::manage(new Gtk::Label(formats.number(digits, total_)));
-    sizeLabel(*sum, 15, Pango::WEIGHT_BOLD);
-    sum->get_style_context()->add_class("carrimo-navy");
+    styleLabel(*sum, theme::BrandNavy, 15, Pango::WEIGHT_BOLD);
     sum->set_halign(Gtk::ALIGN_CENTER);
     sum->set_valign(Gtk::ALIGN_CENTER);
     sum->set_max_width_chars(9);
@@ -150,8 +139,7 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
         line->pack_start(*cargo, Gtk::PACK_EXPAND_WIDGET);
         auto* value = Gtk::manage(
             new Gtk::Label(formats.number(digits, values[i]) + " · " + formats.percent(values[i] / total_, 1)));
-        sizeLabel(*value, 13, Pango::WEIGHT_BOLD);
-        value->get_style_context()->add_class("carrimo-navy");
+        styleLabel(*value, theme::BrandNavy, 13, Pango::WEIGHT_BOLD);
         value->set_xalign(1);
         line->pack_start(*value, Gtk::PACK_SHRINK);
         setIdentity(*line, "legend-" + std::to_string(i) + "-colour-" + std::to_string(i % 6));
@@ -174,7 +162,12 @@ void CargoChart::arrange(bool sideBySide) {
 // ---------------------------------------------------------------- SummaryPage
 
 SummaryPage::SummaryPage(Session session, std::function<void()> back, std::function<void(int)> open)
-    : session_(std::move(session)), back_(std::move(back)), open_(std::move(open)) {
+    : ScreenBase(std::move(session)),
+      back_(std::move(back)),
+      open_(std::move(open)),
+      body_(
+          *this, "summary", [this](const SummaryData& data) { return content(data); },
+          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
     setIdentity(*this, "summary");
     backButton_ = &topBar().setBack(
         "",
@@ -188,93 +181,63 @@ SummaryPage::SummaryPage(Session session, std::function<void()> back, std::funct
     refresh();
 }
 
-SummaryPage::~SummaryPage() { liveness_.end(); }
-
 void SummaryPage::applyTexts() {
-    std::string lingua = linguaOf(session_);
-    RequestTexts request(lingua);
-    topBar().setTitle(ClientTexts(lingua)["home"]);
-    backButton_->set_tooltip_text(std::string(request["back"]));
-    refreshButton_->set_tooltip_text(std::string(request["refresh"]));
+    RequestTexts request(lingua());
+    topBar().setTitle(ClientTexts(lingua())["home"]);
+    nameIconButton(*backButton_, std::string(request["back"]));
+    nameIconButton(*refreshButton_, std::string(request["refresh"]));
 }
 
 void SummaryPage::refresh() {
-    state_.phase = SummaryState::Phase::Pending;
-    ++state_.requests;
-    showBody();
-    detach(load(generation_.next(), liveness_.token(), session_));
+    grid_ = nullptr;
+    cards_.clear();
+    body_.load([session = session()]() -> Task<SummaryData> {
+        SummaryResult result = co_await ClientService(session).summary();
+        SummaryData data;
+        // Amounts the parser rejects make the summary unreadable rather than half shown.
+        if (isFullAccess(session)) {
+            data.debt = summaryEuros(result.summary.maybe("Divida"), sessionLingua(session));
+            data.unbilled = summaryEuros(result.summary.maybe("PorFacturar"), sessionLingua(session));
+        }
+        data.summary = std::move(result.summary);
+        data.charts = std::move(result.charts);
+        co_return data;
+    });
 }
 
-void SummaryPage::setSession(Session session) {
-    bool otherLanguage = session.maybe("Lingua") != session_.maybe("Lingua");
-    session_ = std::move(session);
+void SummaryPage::sessionChanged(bool otherLanguage) {
     applyTexts();
     if (otherLanguage)
         refresh();
     else
-        showBody();
+        body_.show();
 }
 
-Task<void> SummaryPage::load(Generation::Ticket ticket, LiveToken alive, Session session) {
-    SummaryState next;
-    try {
-        SummaryResult result = co_await ClientService(session).summary();
-        std::string lingua = linguaOf(session);
-        // Amounts the parser rejects make the summary unreadable rather than half shown.
-        if (session.get("Level") == "7") {
-            next.debt = summaryEuros(result.summary.maybe("Divida"), lingua);
-            next.unbilled = summaryEuros(result.summary.maybe("PorFacturar"), lingua);
-        }
-        next.summary = std::move(result.summary);
-        next.charts = std::move(result.charts);
-        next.phase = SummaryState::Phase::Ready;
-    } catch (const std::exception&) {
-        next.phase = SummaryState::Phase::Failed;
-    }
-    if (!alive || !ticket.current()) co_return;
-    next.requests = state_.requests;
-    state_ = std::move(next);
-    showBody();
-}
-
-void SummaryPage::showBody() {
+std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
     grid_ = nullptr;
     cards_.clear();
-    std::string lingua = linguaOf(session_);
-    ClientTexts texts(lingua);
-    if (state_.phase == SummaryState::Phase::Pending) {
-        auto progress = std::make_unique<ProgressState>();
-        setIdentity(*progress, "summary-progress");
-        setBody(std::move(progress));
-        return;
-    }
-    if (state_.phase == SummaryState::Phase::Failed) {
-        auto error = std::make_unique<ErrorState>(std::string(texts.request()["readError"]));
-        setIdentity(*error, "summary-error");
-        setBody(std::move(error));
-        return;
-    }
+    const std::string& language = lingua();
+    ClientTexts texts(language);
 
     auto body = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
     setIdentity(*body, "summary-body");
-    auto* scroll = Gtk::manage(new Gtk::ScrolledWindow());
+    auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroll->set_vexpand(true);
-    auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     column->set_margin_start(24);
     column->set_margin_end(24);
     column->set_margin_top(24);
     column->set_margin_bottom(24);
 
-    auto* name = Gtk::manage(new Gtk::Label(session_.get("Name")));
+    auto* name = Gtk::make_managed<Gtk::Label>(session().get("Name"));
     name->set_xalign(0);
     name->set_line_wrap(true);
-    sizeLabel(*name, 20, Pango::WEIGHT_BOLD);
-    name->get_style_context()->add_class("carrimo-navy");
+    styleLabel(*name, theme::BrandNavy, 20, Pango::WEIGHT_BOLD);
     setIdentity(*name, "summary-name");
     column->pack_start(*name, Gtk::PACK_SHRINK);
 
-    auto* heading = Gtk::manage(new Gtk::Label(texts["summary"]));
+    auto* heading = Gtk::make_managed<Gtk::Label>(texts["summary"]);
     heading->set_xalign(0);
     heading->set_line_wrap(true);
     heading->set_margin_top(4);
@@ -282,27 +245,26 @@ void SummaryPage::showBody() {
     setIdentity(*heading, "summary-heading");
     column->pack_start(*heading, Gtk::PACK_SHRINK);
 
-    grid_ = Gtk::manage(new Gtk::Grid());
+    grid_ = Gtk::make_managed<Gtk::Grid>();
     grid_->set_column_spacing(12);
     grid_->set_row_spacing(12);
     grid_->set_column_homogeneous(true);
     grid_->set_margin_top(16);
-    auto addCard = [&](const std::string& key, const std::string& value, const std::string& label, int opens) {
-        auto* card = Gtk::manage(new CardButton([this, opens] {
+    auto addCard = [&](const std::string& key, const std::string& value, const std::string& label, ScreenId opens) {
+        auto* card = Gtk::make_managed<CardButton>([this, opens] {
             auto open = open_;
-            if (open) open(opens);
-        }));
+            if (open) open(int(opens));
+        });
         setIdentity(*card, "summary-card-" + key);
         card->set_hexpand(true);
-        auto* v = Gtk::manage(new Gtk::Label(value));
+        auto* v = Gtk::make_managed<Gtk::Label>(value);
         v->set_xalign(0);
         // Large amounts break onto a second line rather than losing digits.
         v->set_line_wrap(true);
         v->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-        sizeLabel(*v, 26, Pango::WEIGHT_BOLD);
-        v->get_style_context()->add_class("carrimo-navy");
+        styleLabel(*v, theme::BrandNavy, 26, Pango::WEIGHT_BOLD);
         card->box().pack_start(*v, Gtk::PACK_SHRINK);
-        auto* l = Gtk::manage(new Gtk::Label(label));
+        auto* l = Gtk::make_managed<Gtk::Label>(label);
         l->set_xalign(0);
         l->set_line_wrap(true);
         l->set_lines(3);
@@ -311,21 +273,21 @@ void SummaryPage::showBody() {
         cards_.push_back(card);
     };
     for (const auto& c : kCounters)
-        addCard(c.recordKey, state_.summary.maybe(c.recordKey).value_or("0"), texts[c.labelKey], c.opens);
-    if (session_.get("Level") == "7") {
-        addCard("Divida", state_.debt, texts["debtAmount"], 5);
-        addCard("PorFacturar", state_.unbilled, texts["unbilledAmount"], 9);
+        addCard(c.recordKey, data.summary.maybe(c.recordKey).value_or("0"), texts[c.labelKey], c.opens);
+    if (isFullAccess(session())) {
+        addCard("Divida", data.debt, texts["debtAmount"], ScreenId::Debt);
+        addCard("PorFacturar", data.unbilled, texts["unbilledAmount"], ScreenId::Confirmed);
     }
     int start = columns_ > 0 ? columns_ : 2;
     columns_ = 0;
     placeCards(start);
     column->pack_start(*grid_, Gtk::PACK_SHRINK);
 
-    std::string updated = state_.summary.get("Actualizado");
+    std::string updated = data.summary.get("Actualizado");
     if (!updated.empty()) {
         for (char& ch : updated)
             if (ch == 'T') ch = ' ';
-        auto* line = Gtk::manage(new Gtk::Label(texts["updated"] + ": " + updated));
+        auto* line = Gtk::make_managed<Gtk::Label>(texts["updated"] + ": " + updated);
         line->set_xalign(0);
         line->set_margin_top(12);
         line->get_style_context()->add_class("carrimo-muted");
@@ -336,10 +298,10 @@ void SummaryPage::showBody() {
 
     for (const auto& kind : kCharts) {
         std::vector<Row> rows;
-        for (const auto& row : state_.charts)
+        for (const auto& row : data.charts)
             if (row.get("Grafico") == kind.id) rows.push_back(row);
-        auto* chart =
-            Gtk::manage(new CargoChart(lingua, texts[kind.titleKey], texts["empty"], std::move(rows), kind.weight));
+        auto* chart = Gtk::make_managed<CargoChart>(language, texts[kind.titleKey], texts["empty"], std::move(rows),
+                                                    kind.weight);
         chart->set_margin_top(16);
         setIdentity(*chart, std::string("summary-chart-") + kind.id);
         column->pack_start(*chart, Gtk::PACK_SHRINK);
@@ -348,7 +310,7 @@ void SummaryPage::showBody() {
     scroll->add(*column);
     body->pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
     body->onWidthAtLeast(kThreeColumnsFrom, [this](bool three) { placeCards(three ? 3 : 2); });
-    setBody(std::move(body));
+    return body;
 }
 
 void SummaryPage::placeCards(int columns) {

@@ -14,6 +14,8 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "screens/kit_loading.h"
+#include "screens/kit_screen.h"
 #include "screens/kit_widgets.h"
 #include "screens/pie.h"
 #include "screens/screen_table.h"
@@ -50,45 +52,46 @@ private:
     Gtk::Widget* pieBox_ = nullptr;
 };
 
-struct SummaryState {
-    enum class Phase { Pending, Failed, Ready };
-    Phase phase = Phase::Pending;
+// What a finished summary request brought.
+struct SummaryData {
     Row summary;
     std::vector<Row> charts;
-    // Money card texts, made when the answer arrived (level "7" only).
+    // Money card texts, made when the answer arrived (full access only).
     std::string debt, unbilled;
+};
+
+struct SummaryState {
+    using Phase = LoadPhase;
+    Phase phase = Phase::Pending;
     // Requests sent by this screen.
     unsigned requests = 0;
 };
 
-class SummaryPage : public PageScaffold, public SessionScreen {
+// The worked example of a data screen: the screen base holds the record and
+// its language, the loading body the request and its three phases; the
+// screen itself only fetches, builds its content and switches its texts.
+class SummaryPage : public PageScaffold, public ScreenBase {
 public:
     static constexpr int kThreeColumnsFrom = 700;
 
     SummaryPage(Session session, std::function<void()> back, std::function<void(int)> open);
-    ~SummaryPage() override;
 
     // Asks the service again; only the newest answer is shown.
     void refresh();
-    // Another record from the frame: texts switch at once; another language reads again.
-    void setSession(Session session) override;
 
-    const SummaryState& state() const { return state_; }
-    const Session& session() const { return session_; }
+    SummaryState state() const { return {body_.phase(), body_.requests()}; }
     int columns() const { return columns_; }
 
 private:
-    Task<void> load(Generation::Ticket ticket, LiveToken alive, Session session);
+    // Another record from the frame: texts switch at once; another language reads again.
+    void sessionChanged(bool otherLanguage) override;
     void applyTexts();
-    void showBody();
+    std::unique_ptr<Gtk::Widget> content(const SummaryData& data);
     void placeCards(int columns);
 
-    Session session_;
     std::function<void()> back_;
     std::function<void(int)> open_;
-    SummaryState state_;
-    Generation generation_;
-    Liveness liveness_;
+    LoadingBody<SummaryData> body_;
     int columns_ = 0;
     Gtk::Button* backButton_ = nullptr;
     Gtk::Button* refreshButton_ = nullptr;

@@ -14,7 +14,7 @@ std::string buildCss() {
     const std::pair<const char*, std::string_view> colours[] = {
         {"BrandNavy", BrandNavy},         {"BrandTeal", BrandTeal},     {"PageBackground", PageBackground},
         {"MutedText", MutedText},         {"FieldBorder", FieldBorder}, {"MenuSelection", MenuSelection},
-        {"ErrorText", ErrorText},         {"Danger", Danger},
+        {"ErrorText", ErrorText},         {"Danger", Danger},           {"RowBand", RowBand},
     };
     for (auto& [name, value] : colours) css += "@define-color " + std::string(name) + " " + std::string(value) + ";\n";
     // Widgets opt in through style classes, so the toolkit's own look stays intact elsewhere.

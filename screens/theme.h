@@ -14,6 +14,8 @@ inline constexpr std::string_view MenuSelection = "#087E9A";
 // Not named by the brand: error texts and destructive actions.
 inline constexpr std::string_view ErrorText = "#B3261E";
 inline constexpr std::string_view Danger = "#C2414B";
+// Every other row of a data table.
+inline constexpr std::string_view RowBand = "#F4F8FB";
 
 // The application's style sheet (colours, radii, sizes). Style classes the
 // screens apply: carrimo-page, -title, -heading, -navy, -teal, -muted, -small,

@@ -1,0 +1,292 @@
+// List benchmark: a data table of 10,000 rows × 7 columns against a bare
+// tree view over a list store and a filter model holding the same strings,
+// under the same display in the same run.
+//   (a) fill → first drawn frame of the list;
+//   (b) one refilter (a keystroke of a typed word) → the next drawn frame,
+//       mean and worst over the word.
+// Both sides filter with the same test on the same prepared text, so the
+// figures compare the models and views, not the matching.
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "screens/kit_assets.h"
+#include "screens/kit_table.h"
+#include "screens/kit_table_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace carrimo;
+
+constexpr int kColumns = 7;
+
+struct Data {
+    std::vector<std::array<std::string, kColumns>> rows;
+    std::vector<std::string> country;
+    std::vector<std::string> folded;  // every cell of a row, lower case, for matching
+};
+
+Data makeData(std::size_t n) {
+    static const char* cities[] = {"Lisboa", "Porto", "Braga", "Madrid", "Vigo", "Sevilha", "Lyon", "Paris",
+                                   "Milano", "Hamburgo", "Coimbra", "Faro", "Bilbao"};
+    static const char* codes[] = {"PT", "PT", "PT", "ES", "ES", "ES", "FR", "FR", "IT", "DE", "PT", "PT", "ES"};
+    static const char* cargo[] = {"Paletes", "Granel", "Frigorífico", "Contentor 40'", "Carga geral", "Bobinas"};
+    static const char* status[] = {"Realizado", "Em curso", "Aceite", "Pendente", "Cancelado"};
+    Data d;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t from = next() % 13, to = next() % 13;
+        char date[32];
+        std::snprintf(date, sizeof date, "2025-%02u-%02u %02u:%02u", 1 + next() % 12, 1 + next() % 28, next() % 24,
+                      next() % 60);
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%u %03u,%02u €", next() % 90, next() % 1000, next() % 100);
+        d.rows.push_back({date, "TR" + std::to_string(100000 + i), cities[from], cities[to], cargo[next() % 6],
+                          status[next() % 5], amount});
+        d.country.push_back(codes[from]);
+        std::string all;
+        for (const auto& cell : d.rows.back()) all += cell + "\x1f";
+        std::transform(all.begin(), all.end(), all.begin(), [](unsigned char c) { return std::tolower(c); });
+        d.folded.push_back(std::move(all));
+    }
+    return d;
+}
+
+bool matches(const Data& d, std::size_t row, const std::string& needle) {
+    return needle.empty() || d.folded[row].find(needle) != std::string::npos;
+}
+
+// Runs the loop until the widget has drawn once more.
+double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::function<void()>& change) {
+    bool drawn = false;
+    auto connection = widget.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        true);
+    change();
+    while (!drawn) g_main_context_iteration(nullptr, TRUE);
+    connection.disconnect();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void drain() {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
+
+struct Figures {
+    double fill = 0;
+    double refilterMean = 0, refilterWorst = 0;
+};
+
+// ---------------------------------------------------------------- ours
+
+Figures runTable(const Data& d, const std::vector<std::string>& keys) {
+    Figures f;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    drain();
+    auto start = Clock::now();
+    std::vector<TableColumn> columns;
+    const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
+    for (int c = 0; c < kColumns; ++c) {
+        TableColumn column{.title = titles[c], .text = [&d, c](std::size_t r) { return d.rows[r][std::size_t(c)]; }};
+        if (c == 1) column.kind = CellKind::BoldText;
+        if (c == 2) {
+            column.kind = CellKind::Place;
+            column.country = [&d](std::size_t r) { return d.country[r]; };
+        }
+        if (c == 6) column.kind = CellKind::Money;
+        columns.push_back(std::move(column));
+    }
+    auto* table = Gtk::make_managed<DataTable>("bench-table", std::move(columns));
+    f.fill = untilDrawn(table->view(), start, [&] {
+        table->setRows(d.rows.size());
+        window.add(*table);
+        table->show();
+    });
+    drain();
+    for (const auto& needle : keys) {
+        auto t0 = Clock::now();
+        double ms = untilDrawn(table->view(), t0, [&] {
+            std::vector<std::size_t> shown;
+            for (std::size_t r = 0; r < d.rows.size(); ++r)
+                if (matches(d, r, needle)) shown.push_back(r);
+            table->filter(std::move(shown));
+        });
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------- the stock reference
+
+struct Reference {
+    static const std::string* needle;
+    static const Data* data;
+};
+const std::string* Reference::needle = nullptr;
+const Data* Reference::data = nullptr;
+
+Figures runReference(const Data& d, const std::vector<std::string>& keys) {
+    Figures f;
+    std::string needle;
+    Reference::needle = &needle;
+    Reference::data = &d;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    drain();
+    auto start = Clock::now();
+    Gtk::TreeModelColumnRecord record;
+    std::array<Gtk::TreeModelColumn<Glib::ustring>, kColumns> text;
+    Gtk::TreeModelColumn<unsigned> index;
+    for (auto& column : text) record.add(column);
+    record.add(index);
+    auto store = Gtk::ListStore::create(record);
+    for (std::size_t r = 0; r < d.rows.size(); ++r) {
+        auto row = *store->append();
+        for (int c = 0; c < kColumns; ++c) row.set_value(text[std::size_t(c)], Glib::ustring(d.rows[r][std::size_t(c)]));
+        row.set_value(index, unsigned(r));
+    }
+    auto filter = Gtk::TreeModelFilter::create(store);
+    filter->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
+        unsigned r = 0;
+        it->get_value(kColumns, r);
+        return matches(d, r, needle);
+    });
+    auto* view = Gtk::make_managed<Gtk::TreeView>(filter);
+    const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
+    for (int c = 0; c < kColumns; ++c) {
+        view->append_column(titles[c], text[std::size_t(c)]);
+        auto* column = view->get_column(c);
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+        column->set_fixed_width(140);
+    }
+    view->set_fixed_height_mode(true);
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->add(*view);
+    f.fill = untilDrawn(*view, start, [&] {
+        window.add(*scroller);
+        scroller->show_all();
+    });
+    drain();
+    for (const auto& key : keys) {
+        auto t0 = Clock::now();
+        double ms = untilDrawn(*view, t0, [&] {
+            needle = key;
+            filter->refilter();
+        });
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------- how to replace the model
+
+// Swapping the view's model: a new model object each time, or the same one
+// taken off the view, resized and put back.
+std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>& keys) {
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    Gtk::TreeView view;
+    auto* column = gtk_tree_view_column_new_with_attributes("Ref", gtk_cell_renderer_text_new(), nullptr);
+    gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(column, 200);
+    gtk_tree_view_append_column(view.gobj(), column);
+    view.set_fixed_height_mode(true);
+    Gtk::ScrolledWindow scroller;
+    scroller.add(view);
+    window.add(scroller);
+    window.show_all();
+    GtkTreeModel* same = newPositionsModel(d.rows.size());
+    gtk_tree_view_set_model(view.gobj(), same);
+    drain();
+    double fresh = 0, reused = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& needle : keys) {
+            std::size_t n = 0;
+            for (std::size_t r = 0; r < d.rows.size(); ++r) n += matches(d, r, needle);
+            auto t0 = Clock::now();
+            double ms = untilDrawn(view, t0, [&] {
+                if (round == 0) {
+                    GtkTreeModel* model = newPositionsModel(n);
+                    gtk_tree_view_set_model(view.gobj(), model);
+                    g_object_unref(model);
+                } else {
+                    gtk_tree_view_set_model(view.gobj(), nullptr);
+                    resizePositionsModel(same, n);
+                    gtk_tree_view_set_model(view.gobj(), same);
+                }
+            });
+            (round == 0 ? fresh : reused) += ms / double(keys.size());
+            drain();
+        }
+    }
+    gtk_tree_view_set_model(view.gobj(), nullptr);
+    g_object_unref(same);
+    return {fresh, reused};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        std::printf("lists: no display\n");
+        return 1;
+    }
+    Gtk::Main::init_gtkmm_internals();
+    setAssetsDir(CARRIMO_ASSETS_DIR);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // A word typed letter by letter, then erased back to a short prefix.
+    const std::vector<std::string> keys = {"l", "li", "lis", "lisb", "lisbo", "lisboa", "lisbo", "lisb", "lis"};
+
+    double worstRatio = 0;
+    for (std::size_t rows : {std::size_t(10000), std::size_t(100000)}) {
+        Data data = makeData(rows);
+        Figures ours, reference;
+        int n = rows == 10000 ? rounds : 1;
+        for (int round = 0; round < n; ++round) {
+            // Alternating, so both see the same state of the machine.
+            Figures a = runTable(data, keys);
+            Figures b = runReference(data, keys);
+            ours.fill += a.fill / n;
+            ours.refilterMean += a.refilterMean / n;
+            ours.refilterWorst = std::max(ours.refilterWorst, a.refilterWorst);
+            reference.fill += b.fill / n;
+            reference.refilterMean += b.refilterMean / n;
+            reference.refilterWorst = std::max(reference.refilterWorst, b.refilterWorst);
+        }
+        std::printf("rows %zu x %d columns, %d round(s), %zu keystrokes each\n", rows, kColumns, n, keys.size());
+        std::printf("  fill -> first frame:   table %8.1f ms   store+filter %8.1f ms   ratio %.3f\n", ours.fill,
+                    reference.fill, ours.fill / reference.fill);
+        std::printf("  refilter -> frame mean: table %7.1f ms   store+filter %8.1f ms   ratio %.3f\n",
+                    ours.refilterMean, reference.refilterMean, ours.refilterMean / reference.refilterMean);
+        std::printf("  refilter -> frame worst: table %6.1f ms   store+filter %8.1f ms   ratio %.3f\n",
+                    ours.refilterWorst, reference.refilterWorst, ours.refilterWorst / reference.refilterWorst);
+        if (rows == 10000) {
+            worstRatio = std::max({ours.fill / reference.fill, ours.refilterMean / reference.refilterMean,
+                                   ours.refilterWorst / reference.refilterWorst});
+            auto [fresh, reused] = runSwap(data, keys);
+            std::printf("  model swap -> frame mean: new model %.1f ms, same model unset/resized/set %.1f ms\n", fresh,
+                        reused);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
+    return 0;
+}

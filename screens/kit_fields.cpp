@@ -1,0 +1,94 @@
+#include "screens/kit_fields.h"
+
+#include <gtk/gtk.h>
+
+#include "screens/kit_widgets.h"
+#include "screens/theme.h"
+
+namespace carrimo {
+
+namespace {
+
+AtkObject* accessibleOf(Gtk::Widget& widget) { return gtk_widget_get_accessible(widget.gobj()); }
+
+void tint(Gtk::Image& image, std::string_view colour) {
+    // Symbolic icons take their colour from the style's foreground.
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("image { color: " + std::string(colour) + "; }");
+    image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace
+
+void labelField(Gtk::Label& label, Gtk::Widget& field) {
+    label.set_mnemonic_widget(field);
+    AtkObject* labelAccessible = accessibleOf(label);
+    AtkObject* fieldAccessible = accessibleOf(field);
+    atk_object_add_relationship(fieldAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+    atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, fieldAccessible);
+    atk_object_set_name(fieldAccessible, label.get_text().c_str());
+    // A language change sets new label texts: the name follows.
+    label.property_label().signal_changed().connect(
+        [&label, &field] { atk_object_set_name(accessibleOf(field), label.get_text().c_str()); });
+}
+
+void nameIconButton(Gtk::Widget& button, const Glib::ustring& text) {
+    button.set_tooltip_text(text);
+    atk_object_set_name(accessibleOf(button), text.c_str());
+}
+
+std::string accessibleName(Gtk::Widget& widget) {
+    const char* name = atk_object_get_name(accessibleOf(widget));
+    return name ? name : "";
+}
+
+LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+    label_.set_xalign(0);
+    label_.set_line_wrap(true);
+    styleLabel(label_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    entry_.get_style_context()->add_class("carrimo-field");
+    labelField(label_, entry_);
+    pack_start(label_, Gtk::PACK_SHRINK);
+    pack_start(entry_, Gtk::PACK_SHRINK);
+}
+
+LabelledChoice::LabelledChoice() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
+    label_.set_xalign(0);
+    label_.set_line_wrap(true);
+    styleLabel(label_, theme::BrandNavy, 16, Pango::WEIGHT_BOLD);
+    choice_.set_hexpand(true);
+    labelField(label_, choice_);
+    pack_start(label_, Gtk::PACK_SHRINK);
+    pack_start(choice_, Gtk::PACK_SHRINK);
+}
+
+SwitchRow::SwitchRow(const std::string& iconName) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
+    set_margin_top(4);
+    set_margin_bottom(4);
+    icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    icon_.set_valign(Gtk::ALIGN_CENTER);
+    tint(icon_, theme::BrandNavy);
+    title_.set_xalign(0);
+    title_.set_line_wrap(true);
+    styleLabel(title_, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
+    subtitle_.set_xalign(0);
+    subtitle_.set_line_wrap(true);
+    styleLabel(subtitle_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    labels_.pack_start(title_, Gtk::PACK_SHRINK);
+    labels_.pack_start(subtitle_, Gtk::PACK_SHRINK);
+    switch_.set_valign(Gtk::ALIGN_CENTER);
+    labelField(title_, switch_);
+    AtkObject* described = accessibleOf(switch_);
+    atk_object_add_relationship(described, ATK_RELATION_DESCRIBED_BY, accessibleOf(subtitle_));
+    pack_start(icon_, Gtk::PACK_SHRINK);
+    pack_start(labels_, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(switch_, Gtk::PACK_SHRINK);
+}
+
+void SwitchRow::setTexts(const Glib::ustring& title, const Glib::ustring& subtitle) {
+    title_.set_text(title);
+    subtitle_.set_text(subtitle);
+    atk_object_set_description(accessibleOf(switch_), subtitle.c_str());
+}
+
+}  // namespace carrimo

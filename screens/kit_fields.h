@@ -1,0 +1,81 @@
+// Fields with their labels, and names for icon buttons, so that a screen
+// reader announces every control by the words a sighted user reads.
+//
+//   LabelledField user_;                          // a label over an entry
+//   user_.setLabel(texts[2]);                     // label, mnemonic and accessible name in one call
+//   card.pack_start(user_, Gtk::PACK_SHRINK);
+//   user_.entry().signal_activate()...
+//
+//   LabelledChoice language_;                     // a label over a drop-down
+//   SwitchRow updates_{"folder-download-symbolic"}; // icon, title, subtitle, switch
+//   updates_.setTexts(title, subtitle);           // the switch is named by the title
+//
+//   nameIconButton(eye_, texts[4]);               // an icon-only button: tooltip and name
+//   labelField(label_, field_);                   // any other label and field pair
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/switch.h>
+
+#include <string>
+
+namespace carrimo {
+
+// Links the label to the field: the label's mnemonic widget, the accessible
+// "labelled-by" / "label-for" relations, and the field's accessible name,
+// which follows the label's text from then on.
+void labelField(Gtk::Label& label, Gtk::Widget& field);
+
+// Gives a button without words its tooltip and the same accessible name.
+void nameIconButton(Gtk::Widget& button, const Glib::ustring& text);
+
+// The name a screen reader announces for the widget ("" when none).
+std::string accessibleName(Gtk::Widget& widget);
+
+// A muted label over a text field.
+class LabelledField : public Gtk::Box {
+public:
+    LabelledField();
+    void setLabel(const Glib::ustring& text) { label_.set_text(text); }
+    Gtk::Label& label() { return label_; }
+    Gtk::Entry& entry() { return entry_; }
+
+private:
+    Gtk::Label label_;
+    Gtk::Entry entry_;
+};
+
+// A label over a drop-down of texts.
+class LabelledChoice : public Gtk::Box {
+public:
+    LabelledChoice();
+    void setLabel(const Glib::ustring& text) { label_.set_text(text); }
+    Gtk::Label& label() { return label_; }
+    Gtk::ComboBoxText& choice() { return choice_; }
+
+private:
+    Gtk::Label label_;
+    Gtk::ComboBoxText choice_;
+};
+
+// An icon, a title over a subtitle, and a switch at the end; the switch is
+// named by the title and described by the subtitle.
+class SwitchRow : public Gtk::Box {
+public:
+    explicit SwitchRow(const std::string& iconName);
+    void setTexts(const Glib::ustring& title, const Glib::ustring& subtitle);
+    Gtk::Switch& toggle() { return switch_; }
+
+private:
+    Gtk::Image icon_;
+    Gtk::Box labels_{Gtk::ORIENTATION_VERTICAL, 2};
+    Gtk::Label title_;
+    Gtk::Label subtitle_;
+    Gtk::Switch switch_;
+};
+
+}  // namespace carrimo

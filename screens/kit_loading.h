@@ -1,0 +1,120 @@
+// The body of a screen that loads its data. While a load is pending the body
+// is a progress spinner; a failed load shows the screen's own error text (and
+// a retry button when the screen names one); a finished load shows what the
+// screen builds from the data. Only the newest load is applied, and nothing
+// is applied once the body (its screen) is gone.
+//
+//   LoadingBody<HistoryData> body_{*this, "history",          // the page scaffold, key prefix
+//       [this](const HistoryData& d) { return buildList(d); }, // ready: the content
+//       [this] { return RequestTexts(lingua())["readError"]; }, // failed: the screen's text
+//       [this] { return RequestTexts(lingua())["retry"]; }};    // optional retry button
+//   body_.load([session = session()]() -> Task<HistoryData> { co_return ...; });  // start or restart
+//   body_.show();  // texts changed: the current phase again, nothing reloaded
+//
+// Identity keys: <key>-progress, <key>-error and its button <key>-retry.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/task.h"
+#include "screens/identity.h"
+#include "screens/kit_widgets.h"
+
+namespace carrimo {
+
+enum class LoadPhase { Pending, Failed, Ready };
+
+template <class T>
+class LoadingBody {
+public:
+    using Fetch = std::function<Task<T>()>;
+    using Build = std::function<std::unique_ptr<Gtk::Widget>(const T&)>;
+    using Text = std::function<Glib::ustring()>;
+
+    LoadingBody(PageScaffold& page, std::string key, Build build, Text errorText, Text retryText = {})
+        : page_(page),
+          key_(std::move(key)),
+          build_(std::move(build)),
+          errorText_(std::move(errorText)),
+          retryText_(std::move(retryText)) {}
+    ~LoadingBody() { liveness_.end(); }
+    LoadingBody(const LoadingBody&) = delete;
+    LoadingBody& operator=(const LoadingBody&) = delete;
+
+    // Starts a load with a new fetch; a pending one is dropped when it ends.
+    void load(Fetch fetch) {
+        fetch_ = std::move(fetch);
+        retry();
+    }
+    // Runs the last fetch again.
+    void retry() {
+        if (!fetch_) return;
+        phase_ = LoadPhase::Pending;
+        ++requests_;
+        show();
+        detach(run(generation_.next(), liveness_.token(), fetch_));
+    }
+    // Shows the current phase again (after a change of texts).
+    void show() {
+        switch (phase_) {
+            case LoadPhase::Pending: {
+                auto progress = std::make_unique<ProgressState>();
+                setIdentity(*progress, key_ + "-progress");
+                page_.setBody(std::move(progress));
+                return;
+            }
+            case LoadPhase::Failed: {
+                std::unique_ptr<ErrorState> error;
+                if (retryText_)
+                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] { retry(); });
+                else
+                    error = std::make_unique<ErrorState>(errorText_());
+                setIdentity(*error, key_ + "-error");
+                setIdentity(error->retry(), key_ + "-retry");
+                page_.setBody(std::move(error));
+                return;
+            }
+            case LoadPhase::Ready:
+                page_.setBody(build_(*value_));
+                return;
+        }
+    }
+
+    LoadPhase phase() const { return phase_; }
+    // The data of the last successful load (absent unless ready).
+    const std::optional<T>& value() const { return value_; }
+    // Loads started so far.
+    unsigned requests() const { return requests_; }
+
+private:
+    Task<void> run(Generation::Ticket ticket, LiveToken alive, Fetch fetch) {
+        std::optional<T> result;
+        try {
+            T data = co_await fetch();
+            result.emplace(std::move(data));
+        } catch (...) {
+            // Whatever failed, the screen shows its one error text.
+        }
+        if (!alive || !ticket.current()) co_return;
+        phase_ = result ? LoadPhase::Ready : LoadPhase::Failed;
+        value_ = std::move(result);
+        show();
+    }
+
+    PageScaffold& page_;
+    std::string key_;
+    Build build_;
+    Text errorText_;
+    Text retryText_;
+    Fetch fetch_;
+    LoadPhase phase_ = LoadPhase::Pending;
+    std::optional<T> value_;
+    unsigned requests_ = 0;
+    Generation generation_;
+    Liveness liveness_;
+};
+
+}  // namespace carrimo

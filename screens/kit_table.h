@@ -1,0 +1,108 @@
+// The data table of every list screen (transports, requests, prices, finance
+// rows). A screen hands over column descriptions and the number of its rows;
+// each cell is asked for by row index while it is drawn, so the data stays in
+// the screen's own rows and nothing is copied into a store. Filtering swaps in
+// the list of rows to show at once, without a signal per row and without
+// rebuilding a widget, so a keystroke over 100,000 rows stays cheap.
+//
+//   std::vector<TableColumn> columns = {
+//       {.title = texts["date"], .text = [this](std::size_t r) { return rows_[r].get("Data"); }},
+//       {.title = texts["amount"], .kind = CellKind::Money, .text = ...},
+//       {.title = texts["invoice"], .kind = CellKind::IconButton, .icon = "document-open-symbolic",
+//        .text = [this](std::size_t r) { return texts["openInvoice"]; },  // tooltip and accessible name
+//        .onPress = [this](std::size_t r) { openInvoice(r); }},
+//   };
+//   auto& table = *Gtk::make_managed<DataTable>("history-table", std::move(columns));
+//   table.onActivate([this](std::size_t r) { openDetail(r); });   // click or Enter on a row
+//   table.setRows(rows_.size());                                    // after each load
+//   table.filter(matching);                                         // per keystroke: rows to show, in order
+//
+// Keyboard: arrows move between rows, Enter activates the row, Space presses
+// the row's button (the focused icon column, else the first one). Screen
+// readers read every cell, an icon button by its text.
+#pragma once
+
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace carrimo {
+
+enum class CellKind {
+    Text,        // plain text
+    BoldText,    // bold text
+    Place,       // a country's flag before the text (the code in small type without a flag file)
+    Money,       // an amount, aligned right
+    IconButton,  // an icon that acts on its row; its text is the tooltip and accessible name
+};
+
+struct TableColumn {
+    Glib::ustring title{};
+    CellKind kind = CellKind::Text;
+    // The cell's text for a row index of the screen's rows. An empty text in
+    // an icon-button column means that row has no button.
+    std::function<std::string(std::size_t row)> text{};
+    // A second line under the text (each line ellipsised); absent: one line.
+    std::function<std::string(std::size_t row)> detail{};
+    // Place: the two-letter country code of the row.
+    std::function<std::string(std::size_t row)> country{};
+    // IconButton: the icon and what pressing it does.
+    std::string icon{};
+    std::function<void(std::size_t row)> onPress{};
+    int width = 140;      // fixed width in pixels (every row is as high as the first)
+    bool expand = false;  // takes the width left over
+};
+
+class DataTable : public Gtk::ScrolledWindow {
+public:
+    // `key`: the identity key of the table (its list view gets `key`-view).
+    DataTable(std::string key, std::vector<TableColumn> columns);
+    ~DataTable() override;
+
+    // The screen now has `count` rows: all of them are shown, in order.
+    void setRows(std::size_t count);
+    // Shows only these row indices, in this order (each below the row count).
+    void filter(std::vector<std::size_t> rows);
+    // Shows every row again.
+    void clearFilter();
+    // Cells changed in place (same rows): redraws what is shown.
+    void refreshCells();
+
+    // A row was activated: click, Enter, or the screen reader's action.
+    void onActivate(std::function<void(std::size_t row)> callback) { activate_ = std::move(callback); }
+
+    std::size_t rowCount() const { return count_; }
+    std::size_t shownCount() const;
+    // The row index shown at a position of the view (0 is the top).
+    std::size_t rowAt(std::size_t position) const;
+    const std::vector<TableColumn>& columns() const { return columns_; }
+    Gtk::TreeView& view() { return view_; }
+
+    // Acts on the row under the keyboard cursor as Enter and Space do (false when none).
+    bool activateCursorRow();
+    bool pressCursorButton();
+
+private:
+    struct Cells;
+    void install(std::shared_ptr<const std::vector<std::size_t>> shown);
+    void addColumn(std::size_t index);
+    void rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
+    bool onKey(GdkEventKey* event);
+    bool cursorRow(std::size_t& row, Gtk::TreeViewColumn** column) const;
+    void pressButton(std::size_t columnIndex, std::size_t row);
+
+    std::vector<TableColumn> columns_;
+    std::unique_ptr<Cells> cells_;
+    Gtk::TreeView view_;
+    std::size_t count_ = 0;
+    std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order
+    std::vector<Gtk::TreeViewColumn*> viewColumns_;
+    std::function<void(std::size_t)> activate_;
+};
+
+}  // namespace carrimo

@@ -1,0 +1,292 @@
+// The data table under a real display: cells read from the screen's rows only
+// while drawn, filters swapped in at once, banding, two-line cells, keyboard
+// and screen-reader activation, per-row buttons and the identity key.
+#include <gtkmm.h>
+
+#include <cairomm/surface.h>
+
+#include <set>
+
+#include "screens/kit_table.h"
+#include "screens/theme.h"
+#include "tests/ui/ui_harness.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+
+struct Item {
+    std::string name, city, country, amount;
+    bool invoice;
+};
+
+std::vector<Item> makeItems(std::size_t n) {
+    static const char* cities[] = {"Lisboa", "Porto", "Madrid", "Vigo", "Lyon"};
+    static const char* countries[] = {"PT", "PT", "ES", "ES", "FR"};
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < n; ++i)
+        items.push_back({"Row " + std::to_string(i), cities[i % 5], countries[i % 5],
+                         std::to_string(i) + ",00 €", i % 3 != 1});
+    return items;
+}
+
+class TableTest : public GtkTest {
+protected:
+    // Columns over `items_`, counting every cell read.
+    std::vector<TableColumn> columns(bool twoLine = false) {
+        std::vector<TableColumn> c;
+        c.push_back({.title = "Name", .kind = CellKind::BoldText, .text = [this](std::size_t r) {
+                         reads_.insert(r);
+                         return items_[r].name;
+                     }});
+        if (twoLine) c.back().detail = [this](std::size_t r) { return items_[r].city; };
+        c.push_back({.title = "Place",
+                     .kind = CellKind::Place,
+                     .text = [this](std::size_t r) { return items_[r].city; },
+                     .country = [this](std::size_t r) { return items_[r].country; }});
+        c.push_back({.title = "Amount", .kind = CellKind::Money, .text = [this](std::size_t r) { return items_[r].amount; }});
+        c.push_back({.title = "",
+                     .kind = CellKind::IconButton,
+                     .text = [this](std::size_t r) { return items_[r].invoice ? "Invoice of " + items_[r].name : ""; },
+                     .icon = "document-open-symbolic",
+                     .onPress = [this](std::size_t r) { pressed_.push_back(r); },
+                     .width = 48});
+        return c;
+    }
+
+    DataTable& showTable(std::size_t rows, bool twoLine = false, int height = 400) {
+        items_ = makeItems(rows);
+        auto& table = show(std::make_unique<DataTable>("test-table", columns(twoLine)), 700, height);
+        table.onActivate([this](std::size_t r) { activated_.push_back(r); });
+        table.setRows(items_.size());
+        settle();
+        return table;
+    }
+
+    // What a screen reader reads in a cell (the text part of a flag-and-text cell).
+    static std::string cellName(DataTable& table, int position, int column) {
+        AtkObject* view = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+        AtkObject* cell = atk_table_ref_at(ATK_TABLE(view), position, column);
+        if (!cell) return "<none>";
+        const char* name = atk_object_get_name(cell);
+        std::string out = name ? name : "";
+        if (out.empty() && atk_object_get_n_accessible_children(cell) > 1) {
+            AtkObject* text = atk_object_ref_accessible_child(cell, 1);
+            if (const char* inner = atk_object_get_name(text)) out = inner;
+            g_object_unref(text);
+        }
+        g_object_unref(cell);
+        return out;
+    }
+
+    // A pixel of the view's rows as drawn on the display (bin window coordinates).
+    static std::uint32_t pixel(Gtk::TreeView& view, int x, int y) {
+        bool drawn = false;
+        auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
+                                                true);
+        view.queue_draw();
+        waitFor([&] { return drawn; });
+        watch.disconnect();
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), x, y, 1, 1);
+        if (!shot) return 0xFFFFFFFFu;
+        const guchar* p = gdk_pixbuf_get_pixels(shot);
+        std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        g_object_unref(shot);
+        return rgb;
+    }
+
+    static Gdk::Rectangle rowArea(DataTable& table, int position) {
+        Gdk::Rectangle area;
+        table.view().get_background_area(Gtk::TreeModel::Path(std::to_string(position)), *table.view().get_column(0),
+                                         area);
+        return area;
+    }
+
+    std::vector<Item> items_;
+    std::set<std::size_t> reads_;
+    std::vector<std::size_t> activated_, pressed_;
+};
+
+TEST_F(TableTest, CellsAreReadFromTheRowsOnlyWhileShown) {
+    auto& table = showTable(10000);
+    ASSERT_EQ(table.shownCount(), 10000u);
+    // A 400-pixel view asks for its first rows, not for all 10,000.
+    EXPECT_FALSE(reads_.empty());
+    EXPECT_LT(reads_.size(), 60u);
+    EXPECT_EQ(reads_.count(0), 1u);
+
+    reads_.clear();
+    auto adjustment = table.get_vadjustment();
+    adjustment->set_value(adjustment->get_upper());
+    ASSERT_TRUE(waitFor([&] { return reads_.count(9999) == 1; }));
+    EXPECT_LT(reads_.size(), 60u);
+    EXPECT_EQ(reads_.count(0), 0u);
+
+    // A row changed in place shows its new text once drawn again.
+    items_[9999].name = "Changed";
+    table.refreshCells();
+    ASSERT_TRUE(waitFor([&] { return cellName(table, 9999, 0) == "Changed"; }));
+}
+
+TEST_F(TableTest, FilterSwapsTheShownRowsWithoutRebuildingWidgets) {
+    auto& table = showTable(1000);
+    Gtk::TreeView* view = &table.view();
+    Gtk::TreeViewColumn* firstColumn = table.view().get_column(0);
+
+    table.filter({999, 5, 42, 1000, 77777, 6});  // indices past the rows are dropped
+    settle();
+    EXPECT_EQ(&table.view(), view);
+    EXPECT_EQ(table.view().get_column(0), firstColumn);
+    ASSERT_EQ(table.shownCount(), 4u);
+    const std::pair<int, std::string> shown[] = {{0, "Row 999"}, {1, "Row 5"}, {2, "Row 42"}, {3, "Row 6"}};
+    for (const auto& [position, name] : shown) {
+        EXPECT_EQ(table.rowAt(std::size_t(position)), std::stoul(name.substr(4)));
+        EXPECT_EQ(cellName(table, position, 0), name) << position;
+    }
+    EXPECT_EQ(cellName(table, 0, 1), "Lyon");  // row 999 is the fifth city
+    EXPECT_EQ(cellName(table, 0, 2), "999,00 €");
+    EXPECT_EQ(table.view().get_model()->children().size(), 4u);
+
+    table.filter({});
+    settle();
+    EXPECT_EQ(table.shownCount(), 0u);
+    EXPECT_EQ(table.view().get_model()->children().size(), 0u);
+
+    table.clearFilter();
+    settle();
+    EXPECT_EQ(table.shownCount(), 1000u);
+    EXPECT_EQ(cellName(table, 3, 0), "Row 3");
+}
+
+TEST_F(TableTest, RowsAlternateTheBandColourByShownPosition) {
+    auto& table = showTable(20);
+    Gdk::RGBA band{Glib::ustring(std::string(theme::RowBand))};
+    const std::uint32_t bandPixel = std::uint32_t(band.get_red_u() >> 8) << 16 |
+                                    std::uint32_t(band.get_green_u() >> 8) << 8 | (band.get_blue_u() >> 8);
+    auto bandAt = [&](int position) {
+        Gdk::Rectangle area = rowArea(table, position);
+        // A point of the amount column left of its right-aligned text.
+        return pixel(table.view(), area.get_x() + 300, area.get_y() + area.get_height() - 2) == bandPixel;
+    };
+    // The selected (cursor) row is drawn in the selection colour: move it away.
+    table.view().set_cursor(Gtk::TreeModel::Path("10"));
+    settle();
+    EXPECT_FALSE(bandAt(0));
+    EXPECT_TRUE(bandAt(1));
+    EXPECT_FALSE(bandAt(2));
+    EXPECT_TRUE(bandAt(3));
+
+    // Filtered rows band by where they stand, not by their index.
+    table.filter({1, 3, 5, 7, 9, 11, 13});
+    table.view().set_cursor(Gtk::TreeModel::Path("6"));
+    settle();
+    EXPECT_FALSE(bandAt(0));
+    EXPECT_TRUE(bandAt(1));
+    EXPECT_FALSE(bandAt(2));
+}
+
+TEST_F(TableTest, TwoLineCellsKeepTwoLinesAndEllipsiseLongTexts) {
+    auto oneLine = rowArea(showTable(5), 0).get_height();
+    TearDown();
+    SetUp();
+    items_ = makeItems(5);
+    auto& table = showTable(5, true);
+    int twoLines = rowArea(table, 0).get_height();
+    EXPECT_GT(twoLines, oneLine * 3 / 2);
+    TearDown();
+    SetUp();
+    // The first row sets every row's height: a very long text stays on its two lines.
+    auto& longTable = [&]() -> DataTable& {
+        items_ = makeItems(5);
+        items_[0].name = std::string(400, 'W');
+        items_[0].city = std::string(400, 'M');
+        auto& t = show(std::make_unique<DataTable>("test-table", columns(true)), 700, 400);
+        t.setRows(items_.size());
+        settle();
+        return t;
+    }();
+    EXPECT_EQ(rowArea(longTable, 0).get_height(), twoLines);
+    EXPECT_EQ(cellName(longTable, 0, 0), std::string(400, 'W') + "\n" + std::string(400, 'M'));
+    // Both directions scroll: the long text does not widen the column.
+    EXPECT_EQ(longTable.view().get_column(0)->get_width(), 140);
+}
+
+struct KeyCase {
+    std::string name;
+    guint key;
+    std::vector<std::size_t> filter;  // empty: every row
+    int cursor;                       // shown position
+    std::vector<std::size_t> activated, pressed;
+};
+
+class TableKeyTest : public TableTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TableKeyTest, KeysActOnTheCursorRow) {
+    const KeyCase& c = GetParam();
+    auto& table = showTable(30);
+    if (!c.filter.empty()) table.filter(c.filter);
+    table.view().grab_focus();
+    table.view().set_cursor(Gtk::TreeModel::Path(std::to_string(c.cursor)));
+    settle();
+    sendKey(table.view(), c.key);
+    settle();
+    EXPECT_EQ(activated_, c.activated);
+    EXPECT_EQ(pressed_, c.pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TableKeyTest,
+    ::testing::Values(KeyCase{"EnterActivatesTheRow", GDK_KEY_Return, {}, 4, {4}, {}},
+                      KeyCase{"KeypadEnterActivatesTheRow", GDK_KEY_KP_Enter, {}, 0, {0}, {}},
+                      KeyCase{"EnterOnAFilteredPosition", GDK_KEY_Return, {20, 9, 3}, 1, {9}, {}},
+                      KeyCase{"SpacePressesTheRowButton", GDK_KEY_space, {}, 3, {}, {3}},
+                      KeyCase{"SpaceOnAFilteredPosition", GDK_KEY_space, {29, 27}, 1, {}, {27}},
+                      KeyCase{"SpaceOnARowWithoutButton", GDK_KEY_space, {}, 4, {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TableTest, ScreenReadersNameEachRowButtonAndActivateIt) {
+    auto& table = showTable(30);
+    table.filter({6, 4, 12});
+    settle();
+    EXPECT_EQ(cellName(table, 0, 3), "Invoice of Row 6");
+    EXPECT_EQ(cellName(table, 1, 3), "");  // row 4 has no invoice
+    EXPECT_EQ(cellName(table, 2, 3), "Invoice of Row 12");
+
+    auto act = [&](int position, int column) {
+        AtkObject* view = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+        AtkObject* cell = atk_table_ref_at(ATK_TABLE(view), position, column);
+        ASSERT_TRUE(ATK_IS_ACTION(cell));
+        int n = atk_action_get_n_actions(ATK_ACTION(cell));
+        int activate = -1;
+        for (int i = 0; i < n; ++i)
+            if (std::string(atk_action_get_name(ATK_ACTION(cell), i)) == "activate") activate = i;
+        ASSERT_GE(activate, 0);
+        EXPECT_TRUE(atk_action_do_action(ATK_ACTION(cell), activate));
+        g_object_unref(cell);
+        waitFor([&] { return !pressed_.empty() || !activated_.empty(); }, std::chrono::seconds(2));
+        settle();
+    };
+    act(2, 3);
+    EXPECT_EQ(pressed_, std::vector<std::size_t>{12});
+    EXPECT_TRUE(activated_.empty());
+    pressed_.clear();
+    act(0, 0);
+    EXPECT_EQ(activated_, std::vector<std::size_t>{6});
+    EXPECT_TRUE(pressed_.empty());
+}
+
+TEST_F(TableTest, TheTableCarriesItsIdentityKey) {
+    auto& table = showTable(3);
+    EXPECT_EQ(identityOf(table), "test-table");
+    EXPECT_EQ(identityOf(table.view()), "test-table-view");
+    EXPECT_EQ(find(window(), "test-table"), &table);
+    Gtk::PolicyType horizontal{}, vertical{};
+    table.get_policy(horizontal, vertical);
+    EXPECT_EQ(horizontal, Gtk::POLICY_AUTOMATIC);
+    EXPECT_EQ(vertical, Gtk::POLICY_AUTOMATIC);
+    EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(table.view().gobj()));
+}
+
+}  // namespace
+}  // namespace carrimo
