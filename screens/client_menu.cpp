@@ -62,17 +62,17 @@ Gtk::Button* entry(const std::string& key, std::string_view icon, const std::str
 
 const std::array<MenuEntry, 11>& menuEntries() {
     static const std::array<MenuEntry, 11> entries = {{
-        {"home", "go-home-symbolic", 1},
-        {"agenda", "x-office-calendar-symbolic", 3},
-        {"request", "document-new-symbolic", 7},
-        {"drafts", "system-search-symbolic", 8},
-        {"confirmed", "checkbox-checked-symbolic", 9},
-        {"history", "document-open-recent-symbolic", 12},
-        {"ai", "starred-symbolic", 6},
-        {"statement", "accessories-calculator-symbolic", 4},
-        {"debt", "x-office-document-symbolic", 5},
-        {"settings", "emblem-system-symbolic", 10},
-        {"help", "help-about-symbolic", 11},
+        {"home", "go-home-symbolic", ScreenId::Home},
+        {"agenda", "x-office-calendar-symbolic", ScreenId::Agenda},
+        {"request", "document-new-symbolic", ScreenId::NewRequest},
+        {"drafts", "system-search-symbolic", ScreenId::Drafts},
+        {"confirmed", "checkbox-checked-symbolic", ScreenId::Confirmed},
+        {"history", "document-open-recent-symbolic", ScreenId::History},
+        {"ai", "starred-symbolic", ScreenId::Assistant},
+        {"statement", "accessories-calculator-symbolic", ScreenId::Statement},
+        {"debt", "x-office-document-symbolic", ScreenId::Debt},
+        {"settings", "emblem-system-symbolic", ScreenId::Settings},
+        {"help", "help-about-symbolic", ScreenId::Help},
     }};
     return entries;
 }
@@ -97,7 +97,7 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
         if (e.key == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
         if (e.key == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
         std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts[e.key];
-        int index = e.index;
+        int index = int(e.screen);
         pack_start(*entry("menu-" + std::string(e.key), e.icon, label, index == selected, !sidePanel,
                           [open, index] { open(index); }),
                    Gtk::PACK_SHRINK);
@@ -114,7 +114,7 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
 // ---------------------------------------------------------------- MobileMenu
 
 MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout)
-    : menu_(std::move(lingua), std::move(open), 0, std::move(onLogout), false) {
+    : menu_(std::move(lingua), std::move(open), int(ScreenId::Menu), std::move(onLogout), false) {
     set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     get_style_context()->add_class("carrimo-page");
     setIdentity(*this, "mobile-menu");
@@ -133,12 +133,14 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
     struct Item {
         std::string_view icon, key;
-        int index;
+        ScreenId screen;
     };
     static constexpr Item items[] = {
-        {"go-home-symbolic", "home", 1},          {"document-new-symbolic", "request", 7},
-        {"x-office-calendar-symbolic", "agenda", 3}, {"avatar-default-symbolic", "account", 4},
-        {"view-more-symbolic", "more", 0},
+        {"go-home-symbolic", "home", ScreenId::Home},
+        {"document-new-symbolic", "request", ScreenId::NewRequest},
+        {"x-office-calendar-symbolic", "agenda", ScreenId::Agenda},
+        {"avatar-default-symbolic", "account", ScreenId::Statement},
+        {"view-more-symbolic", "more", ScreenId::Menu},
     };
     set_homogeneous(true);
     get_style_context()->add_class("carrimo-bottom-bar");
@@ -148,7 +150,7 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         auto* button = Gtk::manage(new Gtk::Button());
         button->set_relief(Gtk::RELIEF_NONE);
         button->get_style_context()->add_class("carrimo-bottom-item");
-        if (item.index == index) button->get_style_context()->add_class("selected");
+        if (int(item.screen) == index) button->get_style_context()->add_class("selected");
         button->set_size_request(58, -1);
         button->set_halign(Gtk::ALIGN_CENTER);
         setIdentity(*button, "nav-" + std::string(item.key));
@@ -162,7 +164,7 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         label->set_max_width_chars(12);
         column->pack_start(*label, Gtk::PACK_SHRINK);
         button->add(*column);
-        int target = item.index;
+        int target = int(item.screen);
         button->signal_clicked().connect([open, target] { open(target); });
         pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
     }
@@ -175,7 +177,8 @@ TabletShell::TabletShell(int index, const Session& session, std::function<void(i
                          std::function<void()> onLogout)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
     std::string lingua = session.maybe("Lingua").value_or("PT");
-    menu_ = std::make_unique<ClientMenu>(lingua, std::move(open), index == 0 ? 1 : index, std::move(onLogout), true);
+    int selected = index == int(ScreenId::Menu) ? int(ScreenId::Home) : index;
+    menu_ = std::make_unique<ClientMenu>(lingua, std::move(open), selected, std::move(onLogout), true);
     menu_->set_margin_start(12);
     menu_->set_margin_end(12);
     menu_->set_margin_top(8);
@@ -209,7 +212,7 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
 }
 
-Shell::~Shell() { retireIdle_.disconnect(); }
+Shell::~Shell() = default;
 
 Session Shell::session() const {
     Session s = inputs_.session;
@@ -217,28 +220,39 @@ Session Shell::session() const {
     return s;
 }
 
-std::string Shell::lingua() const { return session().maybe("Lingua").value_or("PT"); }
+std::string Shell::lingua() const { return sessionLingua(session()); }
 
 int Shell::screenFor(int index, bool wide) {
-    if (wide) {
-        switch (index) {
-            case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 12:
-                return index;
-            default:
-                return 1;
-        }
+    const auto screen = ScreenId(std::clamp(index, 0, kLastScreen));
+    const bool outside = index != int(screen);
+    switch (screen) {
+        case ScreenId::Agenda:
+        case ScreenId::Statement:
+        case ScreenId::Debt:
+        case ScreenId::Assistant:
+        case ScreenId::NewRequest:
+        case ScreenId::Drafts:
+        case ScreenId::Confirmed:
+        case ScreenId::History:
+            // The wide layout shows only the listed screens; anything else is home.
+            return wide && outside ? int(ScreenId::Home) : int(screen);
+        case ScreenId::Menu:
+            return wide ? int(ScreenId::Home) : int(ScreenId::Menu);
+        case ScreenId::Home:
+        case ScreenId::Unassigned:  // nothing of its own
+        case ScreenId::Settings:    // pages on top: never the index
+        case ScreenId::Help:
+            return int(ScreenId::Home);
     }
-    index = std::clamp(index, 0, 12);
-    // Index 2 has no screen of its own; 10 and 11 open on top and never become the index.
-    return index == 2 || index == 10 || index == 11 ? 1 : index;
+    return int(ScreenId::Home);
 }
 
 void Shell::open(int index) {
-    if (index == 11) {
+    if (index == int(ScreenId::Help)) {
         push(std::make_unique<HelpPage>(lingua()));
         return;
     }
-    if (index == 10) {
+    if (index == int(ScreenId::Settings)) {
         SettingsInputs in;
         in.lingua = lingua();
         in.session = session();
@@ -279,8 +293,8 @@ void Shell::setWide(bool wide) {
 
 bool Shell::onBack() {
     // Compact: back leads to the menu first; only the menu lets the frame go.
-    if (!wide_ && index_ != 0) {
-        open(0);
+    if (!wide_ && index_ != int(ScreenId::Menu)) {
+        open(int(ScreenId::Menu));
         return false;
     }
     return true;
@@ -290,12 +304,7 @@ void Shell::rebuild() {
     auto retire = [this](std::unique_ptr<Gtk::Widget> w) {
         if (!w) return;
         detach(*w);
-        retired_.push_back(std::move(w));
-        if (!retireIdle_.connected())
-            retireIdle_ = Glib::signal_idle().connect([this] {
-                retired_.clear();
-                return false;
-            });
+        retired_.add(std::move(w));
     };
     if (!laidOut_) return;  // the width is not known yet
     const Session record = session();
@@ -314,13 +323,15 @@ void Shell::rebuild() {
         footer_->setLingua(language);
 
     int key = screenFor(index_, wide_);
-    ScreenBuilder builder = key == 0 ? nullptr : screenBuilder(key);
-    if (key != 0 && !builder) {
-        key = 1;
-        builder = screenBuilder(1);
+    const bool menu = key == int(ScreenId::Menu);
+    ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
+    if (!menu && !builder) {
+        key = int(ScreenId::Home);
+        builder = screenBuilder(key);
     }
     // The new-request screen has a layout of its own in each frame layout.
-    bool fresh = !content_ || key != contentKey_ || (key == 7 && contentWide_ != wide_);
+    bool fresh =
+        !content_ || key != contentKey_ || (key == int(ScreenId::NewRequest) && contentWide_ != wide_);
     if (!fresh && contentLingua_ != language) {
         if (auto* screen = dynamic_cast<SessionScreen*>(content_.get()))
             screen->setSession(record);
@@ -329,12 +340,12 @@ void Shell::rebuild() {
     }
     if (fresh) {
         retire(std::move(content_));
-        if (key == 0) {
+        if (menu) {
             content_ = std::make_unique<MobileMenu>(openAction, language, inputs_.onLogout);
         } else {
             ScreenInputs in;
             in.session = record;
-            in.back = [this] { open(0); };
+            in.back = [this] { open(int(ScreenId::Menu)); };
             in.open = openAction;
             in.wide = wide_;
             content_ = builder(in);
@@ -359,7 +370,7 @@ void Shell::rebuild() {
     footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
     column->pack_start(*footerRow, Gtk::PACK_SHRINK);
     // The new-request screen has no bar: only its own back and the platform back leave it.
-    if (!wide_ && std::clamp(index_, 0, 12) != 7)
+    if (!wide_ && std::clamp(index_, 0, kLastScreen) != int(ScreenId::NewRequest))
         column->pack_start(*Gtk::manage(new MobileNav(index_, openAction, language)), Gtk::PACK_SHRINK);
     // The frame asks for little width in either layout, so a window narrower
     // than the wide layout's minimum can still be made and turn compact.

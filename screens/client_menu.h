@@ -15,6 +15,7 @@
 #include "app/record.h"
 #include "screens/kit_page_stack.h"
 #include "screens/kit_widgets.h"
+#include "screens/screen_table.h"
 
 namespace carrimo {
 
@@ -23,7 +24,7 @@ class AppFooter;
 struct MenuEntry {
     std::string_view key;   // "menu-" + key is the entry's identity key
     std::string_view icon;  // icon name of the theme
-    int index;              // screen index it opens
+    ScreenId screen;        // the screen it opens
 };
 // The menu table, in order; the help guide uses it too.
 const std::array<MenuEntry, 11>& menuEntries();
@@ -117,8 +118,7 @@ private:
     std::unique_ptr<AppFooter> footer_;
     bool contentWide_ = true;
     std::unique_ptr<Gtk::Widget> chrome_;  // the layout around the content and the footer
-    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
-    sigc::connection retireIdle_;
+    FreeLater retired_;
 };
 
 }  // namespace carrimo

@@ -2,22 +2,17 @@
 
 #include "screens/client_menu.h"
 #include "screens/identity.h"
+#include "screens/kit_fields.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/kit_widgets.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
+#include "texts/request_texts.h"
 
 namespace carrimo {
 
 namespace {
-
-// Symbolic icons take their colour from the style's foreground.
-void tintImage(Gtk::Widget& image, std::string_view colour) {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data("image { color: " + std::string(colour) + "; }");
-    image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
 
 // The menu's icon for a screen key: the guide shows the same motifs.
 std::string iconOf(std::string_view key) {
@@ -31,7 +26,7 @@ std::string iconOf(std::string_view key) {
 HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
     HelpTexts texts(lingua_);
     topBar().setTitle(texts.title());
-    topBar().setBack({}, [this] { close(); }, "help-back");
+    topBar().setBack(std::string(RequestTexts(lingua_)["back"]), [this] { close(); }, "help-back");
 
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
     column->set_margin_start(16);
@@ -61,6 +56,8 @@ HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
             text->property_ellipsize() = Pango::ELLIPSIZE_END;
     section_.set_hexpand(true);
     setIdentity(section_, "help-section");
+    // No label of its own: the guide's title names the step choice.
+    atk_object_set_name(section_.get_accessible()->gobj(), texts.title().c_str());
     section_.signal_changed().connect([this] {
         if (updating_) return;
         int active = section_.get_active_row_number();
@@ -129,7 +126,7 @@ void HelpPage::rebuild() {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
         auto* icon = Gtk::make_managed<Gtk::Image>();
         icon->set_from_icon_name(iconOf(key), Gtk::ICON_SIZE_LARGE_TOOLBAR);
-        tintImage(*icon, theme::BrandTeal);
+        tintIcon(*icon, theme::BrandTeal);
         row->pack_start(*icon, Gtk::PACK_SHRINK);
         auto* label = Gtk::make_managed<Gtk::Label>(labels[key]);
         label->set_xalign(0);
@@ -144,7 +141,7 @@ void HelpPage::rebuild() {
     text->set_line_wrap(true);
     text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     text->set_selectable(false);
-    styleLabel(*text, "#1B2B3A", 15, Pango::WEIGHT_NORMAL, LabelStyle{.lineHeight = 1.5});
+    styleLabel(*text, theme::BodyText, 15, Pango::WEIGHT_NORMAL, LabelStyle{.lineHeight = 1.5});
     card->pack_start(*text, Gtk::PACK_SHRINK);
     body->pack_start(*card, Gtk::PACK_SHRINK);
     content_.add(*body);

@@ -9,6 +9,8 @@
 
 #include "screens/identity.h"
 
+#include <memory>
+
 namespace carrimo {
 
 namespace {
@@ -54,7 +56,38 @@ void addButtons(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring
     dialog.set_default_response(Gtk::RESPONSE_OK);
 }
 
-void finish(Gtk::Dialog* dialog) {
+// A dialog belongs to the screen that asked: when that screen is destroyed or
+// taken out of its window while the dialog is open, the dialog closes and
+// answers "no", so nothing is confirmed on behalf of a screen that is gone.
+struct Tie {
+    GtkWidget* screen = nullptr;
+    gulong destroyed = 0, moved = 0;
+};
+
+void screenGone(Gtk::Dialog* dialog) {
+    if (dialog->get_visible()) dialog->response(Gtk::RESPONSE_CANCEL);
+}
+
+std::shared_ptr<Tie> tieTo(Gtk::Dialog* dialog, Gtk::Widget& screen) {
+    auto tie = std::make_shared<Tie>();
+    tie->screen = screen.gobj();
+    tie->destroyed = g_signal_connect_swapped(
+        tie->screen, "destroy", G_CALLBACK(+[](Gtk::Dialog* d) { screenGone(d); }), dialog);
+    tie->moved = g_signal_connect(
+        tie->screen, "hierarchy-changed",
+        G_CALLBACK(+[](GtkWidget* widget, GtkWidget*, Gtk::Dialog* d) {
+            if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(widget))) screenGone(d);
+        }),
+        dialog);
+    return tie;
+}
+
+void finish(Gtk::Dialog* dialog, Tie& tie) {
+    if (tie.screen) {
+        g_signal_handler_disconnect(tie.screen, tie.destroyed);
+        g_signal_handler_disconnect(tie.screen, tie.moved);
+        tie.screen = nullptr;
+    }
     dialog->hide();
     // Not from inside its own response signal.
     Glib::signal_idle().connect_once([dialog] { delete dialog; });
@@ -66,10 +99,10 @@ void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> 
     Gtk::Dialog* dialog = makeDialog(parent, texts.title, texts.key);
     addMessage(*dialog, texts.message);
     addButtons(*dialog, texts.key, texts.cancel, texts.confirm, texts.destructive);
-    dialog->signal_response().connect([dialog, done = std::move(done)](int response) {
+    dialog->signal_response().connect([dialog, tie = tieTo(dialog, parent), done = std::move(done)](int response) {
         // One answer only: hide() can emit another response.
         if (!dialog->get_visible()) return;
-        finish(dialog);
+        finish(dialog, *tie);
         if (done) done(response == Gtk::RESPONSE_OK);
     });
     dialog->show_all();
@@ -112,11 +145,11 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
         read = [entry] { return entry->get_text(); };
     }
     addButtons(*dialog, texts.key, texts.cancel, texts.confirm, false);
-    dialog->signal_response().connect([dialog, read, done = std::move(done)](int response) {
+    dialog->signal_response().connect([dialog, read, tie = tieTo(dialog, parent), done = std::move(done)](int response) {
         if (!dialog->get_visible()) return;
         std::optional<Glib::ustring> value;
         if (response == Gtk::RESPONSE_OK) value = read();
-        finish(dialog);
+        finish(dialog, *tie);
         if (done) done(value);
     });
     dialog->show_all();

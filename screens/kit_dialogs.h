@@ -21,8 +21,9 @@ struct ConfirmTexts {
     std::string key = "confirm";
 };
 
-// Asks over the window of `parent`; `done` gets true only for the confirm
-// button (cancel, Escape and closing the dialog all answer false).
+// Asks over the window of `parent` (the asking screen); `done` gets true only
+// for the confirm button (cancel, Escape, closing the dialog, and the asking
+// screen going away while it is open all answer false).
 void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> done);
 Task<bool> confirmAsync(Gtk::Widget& parent, ConfirmTexts texts);
 
@@ -38,7 +39,8 @@ struct AskTextTexts {
     std::string key = "ask";
 };
 
-// A dialog with one text field; `done` gets the text, or nothing when cancelled.
+// A dialog with one text field; `done` gets the text, or nothing when
+// cancelled or when the asking screen went away.
 void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::optional<Glib::ustring>)> done);
 
 }  // namespace carrimo

@@ -11,14 +11,14 @@ namespace {
 
 AtkObject* accessibleOf(Gtk::Widget& widget) { return gtk_widget_get_accessible(widget.gobj()); }
 
-void tint(Gtk::Image& image, std::string_view colour) {
+}  // namespace
+
+void tintIcon(Gtk::Widget& image, std::string_view colour) {
     // Symbolic icons take their colour from the style's foreground.
     auto css = Gtk::CssProvider::create();
     css->load_from_data("image { color: " + std::string(colour) + "; }");
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
-
-}  // namespace
 
 void labelField(Gtk::Label& label, Gtk::Widget& field) {
     label.set_mnemonic_widget(field);
@@ -47,19 +47,40 @@ LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     label_.set_line_wrap(true);
     styleLabel(label_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
     entry_.get_style_context()->add_class("carrimo-field");
+    entry_.set_hexpand(true);
     labelField(label_, entry_);
+    row_.add(entry_);
     pack_start(label_, Gtk::PACK_SHRINK);
-    pack_start(entry_, Gtk::PACK_SHRINK);
+    pack_start(row_, Gtk::PACK_SHRINK);
 }
 
-LabelledChoice::LabelledChoice() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
+void LabelledField::setTrailing(Gtk::Widget& button) {
+    button.set_halign(Gtk::ALIGN_END);
+    button.set_valign(Gtk::ALIGN_CENTER);
+    button.set_margin_end(4);
+    // Room at the field's end, so typed text never runs under the button.
+    auto room = Gtk::CssProvider::create();
+    room->load_from_data("entry { padding-right: 40px; }");
+    entry_.get_style_context()->add_provider(room, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    row_.add_overlay(button);
+    // Tab goes from the field to its button, as they read.
+    row_.set_focus_chain({&entry_, &button});
+}
+
+LabelledChoice::LabelledChoice(const std::string& iconName) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
     label_.set_xalign(0);
     label_.set_line_wrap(true);
     styleLabel(label_, theme::BrandNavy, 16, Pango::WEIGHT_BOLD);
     choice_.set_hexpand(true);
     labelField(label_, choice_);
+    if (!iconName.empty()) {
+        icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        tintIcon(icon_, theme::MutedText);
+        row_.pack_start(icon_, Gtk::PACK_SHRINK);
+    }
+    row_.pack_start(choice_, Gtk::PACK_EXPAND_WIDGET);
     pack_start(label_, Gtk::PACK_SHRINK);
-    pack_start(choice_, Gtk::PACK_SHRINK);
+    pack_start(row_, Gtk::PACK_SHRINK);
 }
 
 SwitchRow::SwitchRow(const std::string& iconName) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
@@ -67,7 +88,7 @@ SwitchRow::SwitchRow(const std::string& iconName) : Gtk::Box(Gtk::ORIENTATION_HO
     set_margin_bottom(4);
     icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
     icon_.set_valign(Gtk::ALIGN_CENTER);
-    tint(icon_, theme::BrandNavy);
+    tintIcon(icon_, theme::BrandNavy);
     title_.set_xalign(0);
     title_.set_line_wrap(true);
     styleLabel(title_, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);

@@ -19,9 +19,11 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/switch.h>
 
 #include <string>
+#include <string_view>
 
 namespace carrimo {
 
@@ -33,32 +35,40 @@ void labelField(Gtk::Label& label, Gtk::Widget& field);
 // Gives a button without words its tooltip and the same accessible name.
 void nameIconButton(Gtk::Widget& button, const Glib::ustring& text);
 
+// A symbolic icon in one of the theme's colours.
+void tintIcon(Gtk::Widget& image, std::string_view colour);
+
 // The name a screen reader announces for the widget ("" when none).
 std::string accessibleName(Gtk::Widget& widget);
 
-// A muted label over a text field.
+// A muted label over a text field, optionally with a button inside the
+// field's end (a password's eye), which Tab reaches right after the field.
 class LabelledField : public Gtk::Box {
 public:
     LabelledField();
     void setLabel(const Glib::ustring& text) { label_.set_text(text); }
+    void setTrailing(Gtk::Widget& button);
     Gtk::Label& label() { return label_; }
     Gtk::Entry& entry() { return entry_; }
 
 private:
     Gtk::Label label_;
+    Gtk::Overlay row_;
     Gtk::Entry entry_;
 };
 
-// A label over a drop-down of texts.
+// A heading over a drop-down of texts, with an optional muted icon before it.
 class LabelledChoice : public Gtk::Box {
 public:
-    LabelledChoice();
+    explicit LabelledChoice(const std::string& iconName = {});
     void setLabel(const Glib::ustring& text) { label_.set_text(text); }
     Gtk::Label& label() { return label_; }
     Gtk::ComboBoxText& choice() { return choice_; }
 
 private:
     Gtk::Label label_;
+    Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 8};
+    Gtk::Image icon_;
     Gtk::ComboBoxText choice_;
 };
 

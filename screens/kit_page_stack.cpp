@@ -18,7 +18,6 @@ PageStack::PageStack() {
 PageStack::~PageStack() {
     keyConnection_.disconnect();
     buttonConnection_.disconnect();
-    dropIdle_.disconnect();
 }
 
 PageStack* PageStack::of(Gtk::Widget& widget) {
@@ -67,7 +66,7 @@ Gtk::Widget& PageStack::reset(std::unique_ptr<Gtk::Widget> page, BackHandler onB
         auto old = std::move(pages_.back().widget);
         pages_.pop_back();
         remove(*old);
-        dropLater(std::move(old));
+        dropped_.add(std::move(old));
     }
     return push(std::move(page), std::move(onBack));
 }
@@ -80,7 +79,7 @@ void PageStack::pop() {
     layers_.clear();
     showTop();
     remove(*old);
-    dropLater(std::move(old));
+    dropped_.add(std::move(old));
 }
 
 void PageStack::popTo(Gtk::Widget& page) {
@@ -121,15 +120,6 @@ void PageStack::removeLayer(unsigned token) {
 void PageStack::showTop() {
     if (!pages_.empty()) set_visible_child(*pages_.back().widget);
     topChanged_.emit();
-}
-
-void PageStack::dropLater(std::unique_ptr<Gtk::Widget> page) {
-    dropped_.push_back(std::move(page));
-    if (dropIdle_.connected()) return;
-    dropIdle_ = Glib::signal_idle().connect([this] {
-        dropped_.clear();
-        return false;
-    });
 }
 
 }  // namespace carrimo

@@ -5,6 +5,8 @@
 
 #include <gtkmm/stack.h>
 
+#include "screens/kit_widgets.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +61,6 @@ private:
         std::unique_ptr<Gtk::Widget> widget;
         BackHandler onBack;
     };
-    void dropLater(std::unique_ptr<Gtk::Widget> page);
     void showTop();
     void watchToplevel();
     bool onKey(GdkEventKey* event);
@@ -68,8 +69,7 @@ private:
     std::vector<Page> pages_;
     std::vector<std::pair<unsigned, LayerCloser>> layers_;
     unsigned nextLayer_ = 1;
-    std::vector<std::unique_ptr<Gtk::Widget>> dropped_;
-    sigc::connection dropIdle_;
+    FreeLater dropped_;
     sigc::connection keyConnection_;
     sigc::connection buttonConnection_;
     sigc::signal<void()> topChanged_;

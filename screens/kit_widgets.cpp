@@ -6,27 +6,28 @@
 #include <cmath>
 
 #include "screens/identity.h"
+#include "screens/kit_fields.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 
 namespace carrimo {
 
-namespace {
+// ---------------------------------------------------------------- FreeLater
 
-// Frees replaced widgets once the current event is over, so a widget may
-// replace itself from its own signal handler.
-void retireLater(std::vector<std::unique_ptr<Gtk::Widget>>& retired, sigc::connection& idle,
-                 std::unique_ptr<Gtk::Widget> widget) {
+void FreeLater::add(std::unique_ptr<Gtk::Widget> widget) {
     if (!widget) return;
-    retired.push_back(std::move(widget));
-    if (idle.connected()) return;
-    idle = Glib::signal_idle().connect([&retired] {
-        retired.clear();
+    waiting_.push_back(std::move(widget));
+    if (idle_.connected()) return;
+    idle_ = Glib::signal_idle().connect([this] {
+        // Cleared first: freeing a widget may hand this helper another one,
+        // which then waits for the next idle round.
+        idle_ = sigc::connection();
+        auto done = std::move(waiting_);
+        waiting_.clear();
+        done.clear();
         return false;
     });
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- TopBar
 
@@ -52,7 +53,7 @@ TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTA
 void TopBar::setTitle(const Glib::ustring& title) { title_.set_text(title); }
 
 Gtk::Button& TopBar::setBack(const Glib::ustring& tooltip, std::function<void()> onBack, const std::string& key) {
-    back_.set_tooltip_text(tooltip);
+    nameIconButton(back_, tooltip);
     setIdentity(back_, key);
     back_.signal_clicked().connect([onBack = std::move(onBack)] {
         if (onBack) onBack();
@@ -67,7 +68,7 @@ Gtk::Button& TopBar::addAction(const std::string& iconName, const Glib::ustring&
     auto button = std::make_unique<Gtk::Button>();
     button->set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
     button->set_relief(Gtk::RELIEF_NONE);
-    button->set_tooltip_text(tooltip);
+    nameIconButton(*button, tooltip);
     button->get_style_context()->add_class("carrimo-icon-button");
     setIdentity(*button, key);
     button->signal_clicked().connect([onClick = std::move(onClick)] {
@@ -179,15 +180,12 @@ BottomSheet::BottomSheet(Gtk::Overlay& host) : host_(host), handle_(Gtk::ORIENTA
     panel_.show_all();
 }
 
-BottomSheet::~BottomSheet() {
-    releaseBackHooks();
-    retireIdle_.disconnect();
-}
+BottomSheet::~BottomSheet() { releaseBackHooks(); }
 
 Gtk::Widget& BottomSheet::open(std::unique_ptr<Gtk::Widget> content) {
     if (content_) {
         panel_.remove(*content_);
-        retireLater(retired_, retireIdle_, std::move(content_));
+        retired_.add(std::move(content_));
     }
     content_ = std::move(content);
     panel_.pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
@@ -247,15 +245,12 @@ PageScaffold::PageScaffold() {
     column_.show_all();
 }
 
-PageScaffold::~PageScaffold() {
-    sheet_.reset();
-    retireIdle_.disconnect();
-}
+PageScaffold::~PageScaffold() { sheet_.reset(); }
 
 Gtk::Widget& PageScaffold::setBody(std::unique_ptr<Gtk::Widget> body) {
     if (body_) {
         column_.remove(*body_);
-        retireLater(retired_, retireIdle_, std::move(body_));
+        retired_.add(std::move(body_));
     }
     body_ = std::move(body);
     body_->set_vexpand(true);
@@ -317,7 +312,8 @@ void CornerRibbon::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int
     cr->translate(0, 1.5);
     cr->fill_preserve();
     cr->restore();
-    cr->set_source_rgb(0xC2 / 255.0, 0x41 / 255.0, 0x4B / 255.0);
+    Gdk::RGBA colour{Glib::ustring(std::string(theme::Ribbon))};
+    cr->set_source_rgb(colour.get_red(), colour.get_green(), colour.get_blue());
     cr->fill();
 
     // Undo the mirroring for the text so it always reads left to right.

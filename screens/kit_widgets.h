@@ -6,6 +6,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <glibmm/main.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
@@ -23,15 +24,34 @@
 
 namespace carrimo {
 
+// Frees widgets once the current event is over, so a widget may be replaced
+// or removed from inside one of its own signal handlers. An owner keeps one
+// as a member and hands it what it takes out of its containers:
+//   container.remove(*old_);  freeLater_.add(std::move(old_));
+// Whatever is still waiting goes with the owner.
+class FreeLater {
+public:
+    FreeLater() = default;
+    ~FreeLater() { idle_.disconnect(); }
+    FreeLater(const FreeLater&) = delete;
+    FreeLater& operator=(const FreeLater&) = delete;
+    void add(std::unique_ptr<Gtk::Widget> widget);
+
+private:
+    std::vector<std::unique_ptr<Gtk::Widget>> waiting_;
+    sigc::connection idle_;
+};
+
 // Title, optional back button, trailing actions. White bar, navy title.
 class TopBar : public Gtk::Box {
 public:
     explicit TopBar(const Glib::ustring& title = {});
     void setTitle(const Glib::ustring& title);
     Gtk::Label& titleLabel() { return title_; }
-    // Shows the back button (icon, tooltip text from our tables), identity key `key`.
+    // Shows the back button (icon, tooltip and accessible name from our tables), identity key `key`.
     Gtk::Button& setBack(const Glib::ustring& tooltip, std::function<void()> onBack, const std::string& key = "back");
-    // A trailing icon button; actions line up from left to right in call order.
+    Gtk::Button& backButton() { return back_; }
+    // A trailing icon button named by its tooltip; actions line up from left to right in call order.
     Gtk::Button& addAction(const std::string& iconName, const Glib::ustring& tooltip, std::function<void()> onClick,
                            const std::string& key);
     // Any other trailing widget (a switch, a drop-down); owned by the bar.
@@ -100,12 +120,11 @@ private:
     Gtk::Box panel_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box handle_;
     std::unique_ptr<Gtk::Widget> content_;
-    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
+    FreeLater retired_;
     bool open_ = false;
     unsigned layer_ = 0;
     Gtk::Widget* layerStack_ = nullptr;
     sigc::connection keyConnection_;
-    sigc::connection retireIdle_;
     sigc::signal<void()> closed_;
 };
 
@@ -129,10 +148,9 @@ private:
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     TopBar topBar_;
     std::unique_ptr<Gtk::Widget> body_;
-    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
+    FreeLater retired_;
     BottomNotice notice_;
     std::unique_ptr<BottomSheet> sheet_;
-    sigc::connection retireIdle_;
 };
 
 // A diagonal band across one corner with a short text ("TEST · x").

@@ -23,7 +23,6 @@ namespace carrimo {
 
 namespace {
 
-constexpr std::string_view kErrorRed = "#C62828";
 // Stands in the password field in test mode; never sent.
 constexpr const char* kTestPlaceholder = "test-mode";
 
@@ -79,47 +78,29 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     // The card with the fields and the buttons.
     card_.set_margin_top(8);
-    userLabel_.set_xalign(0);
-    styleLabel(userLabel_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
     user_.set_icon_from_icon_name("avatar-default-symbolic", Gtk::ENTRY_ICON_PRIMARY);
-    user_.get_style_context()->add_class("carrimo-field");
     user_.set_activates_default(false);
     setIdentity(user_, "login-user");
     user_.signal_activate().connect([this] { showPasswordKeyboard(); });
-    card_.pack_start(userLabel_, Gtk::PACK_SHRINK);
-    card_.pack_start(user_, Gtk::PACK_SHRINK);
+    card_.pack_start(userField_, Gtk::PACK_SHRINK);
 
-    passwordLabel_.set_xalign(0);
-    styleLabel(passwordLabel_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
     password_.set_icon_from_icon_name("system-lock-screen-symbolic", Gtk::ENTRY_ICON_PRIMARY);
-    password_.get_style_context()->add_class("carrimo-field");
     password_.set_invisible_char(0x2022);
     password_.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
     password_.set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
-    password_.set_hexpand(true);
     setIdentity(password_, "login-password");
     password_.signal_activate().connect([this] { detach(go()); });
     // The eye sits inside the field's trailing end, as a real button.
     eye_.set_relief(Gtk::RELIEF_NONE);
-    eye_.set_halign(Gtk::ALIGN_END);
-    eye_.set_valign(Gtk::ALIGN_CENTER);
-    eye_.set_margin_end(4);
     setIdentity(eye_, "login-eye");
     eye_.signal_clicked().connect([this] { setObscured(!state_.obscured); });
-    auto room = Gtk::CssProvider::create();
-    room->load_from_data("entry { padding-right: 40px; }");
-    password_.get_style_context()->add_provider(room, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    passwordRow_.add(password_);
-    passwordRow_.add_overlay(eye_);
-    // Tab goes from the field to its eye, as they read.
-    passwordRow_.set_focus_chain({&password_, &eye_});
-    card_.pack_start(passwordLabel_, Gtk::PACK_SHRINK);
-    card_.pack_start(passwordRow_, Gtk::PACK_SHRINK);
+    passwordField_.setTrailing(eye_);
+    card_.pack_start(passwordField_, Gtk::PACK_SHRINK);
     setObscured(true);
 
     error_.set_xalign(0);
     error_.set_line_wrap(true);
-    styleLabel(error_, kErrorRed, 13, Pango::WEIGHT_NORMAL);
+    styleLabel(error_, theme::ErrorText, 13, Pango::WEIGHT_NORMAL);
     error_.set_no_show_all(true);
     setIdentity(error_, "login-error");
     card_.pack_start(error_, Gtk::PACK_SHRINK);
@@ -183,9 +164,9 @@ void Login::setError(Error error) {
     LoginTexts texts(inputs_.lingua);
     switch (error) {
         case Error::None: error_.set_text(""); break;
-        case Error::EmptyFields: error_.set_text(texts[10]); break;
+        case Error::EmptyFields: error_.set_text(texts.emptyFields()); break;
         case Error::Failed: error_.set_text(texts.failed()); break;
-        case Error::Biometric: error_.set_text(texts[9]); break;
+        case Error::Biometric: error_.set_text(texts.biometricFailed()); break;
     }
     error_.set_visible(error != Error::None);
 }
@@ -193,12 +174,12 @@ void Login::setError(Error error) {
 void Login::applyTexts() {
     const std::string& lingua = inputs_.lingua;
     LoginTexts texts(lingua);
-    settings_->set_tooltip_text(ClientTexts(lingua)["settings"]);
-    subtitle_.set_text(texts[1]);
-    userLabel_.set_text(texts[2]);
-    passwordLabel_.set_text(texts[3]);
-    submitLabel_.set_text(texts[6]);
-    biometric_.set_label(texts[7]);
+    nameIconButton(*settings_, ClientTexts(lingua)["settings"]);
+    subtitle_.set_text(texts.subtitle());
+    userField_.setLabel(texts.userLabel());
+    passwordField_.setLabel(texts.passwordLabel());
+    submitLabel_.set_text(texts.signIn());
+    biometric_.set_label(texts.biometricSignIn());
     test_.set_label(texts.test());
     setObscured(state_.obscured);
     setError(state_.error);
@@ -223,7 +204,7 @@ void Login::setObscured(bool obscured) {
     password_.set_visibility(!obscured);
     // An open eye offers to show the password; a crossed-out one to hide it.
     eye_.set_image_from_icon_name(obscured ? "view-reveal-symbolic" : "view-conceal-symbolic", Gtk::ICON_SIZE_BUTTON);
-    eye_.set_tooltip_text(texts[obscured ? 4 : 5]);
+    nameIconButton(eye_, obscured ? texts.showPassword() : texts.hidePassword());
 }
 
 void Login::showVersion() {
@@ -371,7 +352,7 @@ Task<void> Login::biometricLogin() {
     try {
         auto biometrics = platform().biometrics;
         if (!biometrics) throw StoreError("No biometrics");
-        bool authenticated = co_await biometrics->authenticate(LoginTexts(lingua)[8]);
+        bool authenticated = co_await biometrics->authenticate(LoginTexts(lingua).biometricReason());
         if (!authenticated) co_return;  // cancelled: no message
         auto credentials = platform().credentials;
         if (!credentials) throw StoreError("No credential store");

@@ -11,6 +11,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "screens/kit_fields.h"
 #include "screens/kit_page_stack.h"
 #include "screens/kit_widgets.h"
 #include "screens/max_width.h"
@@ -78,11 +79,10 @@ private:
     Gtk::Label title_;
     Gtk::Label subtitle_;
     Card card_{10};
-    Gtk::Label userLabel_;
-    Gtk::Entry user_;
-    Gtk::Label passwordLabel_;
-    Gtk::Overlay passwordRow_;
-    Gtk::Entry password_;
+    LabelledField userField_;
+    Gtk::Entry& user_ = userField_.entry();
+    LabelledField passwordField_;
+    Gtk::Entry& password_ = passwordField_.entry();
     Gtk::Button eye_;
     Gtk::Label error_;
     Gtk::Button submit_;

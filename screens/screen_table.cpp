@@ -14,7 +14,7 @@ std::unique_ptr<Gtk::Widget> summary(const ScreenInputs& in) {
 
 ScreenBuilder screenBuilder(int index) {
     switch (index) {
-        case 1:
+        case int(ScreenId::Home):
             return &summary;
         default:
             return nullptr;

@@ -4,12 +4,14 @@
 
 #include "app/platform.h"
 #include "screens/identity.h"
+#include "screens/kit_fields.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/kit_widgets.h"
 #include "texts/client_texts.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/languages.h"
+#include "texts/request_texts.h"
 #include "texts/settings_texts.h"
 
 namespace carrimo {
@@ -19,9 +21,7 @@ namespace {
 Gtk::Image& icon(const std::string& name, std::string_view colour) {
     auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name(name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data("image { color: " + std::string(colour) + "; }");
-    image->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    tintIcon(*image, colour);
     return *image;
 }
 
@@ -49,8 +49,9 @@ Settings::Settings(SettingsInputs inputs) : inputs_(std::move(inputs)), pendingW
     topBar().setBack({}, [this] {
         if (auto* stack = PageStack::of(*this)) stack->pop();
     }, "settings-back");
+    backButton_ = &topBar().backButton();
     saveButton_.set_relief(Gtk::RELIEF_NONE);
-    saveButton_.get_style_context()->add_class("carrimo-text-button");
+    saveButton_.get_style_context()->add_class("carrimo-text");
     setIdentity(saveButton_, "settings-save");
     saveButton_.signal_clicked().connect([this] { detach(save()); });
     topBar().addTrailing(saveButton_);
@@ -126,44 +127,27 @@ void Settings::openProfile() {
     if (auto* stack = PageStack::of(*this)) stack->push(factory(std::move(copy)));
 }
 
-Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, int title, int subtitle, bool value,
-                                 const std::string& key, std::function<void(bool)> onChange) {
-    ClientSettingsTexts texts(state_.language);
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-    row->set_margin_top(4);
-    row->set_margin_bottom(4);
-    auto& image = icon(iconName, theme::BrandNavy);
-    image.set_valign(Gtk::ALIGN_CENTER);
-    row->pack_start(image, Gtk::PACK_SHRINK);
-    auto* labels = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    auto* titleLabel = Gtk::make_managed<Gtk::Label>(texts[title]);
-    titleLabel->set_xalign(0);
-    titleLabel->set_line_wrap(true);
-    styleLabel(*titleLabel, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
-    auto* subtitleLabel = Gtk::make_managed<Gtk::Label>(texts[subtitle]);
-    subtitleLabel->set_xalign(0);
-    subtitleLabel->set_line_wrap(true);
-    styleLabel(*subtitleLabel, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
-    labels->pack_start(*titleLabel, Gtk::PACK_SHRINK);
-    labels->pack_start(*subtitleLabel, Gtk::PACK_SHRINK);
-    row->pack_start(*labels, Gtk::PACK_EXPAND_WIDGET);
-    auto* toggle = Gtk::make_managed<Gtk::Switch>();
-    toggle->set_active(value);
-    toggle->set_valign(Gtk::ALIGN_CENTER);
-    setIdentity(*toggle, key);
-    toggle->property_active().signal_changed().connect(
-        [toggle, onChange = std::move(onChange)] { onChange(toggle->get_active()); });
-    row->pack_start(*toggle, Gtk::PACK_SHRINK);
+Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, const std::string& title,
+                                 const std::string& subtitle, bool value, const std::string& key,
+                                 std::function<void(bool)> onChange) {
+    auto* row = Gtk::make_managed<SwitchRow>(iconName);
+    row->setTexts(title, subtitle);
+    Gtk::Switch& toggle = row->toggle();
+    toggle.set_active(value);
+    setIdentity(toggle, key);
+    toggle.property_active().signal_changed().connect(
+        [&toggle, onChange = std::move(onChange)] { onChange(toggle.get_active()); });
     into.pack_start(*row, Gtk::PACK_SHRINK);
     row->show_all();
-    return *toggle;
+    return toggle;
 }
 
 void Settings::rebuild() {
     const std::string lingua = state_.language;
     ClientSettingsTexts texts(lingua);
     topBar().setTitle(ClientTexts(lingua)["settings"]);
-    saveButton_.set_label(texts[0]);
+    nameIconButton(*backButton_, std::string(RequestTexts(lingua)["back"]));
+    saveButton_.set_label(texts.save());
 
     auto scroller = std::make_unique<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -192,32 +176,28 @@ void Settings::rebuild() {
     }
 
     // Language.
-    auto* heading = Gtk::make_managed<Gtk::Label>(texts[1]);
-    heading->set_xalign(0);
-    styleLabel(*heading, theme::BrandNavy, 16, Pango::WEIGHT_BOLD);
-    column->pack_start(*heading, Gtk::PACK_SHRINK);
-    auto* languageRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    languageRow->pack_start(icon("web-browser-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
-    auto* choice = Gtk::make_managed<Gtk::ComboBoxText>();
-    for (const auto& language : offeredLanguages())
-        choice->append(std::string(language.tag), std::string(language.name));
-    choice->set_active_id(lingua);  // a tag outside the list leaves it without a selection
-    choice->set_hexpand(true);
+    auto* language = Gtk::make_managed<LabelledChoice>("web-browser-symbolic");
+    language->setLabel(texts.languageHeading());
+    Gtk::ComboBoxText& choice = language->choice();
+    for (const auto& offered : offeredLanguages())
+        choice.append(std::string(offered.tag), std::string(offered.name));
+    choice.set_active_id(lingua);  // a tag outside the list leaves it without a selection
     // Keyed by the current tag: a new field for every language.
-    setIdentity(*choice, lingua);
-    choice->signal_changed().connect([this, choice] {
-        auto tag = std::string(choice->get_active_id());
+    setIdentity(choice, lingua);
+    choice.signal_changed().connect([this, &choice] {
+        auto tag = std::string(choice.get_active_id());
         if (!tag.empty() && tag != state_.language) changeLanguage(tag);
     });
-    languageRow->pack_start(*choice, Gtk::PACK_EXPAND_WIDGET);
-    column->pack_start(*languageRow, Gtk::PACK_SHRINK);
+    column->pack_start(*language, Gtk::PACK_SHRINK);
 
     // Biometric sign-in and its automatic start.
     auto* biometricCard = Gtk::make_managed<Card>();
-    auto& automatic = switchRow(*biometricCard, "system-switch-user-symbolic", 4, 5, state_.biometricAutomatic,
+    auto& automatic = switchRow(*biometricCard, "system-switch-user-symbolic", texts.automaticTitle(),
+                                texts.automaticSubtitle(), state_.biometricAutomatic,
                                 "settings-biometric-automatic", [this](bool on) { state_.biometricAutomatic = on; });
     auto* automaticRow = automatic.get_parent();
-    switchRow(*biometricCard, "auth-fingerprint-symbolic", 2, 3, state_.biometric, "settings-biometric",
+    switchRow(*biometricCard, "auth-fingerprint-symbolic", texts.biometricTitle(), texts.biometricSubtitle(),
+              state_.biometric, "settings-biometric",
               [this, automaticSwitch = &automatic, automaticRow](bool on) {
                   state_.biometric = on;
                   // Off also turns the automatic start off; it shows only while on.
@@ -230,7 +210,8 @@ void Settings::rebuild() {
 
     // Updates.
     auto* updatesCard = Gtk::make_managed<Card>();
-    switchRow(*updatesCard, "folder-download-symbolic", 6, 7, state_.updates, "settings-updates",
+    switchRow(*updatesCard, "folder-download-symbolic", texts.updatesTitle(), texts.updatesSubtitle(),
+              state_.updates, "settings-updates",
               [this](bool on) { state_.updates = on; });
     column->pack_start(*updatesCard, Gtk::PACK_SHRINK);
 

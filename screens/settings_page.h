@@ -53,14 +53,16 @@ private:
     Task<void> load(LiveToken alive);
     void rebuild();
     void openProfile();
-    Gtk::Switch& switchRow(Gtk::Box& into, const std::string& icon, int title, int subtitle, bool value,
-                           const std::string& key, std::function<void(bool)> onChange);
+    Gtk::Switch& switchRow(Gtk::Box& into, const std::string& icon, const std::string& title,
+                           const std::string& subtitle, bool value, const std::string& key,
+                           std::function<void(bool)> onChange);
 
     SettingsInputs inputs_;
     State state_;
     Task<void> pendingWrite_;
     Liveness liveness_;
     Gtk::Button saveButton_;
+    Gtk::Button* backButton_ = nullptr;
 };
 
 }  // namespace carrimo

@@ -15,6 +15,7 @@ std::string buildCss() {
         {"BrandNavy", BrandNavy},         {"BrandTeal", BrandTeal},     {"PageBackground", PageBackground},
         {"MutedText", MutedText},         {"FieldBorder", FieldBorder}, {"MenuSelection", MenuSelection},
         {"ErrorText", ErrorText},         {"Danger", Danger},           {"RowBand", RowBand},
+        {"BodyText", BodyText},           {"Ribbon", Ribbon},
     };
     for (auto& [name, value] : colours) css += "@define-color " + std::string(name) + " " + std::string(value) + ";\n";
     // Widgets opt in through style classes, so the toolkit's own look stays intact elsewhere.

@@ -14,6 +14,10 @@ inline constexpr std::string_view MenuSelection = "#087E9A";
 // Not named by the brand: error texts and destructive actions.
 inline constexpr std::string_view ErrorText = "#B3261E";
 inline constexpr std::string_view Danger = "#C2414B";
+// Long running text (the help guide's steps).
+inline constexpr std::string_view BodyText = "#1B2B3A";
+// The test-mode ribbon's band.
+inline constexpr std::string_view Ribbon = "#C2414B";
 // Every other row of a data table.
 inline constexpr std::string_view RowBand = "#F4F8FB";
 

@@ -17,6 +17,19 @@ public:
     // 10 empty fields.
     std::string operator[](std::size_t n) const;
 
+    // The rows by name.
+    std::string productWord() const { return (*this)[0]; }
+    std::string subtitle() const { return (*this)[1]; }
+    std::string userLabel() const { return (*this)[2]; }
+    std::string passwordLabel() const { return (*this)[3]; }
+    std::string showPassword() const { return (*this)[4]; }
+    std::string hidePassword() const { return (*this)[5]; }
+    std::string signIn() const { return (*this)[6]; }
+    std::string biometricSignIn() const { return (*this)[7]; }
+    std::string biometricReason() const { return (*this)[8]; }
+    std::string biometricFailed() const { return (*this)[9]; }
+    std::string emptyFields() const { return (*this)[10]; }
+
     // Error after any failed sign-in; languages without an entry (US, BR, others) get the fallback.
     std::string failed() const;
     // Label of the test button, same rule.

@@ -6,6 +6,7 @@
 #include "app/api_endpoint.h"
 #include "app/config.h"
 #include "app/root/toolkit_locale.h"
+#include "screens/identity.h"
 #include "screens/theme.h"
 #include "texts/languages.h"
 
@@ -27,16 +28,8 @@ App::App(std::unique_ptr<RootScreens> screens) : screens_(std::move(screens)) {
     theme::install();
     set_name("app-root");
 
-    ribbon_.set_text("TEST · x");
-    ribbon_.set_name("test-ribbon");
-    ribbon_.set_halign(Gtk::ALIGN_END);  // trailing: flips for right-to-left
-    ribbon_.set_valign(Gtk::ALIGN_START);
+    setIdentity(ribbon_, "test-ribbon");
     ribbon_.set_no_show_all(true);
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data(
-        "label { color: #FFFFFF; background-color: #B3261E; font-size: 10.2px; font-weight: 900;"
-        " padding: 3px 28px; }");
-    ribbon_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     add_overlay(ribbon_);
     // The ribbon never takes clicks meant for the page below it.
     set_overlay_pass_through(ribbon_, true);
@@ -47,7 +40,6 @@ App::App(std::unique_ptr<RootScreens> screens) : screens_(std::move(screens)) {
 }
 
 App::~App() {
-    retireIdle_.disconnect();
     liveness_.end();
     ApiEndpoint::unsubscribe(subscription_);
 }
@@ -170,12 +162,7 @@ void App::rebuild() {
             // it: the page is deleted here, once the current event is over
             // (the page itself may have asked for this, from a button).
             Gtk::Bin::remove();
-            retired_.emplace_back(page_);
-            if (!retireIdle_.connected())
-                retireIdle_ = Glib::signal_idle().connect([this] {
-                    retired_.clear();
-                    return false;
-                });
+            retired_.add(std::unique_ptr<Gtk::Widget>(page_));
         }
         page_ = next;
         add(*page_);

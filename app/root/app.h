@@ -14,6 +14,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "screens/kit_widgets.h"
 
 namespace carrimo {
 
@@ -92,12 +93,11 @@ private:
     bool languageChosen_ = false;
 
     Gtk::Widget* page_ = nullptr;
-    std::vector<std::unique_ptr<Gtk::Widget>> retired_;  // replaced pages, freed when idle
-    sigc::connection retireIdle_;
+    FreeLater retired_;  // replaced pages
     enum class PageKind { None, SignIn, Frame } pageKind_ = PageKind::None;
     std::string pageKey_;      // sign-in key, or the sign-in number for the frame
     unsigned long signIns_ = 0;
-    Gtk::Label ribbon_;
+    CornerRibbon ribbon_{"TEST · x"};
     int batch_ = 0;  // rebuilds are held while one handler makes several changes
     bool dirty_ = false;
     int subscription_ = 0;

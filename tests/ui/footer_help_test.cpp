@@ -9,6 +9,7 @@
 #include "screens/help_page.h"
 #include "screens/kit_page_stack.h"
 #include "tests/ui/ui_harness.h"
+#include "texts/request_texts.h"
 #include "texts/client_texts.h"
 
 namespace carrimo {
@@ -60,6 +61,7 @@ TEST_F(FooterTest, PrivacyLinkByLanguageAndContactMail) {
         SCOPED_TRACE(c.lingua);
         links_->opened.clear();
         auto& footer = show(std::make_unique<AppFooter>(c.lingua));
+        EXPECT_EQ(unnamedControls(footer), std::vector<std::string>{});
         EXPECT_TRUE(hasText(footer, c.label));
         EXPECT_TRUE(hasText(footer, std::string("· ") + build::kContactAddress));
         ASSERT_TRUE(click(need(footer, "footer-privacy")));
@@ -145,6 +147,10 @@ TEST_F(HelpTest, LanguageOfTheGuide) {
         auto& page = open(c.lingua);
         EXPECT_EQ(page.topBar().titleLabel().get_text(), c.title);
         EXPECT_EQ(buttonText(page, "help-next"), c.next);
+        // Screen readers announce the back button and the step choice in the guide's language.
+        EXPECT_EQ(accessibleNameOf(need(page, "help-back")), std::string(RequestTexts(c.lingua)["back"]));
+        EXPECT_EQ(accessibleNameOf(need(page, "help-section")), c.title);
+        EXPECT_EQ(unnamedControls(page), std::vector<std::string>{});
         bool noteShown = false;
         for (const auto& t : texts(need(page, "help-step-0")))
             noteShown = noteShown || t.find(std::string("\n\n") + c.notePrefix) != std::string::npos;

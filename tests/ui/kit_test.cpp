@@ -281,3 +281,68 @@ TEST_F(KitTest, ThemeStyleSheetParses) {
 
 }  // namespace
 }  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+
+// How the asking screen goes away while its dialog is open.
+struct GoneCase {
+    std::string name;
+    bool askText;  // the text dialog instead of the confirmation
+    std::function<void(PageStack&, Gtk::Widget&)> leave;
+};
+
+class DialogLifetimeTest : public GtkTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(DialogLifetimeTest, ADialogWhoseScreenWentAwayClosesAndAnswersNo) {
+    const GoneCase& c = GetParam();
+    auto& stack = show(std::make_unique<PageStack>());
+    stack.push(std::make_unique<Gtk::Label>("base"));
+    Gtk::Widget& screen = stack.push(std::make_unique<Gtk::Label>("asking"));
+    settle();
+    int answers = 0;
+    bool yes = true;
+    if (c.askText)
+        askText(screen, {"T", "", "", "x", "Enviar", "Cancelar", false, "gone"},
+                [&](std::optional<Glib::ustring> text) { ++answers, yes = text.has_value(); });
+    else
+        confirm(screen, {"", "Apagar?", "Apagar", "Cancelar", true, "gone"}, [&](bool ok) { ++answers, yes = ok; });
+    ASSERT_TRUE(waitFor([] { return findAnywhere("gone") && findAnywhere("gone")->get_mapped(); }));
+
+    c.leave(stack, screen);
+    ASSERT_TRUE(waitFor([&] { return answers > 0; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(yes);
+    EXPECT_TRUE(waitFor([] { return findAnywhere("gone") == nullptr; }));
+    settle();
+    EXPECT_EQ(answers, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLifetimeTest,
+    ::testing::Values(GoneCase{"ConfirmOverAPoppedPage", false, [](PageStack& s, Gtk::Widget&) { s.pop(); }},
+                      GoneCase{"AskTextOverAPoppedPage", true, [](PageStack& s, Gtk::Widget&) { s.pop(); }},
+                      GoneCase{"ConfirmOverAReplacedStack", false,
+                               [](PageStack& s, Gtk::Widget&) { s.reset(std::make_unique<Gtk::Label>("new")); }},
+                      GoneCase{"ConfirmOverADestroyedScreen", false,
+                               [](PageStack&, Gtk::Widget& screen) { gtk_widget_destroy(screen.gobj()); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(KitTest, AnAnsweredDialogNoLongerFollowsItsScreen) {
+    auto& stack = show(std::make_unique<PageStack>());
+    stack.push(std::make_unique<Gtk::Label>("base"));
+    Gtk::Widget& screen = stack.push(std::make_unique<Gtk::Label>("asking"));
+    settle();
+    std::vector<bool> answers;
+    confirm(screen, {"", "Apagar?", "Apagar", "Cancelar", true, "kept"}, [&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(waitFor([] { return findAnywhere("kept-ok") && findAnywhere("kept-ok")->get_mapped(); }));
+    click(*findAnywhere("kept-ok"));
+    ASSERT_TRUE(waitFor([] { return findAnywhere("kept") == nullptr; }));
+    stack.pop();
+    settle();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+}  // namespace
+}  // namespace carrimo

@@ -17,6 +17,7 @@
 #include "screens/settings_page.h"
 #include "services/test_session.h"
 #include "tests/ui/ui_harness.h"
+#include "texts/client_texts.h"
 #include "texts/login_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -454,6 +455,45 @@ TEST_F(LoginTest, LanguagePickedInSettingsReachesTheRootAndKeepsThePage) {
     EXPECT_TRUE(french);
     ASSERT_TRUE(waitFor([&] { return await(prefs_->getString("lang")) == std::optional<std::string>("fr-FR"); }));
 }
+
+class LoginNamesTest : public LoginTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LoginNamesTest, FieldsAndIconButtonsAreNamedInTheScreenLanguage) {
+    const std::string lingua = GetParam();
+    LoginTexts texts(lingua);
+    Login& login = showLogin(inputsIn(lingua));
+    EXPECT_EQ(accessibleNameOf(need(login, "login-user")), texts.userLabel());
+    EXPECT_EQ(accessibleNameOf(need(login, "login-password")), texts.passwordLabel());
+    EXPECT_EQ(accessibleNameOf(need(login, "login-eye")), texts.showPassword());
+    EXPECT_EQ(accessibleNameOf(need(login, "login-settings")), ClientTexts(lingua)["settings"]);
+    EXPECT_EQ(unnamedControls(login), std::vector<std::string>{});
+
+    // Each field is labelled by the label shown above it.
+    auto* user = findAs<Gtk::Entry>(login, "login-user");
+    AtkRelationSet* relations = atk_object_ref_relation_set(gtk_widget_get_accessible(GTK_WIDGET(user->gobj())));
+    AtkRelation* labelled = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    ASSERT_NE(labelled, nullptr);
+    GPtrArray* targets = atk_relation_get_target(labelled);
+    ASSERT_GE(targets->len, 1u);
+    EXPECT_STREQ(atk_object_get_name(ATK_OBJECT(g_ptr_array_index(targets, 0))), texts.userLabel().c_str());
+    g_object_unref(relations);
+    EXPECT_EQ(user->list_mnemonic_labels().size(), 1u);
+
+    // The eye's name follows what it does; another language renames everything.
+    click(need(login, "login-eye"));
+    EXPECT_EQ(accessibleNameOf(need(login, "login-eye")), texts.hidePassword());
+    login.setLingua("de-DE");
+    EXPECT_EQ(accessibleNameOf(need(login, "login-user")), LoginTexts("de-DE").userLabel());
+    EXPECT_EQ(accessibleNameOf(need(login, "login-eye")), LoginTexts("de-DE").hidePassword());
+    EXPECT_EQ(accessibleNameOf(need(login, "login-settings")), ClientTexts("de-DE")["settings"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LoginNamesTest, ::testing::Values("pt-PT", "en-GB", "fr-FR"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace carrimo

@@ -204,10 +204,11 @@ TEST_F(RootTest, TestModeRecreatesTheSignInScreenAndTestSessionsWearTheRibbon) {
         EXPECT_EQ(app.testCounter(), 0);
         EXPECT_EQ(app.ribbonShown(), c.ribbon);
         if (c.ribbon) {
-            auto* ribbon = findAs<Gtk::Label>(app, "test-ribbon");
+            auto* ribbon = findAs<CornerRibbon>(app, "test-ribbon");
             ASSERT_NE(ribbon, nullptr);
             EXPECT_TRUE(isShown(*ribbon, &app));
-            EXPECT_EQ(ribbon->get_text(), "TEST · x");
+            EXPECT_EQ(identityOf(*ribbon), "test-ribbon");
+            EXPECT_EQ(ribbon->text(), "TEST · x");
             EXPECT_EQ(ribbon->get_halign(), Gtk::ALIGN_END);
             EXPECT_EQ(ribbon->get_valign(), Gtk::ALIGN_START);
         }

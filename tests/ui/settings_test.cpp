@@ -10,6 +10,7 @@
 #include "screens/settings_page.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
+#include "texts/request_texts.h"
 #include "texts/settings_texts.h"
 
 namespace carrimo {
@@ -170,6 +171,19 @@ TEST_F(SettingsTest, ShownLanguageAndProfileEntry) {
         EXPECT_EQ(static_cast<Gtk::Button&>(need(page, "settings-save")).get_label(),
                   ClientSettingsTexts(c.textsIn)[0]);
         EXPECT_EQ(find(page, "settings-profile") != nullptr, c.profile);
+
+        // The save button wears the theme's text-button look (teal words).
+        auto* saveLabel = static_cast<Gtk::Button&>(need(page, "settings-save")).get_child();
+        ASSERT_NE(saveLabel, nullptr);
+        EXPECT_EQ(saveLabel->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL),
+                  Gdk::RGBA(Glib::ustring(std::string(theme::BrandTeal))));
+        // Screen readers announce every control by the words shown with it.
+        ClientSettingsTexts texts(c.textsIn);
+        EXPECT_EQ(accessibleNameOf(*field), texts.languageHeading());
+        EXPECT_EQ(accessibleNameOf(need(page, "settings-biometric")), texts.biometricTitle());
+        EXPECT_EQ(accessibleNameOf(need(page, "settings-updates")), texts.updatesTitle());
+        EXPECT_EQ(accessibleNameOf(need(page, "settings-back")), std::string(RequestTexts(c.textsIn)["back"]));
+        EXPECT_EQ(unnamedControls(page), std::vector<std::string>{});
     }
 }
 

@@ -114,6 +114,8 @@ TEST_F(ShellTest, LayoutFollowsTheAllocatedWidthAndKeepsTheIndex) {
         else
             EXPECT_TRUE(selected(need(shell, "nav-agenda")));
         EXPECT_TRUE(shownIn(shell, "footer-version")) << step.width;
+        // Every control of either layout has a name a screen reader can announce.
+        EXPECT_EQ(unnamedControls(shell), std::vector<std::string>{}) << step.width;
     }
 }
 

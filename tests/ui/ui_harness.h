@@ -144,6 +144,32 @@ inline bool hasText(Gtk::Widget& root, const std::string& text) {
     return false;
 }
 
+// What a screen reader announces for the widget ("" when nothing).
+inline std::string accessibleNameOf(Gtk::Widget& w) {
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(w.gobj()));
+    return name ? name : "";
+}
+
+// The shown controls of the subtree (fields, drop-downs, switches, buttons)
+// that a screen reader could not announce by name: their identity keys (or
+// type names), for a test that expects none.
+inline std::vector<std::string> unnamedControls(Gtk::Widget& root) {
+    std::vector<std::string> out;
+    forEachWidget(root, [&](Gtk::Widget& w) {
+        GtkWidget* g = w.gobj();
+        bool control = GTK_IS_ENTRY(g) || GTK_IS_COMBO_BOX(g) || GTK_IS_SWITCH(g) || GTK_IS_BUTTON(g);
+        if (!control || !isShown(w, &root)) return;
+        // The parts a drop-down is made of are announced as the drop-down.
+        for (GtkWidget* p = gtk_widget_get_parent(g); p; p = gtk_widget_get_parent(p))
+            if (GTK_IS_COMBO_BOX(p)) return;
+        if (accessibleNameOf(w).empty()) {
+            std::string key = identityOf(w);
+            out.push_back(key.empty() ? G_OBJECT_TYPE_NAME(g) : key);
+        }
+    });
+    return out;
+}
+
 // Sends a key press to the widget's window, as the keyboard would.
 inline bool sendKey(Gtk::Widget& w, guint keyval, GdkModifierType state = GdkModifierType(0)) {
     GtkWidget* top = gtk_widget_get_toplevel(w.gobj());
