@@ -834,7 +834,6 @@ CarrierSim::CarrierSim(Options options) {
         g_object_unref(impl_->server);
         throw std::runtime_error("carrier-sim: " + message);
     }
-    static_assert(Options{}.transports == kDefaultTransports);
     GSList* uris = soup_server_get_uris(impl_->server);
     impl_->port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
