@@ -22,7 +22,7 @@ void detach(Gtk::Widget& w) {
 }
 
 Gtk::Label* heading(const std::string& text) {
-    auto* label = Gtk::manage(new Gtk::Label(Glib::ustring(text).uppercase()));
+    auto* label = Gtk::make_managed<Gtk::Label>(Glib::ustring(text).uppercase());
     label->set_xalign(0);
     label->set_line_wrap(true);
     label->get_style_context()->add_class("carrimo-menu-heading");
@@ -34,22 +34,22 @@ Gtk::Label* heading(const std::string& text) {
 
 Gtk::Button* entry(const std::string& key, std::string_view icon, const std::string& text, bool selected,
                    bool chevron, std::function<void()> onTap) {
-    auto* button = Gtk::manage(new Gtk::Button());
+    auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_relief(Gtk::RELIEF_NONE);
     auto style = button->get_style_context();
     style->add_class("carrimo-menu-entry");
     if (selected) style->add_class("selected");
     setIdentity(*button, key);
-    auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-    auto* image = Gtk::manage(new Gtk::Image());
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+    auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name(std::string(icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
     row->pack_start(*image, Gtk::PACK_SHRINK);
-    auto* label = Gtk::manage(new Gtk::Label(text));
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
     label->set_xalign(0);
     label->set_line_wrap(true);
     row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     if (chevron) {
-        auto* next = Gtk::manage(new Gtk::Image());
+        auto* next = Gtk::make_managed<Gtk::Image>();
         next->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
         row->pack_end(*next, Gtk::PACK_SHRINK);
     }
@@ -84,7 +84,7 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
     ClientTexts texts(lingua);
     if (!sidePanel) {
-        auto* title = Gtk::manage(new Gtk::Label(texts["main"]));
+        auto* title = Gtk::make_managed<Gtk::Label>(texts["main"]);
         title->set_xalign(0);
         title->set_line_wrap(true);
         styleLabel(*title, theme::BrandNavy, 27, Pango::Weight(800));
@@ -147,18 +147,18 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
     setIdentity(*this, "mobile-nav");
     ClientTexts texts(lingua);
     for (const auto& item : items) {
-        auto* button = Gtk::manage(new Gtk::Button());
+        auto* button = Gtk::make_managed<Gtk::Button>();
         button->set_relief(Gtk::RELIEF_NONE);
         button->get_style_context()->add_class("carrimo-bottom-item");
         if (int(item.screen) == index) button->get_style_context()->add_class("selected");
         button->set_size_request(58, -1);
         button->set_halign(Gtk::ALIGN_CENTER);
         setIdentity(*button, "nav-" + std::string(item.key));
-        auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-        auto* image = Gtk::manage(new Gtk::Image());
+        auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+        auto* image = Gtk::make_managed<Gtk::Image>();
         image->set_from_icon_name(std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         column->pack_start(*image, Gtk::PACK_SHRINK);
-        auto* label = Gtk::manage(new Gtk::Label(texts[item.key]));
+        auto* label = Gtk::make_managed<Gtk::Label>(texts[item.key]);
         label->set_line_wrap(true);
         label->set_justify(Gtk::JUSTIFY_CENTER);
         label->set_max_width_chars(12);
@@ -357,7 +357,7 @@ void Shell::rebuild() {
 
     auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     if (wide_) {
-        auto* shell = Gtk::manage(new TabletShell(index_, record, openAction, inputs_.onLogout));
+        auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
         shell->setContent(*content_);
         shell->set_vexpand(true);
         column->pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
@@ -365,13 +365,13 @@ void Shell::rebuild() {
         content_->set_vexpand(true);
         column->pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
     }
-    auto* footerRow = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
+    auto* footerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
     footer_->set_halign(Gtk::ALIGN_CENTER);
     footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
     column->pack_start(*footerRow, Gtk::PACK_SHRINK);
     // The new-request screen has no bar: only its own back and the platform back leave it.
     if (!wide_ && std::clamp(index_, 0, kLastScreen) != int(ScreenId::NewRequest))
-        column->pack_start(*Gtk::manage(new MobileNav(index_, openAction, language)), Gtk::PACK_SHRINK);
+        column->pack_start(*Gtk::make_managed<MobileNav>(index_, openAction, language), Gtk::PACK_SHRINK);
     // The frame asks for little width in either layout, so a window narrower
     // than the wide layout's minimum can still be made and turn compact.
     auto holder = std::make_unique<Gtk::ScrolledWindow>();

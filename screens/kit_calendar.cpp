@@ -290,13 +290,13 @@ void pickDate(Gtk::Widget& parent, DatePickerOptions options, std::function<void
     setIdentity(*dialog, options.key);
 
     auto names = std::make_shared<CalendarNames>(options.lingua);
-    auto* heading = Gtk::manage(new Gtk::Label());
+    auto* heading = Gtk::make_managed<Gtk::Label>();
     heading->get_style_context()->add_class("carrimo-calendar-heading");
     heading->set_xalign(0);
     heading->set_margin_start(12);
     heading->set_margin_top(4);
     heading->set_margin_bottom(4);
-    auto* calendar = Gtk::manage(new MonthCalendar(options.lingua, options.initial, options.first, options.last));
+    auto* calendar = Gtk::make_managed<MonthCalendar>(options.lingua, options.initial, options.first, options.last);
     setIdentity(*calendar, options.key + "-calendar");
     heading->set_text(names->dayHeading(calendar->selected()));
     calendar->signal_selected().connect(

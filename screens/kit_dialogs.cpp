@@ -32,7 +32,7 @@ Gtk::Dialog* makeDialog(Gtk::Widget& parent, const Glib::ustring& title, const s
 
 Gtk::Label* addMessage(Gtk::Dialog& dialog, const Glib::ustring& message) {
     if (message.empty()) return nullptr;
-    auto* label = Gtk::manage(new Gtk::Label(message));
+    auto* label = Gtk::make_managed<Gtk::Label>(message);
     label->set_line_wrap(true);
     label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     label->set_max_width_chars(48);
@@ -119,8 +119,8 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
     addMessage(*dialog, texts.message);
     std::function<Glib::ustring()> read;
     if (texts.multiline) {
-        auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
-        auto* view = Gtk::manage(new Gtk::TextView());
+        auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+        auto* view = Gtk::make_managed<Gtk::TextView>();
         view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
         view->get_buffer()->set_text(texts.initial);
         view->get_style_context()->add_class("carrimo-field");
@@ -133,7 +133,7 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
         dialog->get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
         read = [view] { return view->get_buffer()->get_text(); };
     } else {
-        auto* entry = Gtk::manage(new Gtk::Entry());
+        auto* entry = Gtk::make_managed<Gtk::Entry>();
         entry->set_text(texts.initial);
         entry->set_placeholder_text(texts.placeholder);
         entry->set_activates_default(true);

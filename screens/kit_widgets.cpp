@@ -278,7 +278,7 @@ CornerRibbon::CornerRibbon(Glib::ustring text, Corner corner) : text_(std::move(
 }
 
 CornerRibbon& CornerRibbon::addTo(Gtk::Overlay& overlay, Glib::ustring text, Corner corner) {
-    auto* ribbon = Gtk::manage(new CornerRibbon(std::move(text), corner));
+    auto* ribbon = Gtk::make_managed<CornerRibbon>(std::move(text), corner);
     overlay.add_overlay(*ribbon);
     overlay.set_overlay_pass_through(*ribbon, true);
     ribbon->show();

@@ -85,7 +85,7 @@ std::string summaryEuros(std::optional<std::string_view> text, std::string_view 
 CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyText, std::vector<Row> rows,
                        bool weight)
     : Card(0) {
-    auto* heading = Gtk::manage(new Gtk::Label(title));
+    auto* heading = Gtk::make_managed<Gtk::Label>(title);
     heading->set_xalign(0);
     heading->set_line_wrap(true);
     heading->get_style_context()->add_class("carrimo-title");
@@ -97,7 +97,7 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     const int digits = weight ? 3 : 0;
 
     if (!(total_ > 0)) {
-        auto* empty = Gtk::manage(new Gtk::Label(emptyText));
+        auto* empty = Gtk::make_managed<Gtk::Label>(emptyText);
         empty->set_xalign(0);
         empty->set_margin_top(18);
         empty->get_style_context()->add_class("carrimo-muted");
@@ -107,16 +107,16 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     }
 
     AppFormats formats(lingua);
-    row_ = Gtk::manage(new WidthWatch(Gtk::ORIENTATION_HORIZONTAL, 24));
+    row_ = Gtk::make_managed<WidthWatch>(Gtk::ORIENTATION_HORIZONTAL, 24);
     row_->set_margin_top(18);
 
-    auto* ring = Gtk::manage(new Gtk::Overlay());
-    pie_ = Gtk::manage(new PiePainter(kPie));
+    auto* ring = Gtk::make_managed<Gtk::Overlay>();
+    pie_ = Gtk::make_managed<PiePainter>(kPie);
     pie_->setValues(values);
     // The disc comes from the painter; the total above it is a label of its own.
     pie_->setCentre(kDisc, "");
     ring->add(*pie_);
-    auto* sum = Gtk::manage(new Gtk::Label(formats.number(digits, total_)));
+    auto* sum = Gtk::make_managed<Gtk::Label>(formats.number(digits, total_));
     styleLabel(*sum, theme::BrandNavy, 15, Pango::WEIGHT_BOLD);
     sum->set_halign(Gtk::ALIGN_CENTER);
     sum->set_valign(Gtk::ALIGN_CENTER);
@@ -127,13 +127,13 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     pieBox_ = ring;
     row_->pack_start(*ring, Gtk::PACK_SHRINK);
 
-    auto* legend = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    auto* legend = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
     legend->set_valign(Gtk::ALIGN_CENTER);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!(values[i] > 0)) continue;  // left out, but its position keeps its colour
-        auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-        line->pack_start(*Gtk::manage(new LegendSquare(kChartPalette[i % 6] & 0xFFFFFF)), Gtk::PACK_SHRINK);
-        auto* cargo = Gtk::manage(new Gtk::Label(rows[i].get("Carga")));
+        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+        line->pack_start(*Gtk::make_managed<LegendSquare>(kChartPalette[i % 6] & 0xFFFFFF), Gtk::PACK_SHRINK);
+        auto* cargo = Gtk::make_managed<Gtk::Label>(rows[i].get("Carga"));
         cargo->set_xalign(0);
         cargo->set_line_wrap(true);
         line->pack_start(*cargo, Gtk::PACK_EXPAND_WIDGET);

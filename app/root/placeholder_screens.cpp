@@ -14,7 +14,7 @@ namespace {
 class PlaceholderScreens : public RootScreens {
 public:
     Gtk::Widget* makeSignIn(const SignInInputs& in) override {
-        return Gtk::manage(new SignInScreen({in.onSignedIn, in.onLanguage, in.onTest, in.testMode, in.locale}));
+        return Gtk::make_managed<SignInScreen>(LoginInputs{in.onSignedIn, in.onLanguage, in.onTest, in.testMode, in.locale});
     }
     // A language change keeps the screen, its fields and any page opened on top.
     bool updateSignIn(Gtk::Widget& page, const SignInInputs& in) override {
@@ -30,7 +30,7 @@ public:
         return screen && screen->login().state().busy;
     }
     Gtk::Widget* makeFrame(const FrameInputs& in) override {
-        return Gtk::manage(new Shell({in.session, in.onLogout, in.onLanguage}));
+        return Gtk::make_managed<Shell>(ShellInputs{in.session, in.onLogout, in.onLanguage});
     }
     bool updateFrame(Gtk::Widget& page, const FrameInputs& in) override {
         return Shell::update(page, {in.session, in.onLogout, in.onLanguage});
@@ -38,9 +38,9 @@ public:
 
 private:
     static Gtk::Widget* page(const std::string& name, const std::string& detail) {
-        auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
         box->set_name(name);
-        auto* label = Gtk::manage(new Gtk::Label(detail));
+        auto* label = Gtk::make_managed<Gtk::Label>(detail);
         label->set_vexpand(true);
         box->pack_start(*label);
         box->show_all();

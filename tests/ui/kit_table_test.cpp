@@ -187,29 +187,32 @@ TEST_F(TableTest, RowsAlternateTheBandColourByShownPosition) {
 }
 
 TEST_F(TableTest, TwoLineCellsKeepTwoLinesAndEllipsiseLongTexts) {
-    auto oneLine = rowArea(showTable(5), 0).get_height();
-    TearDown();
-    SetUp();
     items_ = makeItems(5);
-    auto& table = showTable(5, true);
-    int twoLines = rowArea(table, 0).get_height();
-    EXPECT_GT(twoLines, oneLine * 3 / 2);
-    TearDown();
-    SetUp();
+    std::vector<Item> longItems = makeItems(5);
+    longItems[0].name = std::string(400, 'W');
+    longItems[0].city = std::string(400, 'M');
+    // Three tables side by side: one line, two lines, two lines with a very long first row.
+    auto& box = show(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0), 700, 600);
+    auto* oneLine = Gtk::make_managed<DataTable>("one-line", columns(false));
+    auto* twoLines = Gtk::make_managed<DataTable>("two-lines", columns(true));
+    auto longColumns = columns(true);
+    longColumns[0].text = [&](std::size_t r) { return longItems[r].name; };
+    longColumns[0].detail = [&](std::size_t r) { return longItems[r].city; };
+    auto* longTable = Gtk::make_managed<DataTable>("long", std::move(longColumns));
+    for (DataTable* table : {oneLine, twoLines, longTable}) {
+        table->setRows(5);
+        box.pack_start(*table, Gtk::PACK_EXPAND_WIDGET);
+    }
+    box.show_all();
+    settle();
+    int one = rowArea(*oneLine, 0).get_height();
+    int two = rowArea(*twoLines, 0).get_height();
+    EXPECT_GT(two, one * 3 / 2);
     // The first row sets every row's height: a very long text stays on its two lines.
-    auto& longTable = [&]() -> DataTable& {
-        items_ = makeItems(5);
-        items_[0].name = std::string(400, 'W');
-        items_[0].city = std::string(400, 'M');
-        auto& t = show(std::make_unique<DataTable>("test-table", columns(true)), 700, 400);
-        t.setRows(items_.size());
-        settle();
-        return t;
-    }();
-    EXPECT_EQ(rowArea(longTable, 0).get_height(), twoLines);
-    EXPECT_EQ(cellName(longTable, 0, 0), std::string(400, 'W') + "\n" + std::string(400, 'M'));
+    EXPECT_EQ(rowArea(*longTable, 0).get_height(), two);
+    EXPECT_EQ(cellName(*longTable, 0, 0), std::string(400, 'W') + "\n" + std::string(400, 'M'));
     // Both directions scroll: the long text does not widen the column.
-    EXPECT_EQ(longTable.view().get_column(0)->get_width(), 140);
+    EXPECT_EQ(longTable->view().get_column(0)->get_width(), 140);
 }
 
 struct KeyCase {

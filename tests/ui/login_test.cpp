@@ -46,11 +46,6 @@ public:
     }
 };
 
-template <class T>
-T await(const Task<T>& task) {
-    if (!waitFor([&] { return task.done(); })) throw std::runtime_error("task did not finish");
-    return task.get();
-}
 
 LoginInputs inputsIn(std::string lingua, bool testMode = false) {
     LoginInputs in;

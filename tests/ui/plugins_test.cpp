@@ -17,12 +17,6 @@ using namespace carrimo::ui;
 
 namespace {
 
-template <class T>
-T run(const Task<T>& t) {
-    // Each plugin call answers by itself (the store within its own time limit).
-    while (!t.done()) g_main_context_iteration(nullptr, TRUE);
-    return t.get();
-}
 
 bool inChild() { return g_getenv("PLUGINS_TEST_CHILD") != nullptr; }
 
@@ -84,18 +78,18 @@ TEST_F(PluginsTest, CredentialStoreKeepsOneSecretUntilRemoved) {
     EXPECT_EQ(engine_view_lookup_plugin(view_, "unknown"), nullptr);
     PluginCredentialStore store(table);
     try {
-        run(store.remove());
+        await(store.remove());
     } catch (const StoreError& e) {
         GTEST_SKIP() << "no Secret Service: " << e.what();
     }
-    EXPECT_EQ(run(store.read()), "");
+    EXPECT_EQ(await(store.read()), "");
     for (const char* secret : {"first", "sécond pässword ✓", "first"}) {
-        run(store.write(secret));
-        EXPECT_EQ(run(store.read()), secret);
+        await(store.write(secret));
+        EXPECT_EQ(await(store.read()), secret);
     }
-    run(store.remove());
-    EXPECT_EQ(run(store.read()), "");
-    run(store.remove());  // nothing stored: still fine
+    await(store.remove());
+    EXPECT_EQ(await(store.read()), "");
+    await(store.remove());  // nothing stored: still fine
 }
 
 TEST_F(PluginsTest, CredentialStoreFailsWithoutASecretService) {
@@ -108,9 +102,9 @@ TEST_F(PluginsTest, CredentialStoreFailsWithoutASecretService) {
         return;
     }
     PluginCredentialStore store(published<SecureStoreInterface>(SECURE_STORE_PLUGIN_NAME));
-    EXPECT_THROW(run(store.read()), StoreError);
-    EXPECT_THROW(run(store.write("x")), StoreError);
-    EXPECT_THROW(run(store.remove()), StoreError);
+    EXPECT_THROW(await(store.read()), StoreError);
+    EXPECT_THROW(await(store.write("x")), StoreError);
+    EXPECT_THROW(await(store.remove()), StoreError);
 }
 
 TEST_F(PluginsTest, LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop) {
@@ -155,7 +149,7 @@ TEST_F(PluginsTest, LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop) {
     std::string expected;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
-        EXPECT_EQ(run(opener.open(c.uri)), c.opened);
+        EXPECT_EQ(await(opener.open(c.uri)), c.opened);
         if (c.opened) expected += std::string(c.uri) + "\n";
     }
     auto contents = [&] {

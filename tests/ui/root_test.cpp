@@ -73,11 +73,6 @@ private:
     std::shared_ptr<PreferencesStore> inner_;
 };
 
-template <class T>
-T run(const Task<T>& t) {
-    EXPECT_TRUE(waitFor([&] { return t.done(); }));
-    return t.get();
-}
 
 class RootTest : public GtkTest {
 protected:
@@ -108,7 +103,6 @@ protected:
         if (first) first(*app);
         return show(std::move(app));
     }
-    static void finish(const Task<void>& t) { ASSERT_TRUE(waitFor([&] { return t.done(); })); }
 
     std::string dir_;
     std::shared_ptr<PreferencesFile> file_;
@@ -128,13 +122,13 @@ TEST_F(RootTest, StoredLanguageAppliesAtStartUnlessTheUserPickedOneFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         g_remove(file_->path().c_str());
-        if (c.stored) run(file_->setString("lang", *c.stored));
+        if (c.stored) await(file_->setString("lang", *c.stored));
         App& app = start([&](App& fresh) {
             ASSERT_FALSE(screens->signIns.empty());
             EXPECT_EQ(screens->signIns.back().locale, "pt-PT");  // before loading completes
             if (c.picked) fresh.changeLanguage(*c.picked);
         });
-        finish(app.startup());
+        await(app.startup());
         EXPECT_EQ(app.localeTag(), c.locale);
         EXPECT_EQ(screens->signIns.back().locale, c.locale);
         EXPECT_EQ(screens->signIns.back().key, kDefault + ":0");
@@ -155,7 +149,7 @@ TEST_F(RootTest, SessionLinguaDecidesTheLanguageUntilSignOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frameLocale);
         App& app = start();
-        finish(app.startup());
+        await(app.startup());
         app.signedIn(Session{{"Sessao", "g"}, {"Name", "Ana"}, {"Lingua", "GB"}});
         ASSERT_EQ(screens->frames.size(), 1u);
         EXPECT_EQ(screens->frames.back().locale, "en-GB");
@@ -172,14 +166,14 @@ TEST_F(RootTest, SessionLinguaDecidesTheLanguageUntilSignOut) {
         EXPECT_FALSE(app.session());
         EXPECT_EQ(app.page(), find(app, "sign-in"));
         EXPECT_EQ(screens->signIns.back().locale, c.afterSignOut);
-        finish(app.lastReload());
+        await(app.lastReload());
         GtkTest::TearDown();
     }
 }
 
 TEST_F(RootTest, TestModeRecreatesTheSignInScreenAndTestSessionsWearTheRibbon) {
     App& app = start();
-    finish(app.startup());
+    await(app.startup());
     EXPECT_EQ(app.signInKey(), kDefault + ":0");
     EXPECT_FALSE(screens->signIns.back().testMode);
     auto made = screens->signIns.size();
@@ -221,9 +215,9 @@ TEST_F(RootTest, TestModeRecreatesTheSignInScreenAndTestSessionsWearTheRibbon) {
 }
 
 TEST_F(RootTest, SigningOutOfATestSessionRestoresTheStoredAddress) {
-    run(file_->setString("api", kStored));
+    await(file_->setString("api", kStored));
     App& app = start();
-    finish(app.startup());
+    await(app.startup());
     EXPECT_EQ(ApiEndpoint::current(), kStored);
 
     app.startTest();
@@ -231,7 +225,7 @@ TEST_F(RootTest, SigningOutOfATestSessionRestoresTheStoredAddress) {
     EXPECT_EQ(ApiEndpoint::current(), kTest);
     app.logout();
     EXPECT_FALSE(TestAccess::apiSelected);
-    finish(app.lastReload());
+    await(app.lastReload());
     EXPECT_EQ(ApiEndpoint::current(), kStored);
     EXPECT_FALSE(screens->signIns.back().testMode);
     EXPECT_EQ(screens->signIns.back().key, kStored + ":0");
@@ -240,7 +234,7 @@ TEST_F(RootTest, SigningOutOfATestSessionRestoresTheStoredAddress) {
 
 TEST_F(RootTest, ReplacedPagesAreFreed) {
     App& app = start();
-    finish(app.startup());
+    await(app.startup());
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -258,7 +252,7 @@ TEST_F(RootTest, ReplacedPagesAreFreed) {
         step.act();
         EXPECT_TRUE(waitFor([&] { return freed; }, std::chrono::seconds(5)));
     }
-    finish(app.lastReload());
+    await(app.lastReload());
 }
 
 // The toolkit's own texts follow the window's language where the system has
@@ -309,7 +303,7 @@ TEST_P(ToolkitTextsTest, TextFieldMenuSpeaksTheWindowLanguage) {
     if (!probe) GTEST_SKIP() << "this system has no " << c.posix << " locale (scripts/setup makes it)";
     freelocale(probe);
     App& app = start();
-    finish(app.startup());
+    await(app.startup());
     app.changeLanguage(c.tag);
     // A field made afterwards, as a screen would make it.
     Gtk::Window window;

@@ -18,11 +18,6 @@ namespace {
 
 using namespace carrimo::ui;
 
-template <class T>
-T await(const Task<T>& task) {
-    if (!waitFor([&] { return task.done(); })) throw std::runtime_error("task did not finish");
-    return task.get();
-}
 
 // The real file store, noting the order in which writes finish.
 class OrderNotingPreferences : public PreferencesStore {

@@ -146,7 +146,9 @@ TEST_F(ShellTest, OneFooterThroughLanguageChanges) {
     }
 }
 
-TEST_F(ShellTest, MenuEntriesOpenTheirScreensAndPagesOnTop) {
+class ShellLayoutTest : public ShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShellLayoutTest, MenuEntriesOpenTheirScreensAndPagesOnTop) {
     struct Case {
         std::string key;
         int index;  // -1: the index stays
@@ -154,7 +156,8 @@ TEST_F(ShellTest, MenuEntriesOpenTheirScreensAndPagesOnTop) {
     const Case cases[] = {{"menu-home", 1},   {"menu-agenda", 3}, {"menu-request", 7},  {"menu-drafts", 8},
                           {"menu-confirmed", 9}, {"menu-history", 12}, {"menu-ai", 6}, {"menu-statement", 4},
                           {"menu-debt", 5},   {"menu-settings", -1}, {"menu-help", -1}};
-    for (int width : {1100, 700}) {
+    {
+        const int width = GetParam();
         auto& shell = showShell(width);
         const bool compact = width < Shell::kWideFrom;
         if (compact) {
@@ -195,11 +198,11 @@ TEST_F(ShellTest, MenuEntriesOpenTheirScreensAndPagesOnTop) {
         ASSERT_TRUE(click(need(shell, compact ? "nav-more" : "menu-home")));
         ASSERT_TRUE(click(need(shell, "menu-logout")));
         EXPECT_EQ(logouts_, 1);
-        logouts_ = 0;
-        TearDown();
-        SetUp();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShellLayoutTest, ::testing::Values(1100, 700),
+                         [](const auto& info) { return info.param >= Shell::kWideFrom ? "Wide" : "Compact"; });
 
 TEST_F(ShellTest, CompactBackAndBottomBarLeadToTheMenu) {
     auto& shell = showShell(600);

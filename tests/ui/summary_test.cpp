@@ -64,35 +64,49 @@ protected:
     std::vector<int> opened_;
 };
 
-TEST_F(SummaryTest, CardsByLevelWithValuesAsSentAndMoneyRoundedAwayFromZero) {
-    struct Case {
-        std::string level;
-        Fields fields;
-        std::vector<std::pair<std::string, std::string>> expected;  // card key -> shown value
-    };
-    const std::string zero = "0,00" + kNbsp + "€";
-    const Case cases[] = {
-        {"7",
-         {{"Transportes", "007"}, {"Rascunhos", "12"}, {"Divida", "-0,015"}},
-         {{"Transportes", "007"}, {"Proximos", "0"}, {"Rascunhos", "12"}, {"NaoFacturados", "0"},
-          {"Divida", "-0,02" + kNbsp + "€"}, {"PorFacturar", zero}}},
-        {"7",
-         {{"Divida", "0,0149"}, {"PorFacturar", "0,0049"}},
-         {{"Divida", "0,01" + kNbsp + "€"}, {"PorFacturar", zero}}},
-        {"7", {{"Divida", "1.234,56"}, {"PorFacturar", ""}}, {{"Divida", "1" + kNbsp + "234,56" + kNbsp + "€"}, {"PorFacturar", zero}}},
-        {"3", {{"Divida", "10,00"}, {"Aceites", "x"}}, {{"Aceites", "x"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}},
-        {"", {{"Divida", "10,00"}}, {{"Pendentes", "0"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("level " + c.level + ", first field " + c.fields.front().first);
-        server_->reply(okReply(summaryAnswer({c.fields})));
-        auto& page = showSummary(session(c.level));
-        ASSERT_EQ(page.state().phase, SummaryState::Phase::Ready);
-        for (const auto& [key, value] : c.expected) EXPECT_EQ(cardValue(page, key), value) << key;
-        TearDown();
-        SetUp();
-    }
+struct CardsCase {
+    std::string name;
+    std::string level;
+    Fields fields;
+    std::vector<std::pair<std::string, std::string>> expected;  // card key -> shown value
+};
+
+class SummaryCardsTest : public SummaryTest, public ::testing::WithParamInterface<CardsCase> {};
+
+TEST_P(SummaryCardsTest, CardsByLevelWithValuesAsSentAndMoneyRoundedAwayFromZero) {
+    const CardsCase& c = GetParam();
+    server_->reply(okReply(summaryAnswer({c.fields})));
+    auto& page = showSummary(session(c.level));
+    ASSERT_EQ(page.state().phase, SummaryState::Phase::Ready);
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(cardValue(page, key), value) << key;
 }
+
+const std::string kZero = "0,00" + kNbsp + "€";
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SummaryCardsTest,
+    ::testing::Values(
+        CardsCase{"FullAccessHalfCentAwayFromZero",
+                  "7",
+                  {{"Transportes", "007"}, {"Rascunhos", "12"}, {"Divida", "-0,015"}},
+                  {{"Transportes", "007"}, {"Proximos", "0"}, {"Rascunhos", "12"}, {"NaoFacturados", "0"},
+                   {"Divida", "-0,02" + kNbsp + "€"}, {"PorFacturar", kZero}}},
+        CardsCase{"FullAccessBelowHalfCents",
+                  "7",
+                  {{"Divida", "0,0149"}, {"PorFacturar", "0,0049"}},
+                  {{"Divida", "0,01" + kNbsp + "€"}, {"PorFacturar", kZero}}},
+        CardsCase{"FullAccessGroupedAndEmpty",
+                  "7",
+                  {{"Divida", "1.234,56"}, {"PorFacturar", ""}},
+                  {{"Divida", "1" + kNbsp + "234,56" + kNbsp + "€"}, {"PorFacturar", kZero}}},
+        CardsCase{"OtherLevelHasNoMoneyCards",
+                  "3",
+                  {{"Divida", "10,00"}, {"Aceites", "x"}},
+                  {{"Aceites", "x"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}},
+        CardsCase{"NoLevelHasNoMoneyCards",
+                  "",
+                  {{"Divida", "10,00"}},
+                  {{"Pendentes", "0"}, {"Divida", "<none>"}, {"PorFacturar", "<none>"}}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SummaryTest, CardsShowLabelsAndOpenTheirScreens) {
     server_->reply(okReply(summaryAnswer({{{"Transportes", "3"}}})));
@@ -113,75 +127,88 @@ TEST_F(SummaryTest, CardsShowLabelsAndOpenTheirScreens) {
     EXPECT_EQ(backs_, 1);
 }
 
-TEST_F(SummaryTest, UpdatedLineReplacesTheTimeSeparator) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"2025-04-15T10:30:00", "Atualizado: 2025-04-15 10:30:00"},
-        {"", ""},
-    };
-    for (const auto& [sent, shown] : cases) {
-        server_->reply(okReply(summaryAnswer({{{"Actualizado", sent}}})));
-        auto& page = showSummary(session("7"));
-        auto* line = findAs<Gtk::Label>(page, "summary-updated");
-        if (shown.empty())
-            EXPECT_EQ(line, nullptr);
-        else
-            EXPECT_TRUE(line && line->get_text() == shown) << sent;
-        TearDown();
-        SetUp();
-    }
+struct UpdatedCase {
+    std::string name, sent, shown;  // shown "": no line
+};
+
+class SummaryUpdatedTest : public SummaryTest, public ::testing::WithParamInterface<UpdatedCase> {};
+
+TEST_P(SummaryUpdatedTest, UpdatedLineReplacesTheTimeSeparator) {
+    const UpdatedCase& c = GetParam();
+    server_->reply(okReply(summaryAnswer({{{"Actualizado", c.sent}}})));
+    auto& page = showSummary(session("7"));
+    auto* line = findAs<Gtk::Label>(page, "summary-updated");
+    if (c.shown.empty())
+        EXPECT_EQ(line, nullptr);
+    else
+        EXPECT_TRUE(line && line->get_text() == c.shown) << c.sent;
 }
 
-TEST_F(SummaryTest, ChartLegendsColoursAndEmptyCharts) {
-    AppFormats pt("PT");
-    const std::string all = pt.percent(1.0, 1);
-    struct Case {
-        std::vector<std::vector<std::string>> rows;
-        std::string chart;
-        // legend line key -> its texts; empty: the chart shows "Sem dados"
-        std::vector<std::pair<std::string, std::vector<std::string>>> legend;
-        std::string total;
-    };
-    const Case cases[] = {
-        {{{"Todos", "A", "0"}, {"Todos", "B", "5"}},
-         "Todos",
-         {{"legend-1-colour-1", {"B", "5 · " + all}}},
-         "5"},
-        {{{"Dias30", "A", "-3"}, {"Dias30", "B", "x"}, {"Dias30", "C", "0"}}, "Dias30", {}, ""},
-        {{}, "Peso30", {}, ""},
-        {{{"Peso30", "A", "1,5"}, {"Peso30", "B", "2.5"}},
-         "Peso30",
-         {{"legend-1-colour-1", {"B", "2,500 · " + all}}},
-         "2,500"},
-        {{{"Todos", "A", "1"}, {"Todos", "B", "1"}, {"Todos", "C", "1"}, {"Todos", "D", "1"}, {"Todos", "E", "1"},
-          {"Todos", "F", "1"}, {"Todos", "G", "2"}},
-         "Todos",
-         {{"legend-0-colour-0", {"A", "1 · " + pt.percent(0.125, 1)}},
-          {"legend-6-colour-0", {"G", "2 · " + pt.percent(0.25, 1)}}},
-         "8"},
-        {{{"Dias30", "A", "18000"}}, "Dias30", {{"legend-0-colour-0", {"A", "18" + kNbsp + "000 · " + all}}},
-         "18" + kNbsp + "000"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chart + " with " + std::to_string(c.rows.size()) + " rows");
-        server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}}, c.rows)));
-        auto& page = showSummary(session("7"));
-        auto& chart = need(page, "summary-chart-" + c.chart);
-        std::string title = ClientTexts("PT")[c.chart == "Todos" ? "chartAll" : c.chart == "Dias30" ? "chart30" : "chartWeight"];
-        EXPECT_TRUE(hasText(chart, title));
-        if (c.legend.empty()) {
-            EXPECT_TRUE(hasText(chart, "Sem dados"));
-        } else {
-            EXPECT_FALSE(hasText(chart, "Sem dados"));
-            for (const auto& [key, shown] : c.legend) EXPECT_EQ(texts(need(chart, key)), shown) << key;
-            EXPECT_TRUE(hasText(chart, c.total));
-        }
-        // Left-out rows have no line of their own.
-        EXPECT_EQ(find(chart, "legend-0-colour-0") != nullptr,
-                  std::any_of(c.legend.begin(), c.legend.end(), [](auto& l) { return l.first == "legend-0-colour-0"; }));
-        TearDown();
-        SetUp();
+INSTANTIATE_TEST_SUITE_P(Lines, SummaryUpdatedTest,
+                         ::testing::Values(UpdatedCase{"DateAndTime", "2025-04-15T10:30:00",
+                                                       "Atualizado: 2025-04-15 10:30:00"},
+                                           UpdatedCase{"EmptyHasNoLine", "", ""}),
+                         [](const auto& info) { return info.param.name; });
+
+struct ChartCase {
+    std::string name;
+    std::vector<std::vector<std::string>> rows;
+    std::string chart;
+    // legend line key -> its texts; empty: the chart shows "Sem dados"
+    std::vector<std::pair<std::string, std::vector<std::string>>> legend;
+    std::string total;
+};
+
+class SummaryChartTest : public SummaryTest, public ::testing::WithParamInterface<ChartCase> {};
+
+TEST_P(SummaryChartTest, ChartLegendsColoursAndEmptyCharts) {
+    const ChartCase& c = GetParam();
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}}, c.rows)));
+    auto& page = showSummary(session("7"));
+    auto& chart = need(page, "summary-chart-" + c.chart);
+    std::string title = ClientTexts("PT")[c.chart == "Todos" ? "chartAll" : c.chart == "Dias30" ? "chart30" : "chartWeight"];
+    EXPECT_TRUE(hasText(chart, title));
+    if (c.legend.empty()) {
+        EXPECT_TRUE(hasText(chart, "Sem dados"));
+    } else {
+        EXPECT_FALSE(hasText(chart, "Sem dados"));
+        for (const auto& [key, shown] : c.legend) EXPECT_EQ(texts(need(chart, key)), shown) << key;
+        EXPECT_TRUE(hasText(chart, c.total));
     }
+    // Left-out rows have no line of their own.
+    EXPECT_EQ(find(chart, "legend-0-colour-0") != nullptr,
+              std::any_of(c.legend.begin(), c.legend.end(), [](auto& l) { return l.first == "legend-0-colour-0"; }));
 }
+
+const std::string kAll = AppFormats("PT").percent(1.0, 1);
+INSTANTIATE_TEST_SUITE_P(
+    Charts, SummaryChartTest,
+    ::testing::Values(
+        ChartCase{"ZeroRowLeftOut",
+                  {{"Todos", "A", "0"}, {"Todos", "B", "5"}},
+                  "Todos",
+                  {{"legend-1-colour-1", {"B", "5 · " + kAll}}},
+                  "5"},
+        ChartCase{"NothingPositiveIsEmpty", {{"Dias30", "A", "-3"}, {"Dias30", "B", "x"}, {"Dias30", "C", "0"}}, "Dias30", {}, ""},
+        ChartCase{"NoRowsIsEmpty", {}, "Peso30", {}, ""},
+        ChartCase{"WeightWithThreeDecimals",
+                  {{"Peso30", "A", "1,5"}, {"Peso30", "B", "2.5"}},
+                  "Peso30",
+                  {{"legend-1-colour-1", {"B", "2,500 · " + kAll}}},
+                  "2,500"},
+        ChartCase{"SeventhRowTakesTheFirstColourAgain",
+                  {{"Todos", "A", "1"}, {"Todos", "B", "1"}, {"Todos", "C", "1"}, {"Todos", "D", "1"},
+                   {"Todos", "E", "1"}, {"Todos", "F", "1"}, {"Todos", "G", "2"}},
+                  "Todos",
+                  {{"legend-0-colour-0", {"A", "1 · " + AppFormats("PT").percent(0.125, 1)}},
+                   {"legend-6-colour-0", {"G", "2 · " + AppFormats("PT").percent(0.25, 1)}}},
+                  "8"},
+        ChartCase{"GroupedTotal",
+                  {{"Dias30", "A", "18000"}},
+                  "Dias30",
+                  {{"legend-0-colour-0", {"A", "18" + kNbsp + "000 · " + kAll}}},
+                  "18" + kNbsp + "000"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
     auto pixel = [](const std::vector<double>& values, int x, int y) {
@@ -237,33 +264,39 @@ TEST_F(SummaryTest, CardColumnsFollowTheAllocatedWidth) {
     }
 }
 
-TEST_F(SummaryTest, FailuresShowTheReadErrorAndRefreshRetries) {
-    const std::string readError(RequestTexts("PT")["readError"]);
-    const SoapTestServer::Reply failures[] = {
-        okReply(summaryAnswer({{{"Transportes", "1"}}, {{"Transportes", "2"}}})),  // two records
-        okReply(summaryAnswer({})),                                                // none
-        okReply(testing::soapAnswer("<Resposta><Error>Sessão expirada</Error></Resposta>")),
-        {500, "text/html", "<html>down</html>", false},
-        okReply(summaryAnswer({{{"Divida", "1,234.56"}}})),  // an amount the parser rejects
-    };
-    for (const auto& failure : failures) {
-        SCOPED_TRACE(failure.body.substr(failure.body.size() > 300 ? 250 : 0, 80));
-        server_->reply(failure);
-        auto& page = showSummary(session("7"));
-        EXPECT_EQ(page.state().phase, SummaryState::Phase::Failed);
-        EXPECT_TRUE(hasText(need(page, "summary-error"), readError));
-        EXPECT_EQ(find(page, "summary-card-Transportes"), nullptr);
-        EXPECT_TRUE(isShown(need(page, "summary-refresh")));
+struct FailureCase {
+    std::string name;
+    SoapTestServer::Reply reply;
+};
 
-        server_->reply(okReply(summaryAnswer({{{"Transportes", "4"}}})));
-        ASSERT_TRUE(click(need(page, "summary-refresh")));
-        EXPECT_TRUE(find(page, "summary-progress") && isShown(need(page, "summary-progress")));
-        ASSERT_TRUE(waitFor([&] { return page.state().phase == SummaryState::Phase::Ready; }));
-        EXPECT_EQ(cardValue(page, "Transportes"), "4");
-        TearDown();
-        SetUp();
-    }
+class SummaryFailureTest : public SummaryTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SummaryFailureTest, FailuresShowTheReadErrorAndRefreshRetries) {
+    const std::string readError(RequestTexts("PT")["readError"]);
+    server_->reply(GetParam().reply);
+    auto& page = showSummary(session("7"));
+    EXPECT_EQ(page.state().phase, SummaryState::Phase::Failed);
+    EXPECT_TRUE(hasText(need(page, "summary-error"), readError));
+    EXPECT_EQ(find(page, "summary-card-Transportes"), nullptr);
+    EXPECT_TRUE(isShown(need(page, "summary-refresh")));
+
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "4"}}})));
+    ASSERT_TRUE(click(need(page, "summary-refresh")));
+    EXPECT_TRUE(find(page, "summary-progress") && isShown(need(page, "summary-progress")));
+    ASSERT_TRUE(waitFor([&] { return page.state().phase == SummaryState::Phase::Ready; }));
+    EXPECT_EQ(cardValue(page, "Transportes"), "4");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SummaryFailureTest,
+    ::testing::Values(
+        FailureCase{"TwoRecords", okReply(summaryAnswer({{{"Transportes", "1"}}, {{"Transportes", "2"}}}))},
+        FailureCase{"NoRecord", okReply(summaryAnswer({}))},
+        FailureCase{"ServiceError",
+                    okReply(testing::soapAnswer("<Resposta><Error>Sessão expirada</Error></Resposta>"))},
+        FailureCase{"ServerError", {500, "text/html", "<html>down</html>", false}},
+        FailureCase{"AmountTheParserRejects", okReply(summaryAnswer({{{"Divida", "1,234.56"}}}))}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(SummaryTest, OnlyTheNewestRefreshIsShown) {
     server_->reply({200, "text/xml; charset=utf-8", "", true});  // the first answer waits
@@ -305,18 +338,20 @@ TEST_F(SummaryTest, AnotherLanguageReadsAgainInThatLanguage) {
     EXPECT_EQ(cardValue(page, "Divida"), "5,00" + kNbsp + "€");
 }
 
-TEST_F(SummaryTest, ChartsStandBesideTheirLegendOnlyWhenWide) {
+class ChartWidthTest : public SummaryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChartWidthTest, ChartsStandBesideTheirLegendOnlyWhenWide) {
+    const int width = GetParam();
     Row a{{"Grafico", "Todos"}, {"Carga", "Paletes"}, {"Valor", "3"}};
-    for (int width : {420, 900}) {
-        auto& chart = show(std::make_unique<CargoChart>("PT", "T", "Sem dados", std::vector<Row>{a}, false), width, 400);
-        settle();
-        int inner = chart.pie()->get_parent()->get_parent()->get_allocated_width();
-        EXPECT_EQ(chart.sideBySide(), inner >= CargoChart::kSideBySideFrom) << width;
-        EXPECT_EQ(chart.sideBySide(), width == 900);
-        TearDown();
-        SetUp();
-    }
+    auto& chart = show(std::make_unique<CargoChart>("PT", "T", "Sem dados", std::vector<Row>{a}, false), width, 400);
+    settle();
+    int inner = chart.pie()->get_parent()->get_parent()->get_allocated_width();
+    EXPECT_EQ(chart.sideBySide(), inner >= CargoChart::kSideBySideFrom) << width;
+    EXPECT_EQ(chart.sideBySide(), width == 900);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ChartWidthTest, ::testing::Values(420, 900),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace carrimo

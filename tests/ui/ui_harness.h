@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/task.h"
 #include "screens/identity.h"
 #include "screens/kit_assets.h"
 #include "screens/theme.h"
@@ -121,6 +122,17 @@ inline bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds
     }
     g_source_remove(wake);
     return ok;
+}
+
+// Waits (bounded) for a task to finish and gives its result; a task that
+// never finishes fails the test instead of hanging it.
+template <class T>
+T await(const Task<T>& task, std::chrono::milliseconds cap = std::chrono::seconds(20)) {
+    if (!waitFor([&] { return task.done(); }, cap)) {
+        ADD_FAILURE() << "task did not finish";
+        throw std::runtime_error("task did not finish");
+    }
+    return task.get();
 }
 
 // Runs whatever is pending right now (idle handlers, resizes, redraws).
