@@ -8,6 +8,7 @@
 #include <gtkmm/window.h>
 
 #include "screens/identity.h"
+#include "screens/kit_fields.h"
 
 #include <memory>
 
@@ -43,6 +44,44 @@ Gtk::Label* addMessage(Gtk::Dialog& dialog, const Glib::ustring& message) {
     label->set_margin_bottom(8);
     dialog.get_content_area()->pack_start(*label, Gtk::PACK_SHRINK);
     return label;
+}
+
+Gtk::Label* findMessage(Gtk::Dialog& dialog) {
+    for (Gtk::Widget* child : dialog.get_content_area()->get_children())
+        if (auto* label = dynamic_cast<Gtk::Label*>(child)) return label;
+    return nullptr;
+}
+
+// The height of `lines` lines of the widget's font.
+int textLines(Gtk::Widget& widget, int lines) {
+    auto metrics = widget.get_pango_context()->get_metrics(widget.get_pango_context()->get_font_description());
+    return lines * (metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
+}
+
+// Keeps a text view at `max` characters: an insertion (typing or a paste)
+// that would go beyond is cut to what still fits.
+void limitText(Gtk::TextView& view, int max) {
+    struct Limit {
+        int max;
+        bool inserting = false;
+    };
+    auto* limit = new Limit{max};
+    g_signal_connect_data(
+        view.get_buffer()->gobj(), "insert-text",
+        G_CALLBACK(+[](GtkTextBuffer* buffer, GtkTextIter* at, const char* text, int bytes, Limit* l) {
+            if (l->inserting) return;
+            const long room = l->max - gtk_text_buffer_get_char_count(buffer);
+            const long chars = g_utf8_strlen(text, bytes);
+            if (chars <= room) return;
+            g_signal_stop_emission_by_name(buffer, "insert-text");
+            if (room <= 0) return;
+            const char* end = g_utf8_offset_to_pointer(text, room);
+            l->inserting = true;
+            // The default handler moves `at` past the insertion; so does this call.
+            gtk_text_buffer_insert(buffer, at, text, int(end - text));
+            l->inserting = false;
+        }),
+        limit, [](gpointer data, GClosure*) { delete static_cast<Limit*>(data); }, GConnectFlags(0));
 }
 
 void addButtons(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring& cancel,
@@ -118,20 +157,45 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
     Gtk::Dialog* dialog = makeDialog(parent, texts.title, texts.key);
     addMessage(*dialog, texts.message);
     std::function<Glib::ustring()> read;
+    Gtk::Widget* field = nullptr;
     if (texts.multiline) {
         auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
         auto* view = Gtk::make_managed<Gtk::TextView>();
         view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-        view->get_buffer()->set_text(texts.initial);
+        view->set_left_margin(8);
+        view->set_right_margin(8);
+        view->set_top_margin(6);
+        view->set_bottom_margin(6);
         view->get_style_context()->add_class("carrimo-field");
         setIdentity(*view, texts.key + "-field");
-        scroller->set_size_request(-1, 120);
+        int height = 120;
+        if (texts.visibleLines > 0) height = textLines(*view, texts.visibleLines) + 12;
+        scroller->set_size_request(-1, height);
+        scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
         scroller->set_shadow_type(Gtk::SHADOW_IN);
         scroller->add(*view);
         scroller->set_margin_start(8);
         scroller->set_margin_end(8);
         dialog->get_content_area()->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+        if (texts.maxChars > 0) limitText(*view, texts.maxChars);
+        view->get_buffer()->set_text(texts.initial);
         read = [view] { return view->get_buffer()->get_text(); };
+        field = view;
+        if (texts.maxChars > 0) {
+            auto* counter = Gtk::make_managed<Gtk::Label>();
+            counter->set_xalign(1);
+            counter->set_margin_end(8);
+            counter->set_margin_top(4);
+            counter->get_style_context()->add_class("carrimo-field-label");
+            setIdentity(*counter, texts.key + "-counter");
+            const int max = texts.maxChars;
+            auto count = [counter, view, max] {
+                counter->set_text(std::to_string(view->get_buffer()->get_char_count()) + " / " + std::to_string(max));
+            };
+            view->get_buffer()->signal_changed().connect(count);
+            count();
+            dialog->get_content_area()->pack_start(*counter, Gtk::PACK_SHRINK);
+        }
     } else {
         auto* entry = Gtk::make_managed<Gtk::Entry>();
         entry->set_text(texts.initial);
@@ -141,9 +205,14 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
         entry->set_margin_start(8);
         entry->set_margin_end(8);
         setIdentity(*entry, texts.key + "-field");
+        if (texts.maxChars > 0) entry->set_max_length(texts.maxChars);
         dialog->get_content_area()->pack_start(*entry, Gtk::PACK_SHRINK);
         read = [entry] { return entry->get_text(); };
+        field = entry;
     }
+    // The field is announced by the question it answers.
+    if (Gtk::Label* message = findMessage(*dialog)) labelField(*message, *field);
+    else field->get_accessible()->set_name(texts.title);
     addButtons(*dialog, texts.key, texts.cancel, texts.confirm, false);
     dialog->signal_response().connect([dialog, read, tie = tieTo(dialog, parent), done = std::move(done)](int response) {
         if (!dialog->get_visible()) return;
@@ -153,6 +222,7 @@ void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::op
         if (done) done(value);
     });
     dialog->show_all();
+    field->grab_focus();
 }
 
 }  // namespace carrimo

@@ -37,6 +37,11 @@ struct AskTextTexts {
     bool multiline = false;
     // Keys: dialog `key`, field `key`-field, buttons `key`-ok and `key`-cancel.
     std::string key = "ask";
+    // At most this many characters, with a counter (`key`-counter) under the
+    // field; 0: no limit and no counter.
+    int maxChars = 0;
+    // Multi-line only: the field's height in lines (0: a fixed 120 pixels).
+    int visibleLines = 0;
 };
 
 // A dialog with one text field; `done` gets the text, or nothing when

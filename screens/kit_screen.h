@@ -45,6 +45,11 @@ public:
     }
 
 protected:
+    // For a screen whose destructor ends work that resumes its coroutines at
+    // once (closing a client cancels synchronously): the screen counts as gone
+    // from here on, before its own members go.
+    void endLiveness() { liveness_.end(); }
+
     // After the record changed; `otherLanguage` when its "Lingua" differs.
     virtual void sessionChanged(bool otherLanguage) = 0;
 

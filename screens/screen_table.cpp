@@ -1,6 +1,7 @@
 #include "screens/screen_table.h"
 
 #include "screens/summary_page.h"
+#include "screens/zelvia_page.h"
 
 namespace carrimo {
 
@@ -10,12 +11,16 @@ std::unique_ptr<Gtk::Widget> summary(const ScreenInputs& in) {
     return std::make_unique<SummaryPage>(in.session, in.back, in.open);
 }
 
+std::unique_ptr<Gtk::Widget> assistant(const ScreenInputs& in) { return std::make_unique<ZelviaPage>(in.session, in.back); }
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
     switch (index) {
         case int(ScreenId::Home):
             return &summary;
+        case int(ScreenId::Assistant):
+            return &assistant;
         default:
             return nullptr;
     }

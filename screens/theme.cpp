@@ -113,6 +113,21 @@ window.carrimo-dialog, window.carrimo-dialog .dialog-action-area { background-co
 .carrimo-dialog .dialog-action-area button { min-width: 96px; }
 spinner.carrimo-spinner { color: @BrandTeal; }
 
+/* conversation bubbles (assistant) */
+.carrimo-bubble { border-radius: 12px; padding: 10px 14px; background-color: #ffffff;
+                  border: 1px solid alpha(@FieldBorder, 0.7); }
+.carrimo-bubble.user { background-color: #E3F0FA; border-color: #CFE3F3; }
+.carrimo-bubble-title { color: @BrandNavy; font-weight: bold; }
+.carrimo-bubble-text { color: @BodyText; }
+textview.carrimo-bubble-text, textview.carrimo-bubble-text text { background-color: transparent; }
+.carrimo-grid { border-top: 1px solid @FieldBorder; border-left: 1px solid @FieldBorder; }
+.carrimo-grid-cell { border-right: 1px solid @FieldBorder; border-bottom: 1px solid @FieldBorder;
+                     padding: 6px 10px; color: @BodyText; }
+button.carrimo-small-button { min-width: 28px; min-height: 28px; padding: 2px; }
+.carrimo-input-bar { background-color: #ffffff; border-top: 1px solid alpha(@FieldBorder, 0.7); padding: 8px 12px; }
+.carrimo-input-bar scrolledwindow { border: 1px solid @FieldBorder; border-radius: 8px; background-color: #ffffff; }
+.carrimo-hint { color: alpha(@MutedText, 0.8); }
+
 /* month calendar */
 .carrimo-calendar { padding: 8px; }
 .carrimo-calendar-title { color: @BrandNavy; font-weight: bold; font-size: 15px; }

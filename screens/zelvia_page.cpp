@@ -1,0 +1,772 @@
+#include "screens/zelvia_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/platform.h"
+#include "screens/identity.h"
+#include "screens/kit_dialogs.h"
+#include "screens/kit_fields.h"
+#include "screens/kit_table.h"
+#include "screens/theme.h"
+#include "services/zelvia_answer_text.h"
+#include "texts/request_texts.h"
+#include "texts/zelvia_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+// Texts longer than this go into a text view, which lays itself out in
+// pieces while idle; a label of megabytes would hold the window for seconds.
+constexpr std::size_t kLabelBytes = 16 * 1024;
+// A progress text is a short status line; only its start is shown.
+constexpr std::size_t kProgressChars = 600;
+constexpr gint64 kScrollMicros = 180000;
+
+Glib::ustring text(const ZelviaTexts& texts, std::string_view key) { return std::string(texts[key]); }
+
+// A rounded bubble at most kBubbleWidth wide, on the right for the user's
+// questions and on the left for the assistant.
+class Bubble : public Gtk::Box {
+public:
+    explicit Bubble(bool user) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), user_(user) {
+        get_style_context()->add_class("carrimo-bubble");
+        if (user) get_style_context()->add_class("user");
+        set_halign(user ? Gtk::ALIGN_END : Gtk::ALIGN_START);
+    }
+
+protected:
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+        Gtk::Box::get_preferred_width_vfunc(minimum, natural);
+        minimum = std::min(minimum, ZelviaPage::kBubbleWidth);
+        natural = std::min(natural, ZelviaPage::kBubbleWidth);
+    }
+    void on_size_allocate(Gtk::Allocation& allocation) override {
+        if (allocation.get_width() > ZelviaPage::kBubbleWidth) {
+            if (user_) allocation.set_x(allocation.get_x() + allocation.get_width() - ZelviaPage::kBubbleWidth);
+            allocation.set_width(ZelviaPage::kBubbleWidth);
+        }
+        Gtk::Box::on_size_allocate(allocation);
+    }
+
+private:
+    bool user_;
+};
+
+Gtk::Label& bubbleTitle(Gtk::Box& bubble, const Glib::ustring& title) {
+    auto* label = Gtk::make_managed<Gtk::Label>(title);
+    label->set_xalign(0);
+    label->get_style_context()->add_class("carrimo-bubble-title");
+    bubble.pack_start(*label, Gtk::PACK_SHRINK);
+    if (title.empty()) label->set_no_show_all(true);
+    return *label;
+}
+
+// Selectable text of any length, never parsed as markup.
+Gtk::Widget* selectableText(const std::string& value) {
+    if (value.size() <= kLabelBytes) {
+        auto* label = Gtk::make_managed<Gtk::Label>(value);
+        label->set_xalign(0);
+        label->set_line_wrap(true);
+        label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+        label->set_selectable(true);
+        label->set_can_focus(false);
+        label->get_style_context()->add_class("carrimo-bubble-text");
+        return label;
+    }
+    auto* view = Gtk::make_managed<Gtk::TextView>();
+    view->set_editable(false);
+    view->set_cursor_visible(false);
+    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+    view->get_buffer()->set_text(value);
+    view->get_style_context()->add_class("carrimo-bubble-text");
+    view->set_hexpand(true);
+    return view;
+}
+
+Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+    scroller->set_propagate_natural_width(true);
+    scroller->set_overlay_scrolling(false);
+    auto* grid = Gtk::make_managed<Gtk::Grid>();
+    grid->get_style_context()->add_class("carrimo-grid");
+    grid->set_halign(Gtk::ALIGN_START);
+    grid->set_valign(Gtk::ALIGN_START);
+    setIdentity(*grid, "zelvia-table");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            auto* cell = Gtk::make_managed<Gtk::Label>(rows[r][c]);
+            cell->set_xalign(0);
+            cell->set_valign(Gtk::ALIGN_FILL);
+            cell->set_yalign(0);
+            cell->set_selectable(true);
+            cell->set_can_focus(false);
+            cell->get_style_context()->add_class("carrimo-grid-cell");
+            if (r == 0) cell->get_style_context()->add_class("carrimo-title");
+            grid->attach(*cell, int(c), int(r));
+        }
+    scroller->add(*grid);
+    return scroller;
+}
+
+// A table too large for one widget per cell: a list view that draws only the
+// rows on screen, in a frame of its own height.
+Gtk::Widget* listTable(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<TableColumn> columns;
+    const auto* data = &rows;
+    for (std::size_t c = 0; c < rows.front().size(); ++c)
+        columns.push_back({.title = rows.front()[c],
+                           .text = [data, c](std::size_t r) { return (*data)[r + 1][c]; },
+                           .width = 160});
+    auto* table = Gtk::make_managed<DataTable>("zelvia-table", std::move(columns));
+    table->view().set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
+    table->setRows(rows.size() - 1);
+    table->set_size_request(-1, 360);
+    table->set_hexpand(true);
+    return table;
+}
+
+// The thumbs of a rating, drawn in the colour of its state.
+class Thumb : public Gtk::DrawingArea {
+public:
+    explicit Thumb(bool up) : up_(up) { set_size_request(16, 16); }
+    void setColour(std::string_view colour) {
+        colour_ = Gdk::RGBA(std::string(colour));
+        queue_draw();
+    }
+
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        const double w = get_allocated_width(), h = get_allocated_height();
+        const double s = std::min(w, h) / 18.0;
+        cr->translate((w - 18 * s) / 2, (h - 18 * s) / 2);
+        cr->scale(s, s);
+        if (!up_) {
+            cr->translate(0, 18);
+            cr->scale(1, -1);
+        }
+        cr->set_source_rgba(colour_.get_red(), colour_.get_green(), colour_.get_blue(), is_sensitive() ? 1 : 0.4);
+        // The cuff, then the hand with its raised thumb.
+        cr->rectangle(1.5, 8, 3.5, 8.5);
+        cr->fill();
+        cr->move_to(6.5, 8);
+        cr->line_to(9.5, 2.5);
+        cr->curve_to(10.5, 1, 12.5, 1.5, 12, 4);
+        cr->line_to(11.2, 7);
+        cr->line_to(15, 7);
+        cr->curve_to(16.5, 7, 17.2, 8.3, 16.8, 9.5);
+        cr->line_to(15, 15.5);
+        cr->curve_to(14.6, 16.3, 14, 16.5, 13.2, 16.5);
+        cr->line_to(6.5, 16.5);
+        cr->close_path();
+        cr->fill();
+        return true;
+    }
+
+private:
+    bool up_;
+    Gdk::RGBA colour_{std::string(theme::BrandNavy)};
+};
+
+Gtk::Button& smallIconButton(const std::string& icon, const Glib::ustring& tooltip, const std::string& key) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    image->set_from_icon_name(icon, Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    tintIcon(*image, theme::BrandNavy);
+    button->add(*image);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->get_style_context()->add_class("carrimo-small-button");
+    nameIconButton(*button, tooltip);
+    setIdentity(*button, key);
+    return *button;
+}
+
+void copyToClipboard(const std::string& value) {
+    Gtk::Clipboard::get()->set_text(value);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ZelviaAnswerBody
+
+ZelviaAnswerBody::ZelviaAnswerBody(std::string_view text) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+    ZelviaAnswerLayout layout = zelviaAnswerLayout(text);
+    if (!layout.before.empty()) pack_start(*selectableText(layout.before), Gtk::PACK_SHRINK);
+    if (layout.table) {
+        table_ = std::move(*layout.table);
+        std::size_t cells = table_.size() * table_.front().size();
+        pack_start(*(cells > kGridCells && table_.size() > 1 ? listTable(table_) : gridTable(table_)), Gtk::PACK_SHRINK);
+    }
+    if (!layout.after.empty()) pack_start(*selectableText(layout.after), Gtk::PACK_SHRINK);
+    show_all();
+}
+
+std::string ZelviaAnswerBody::plain(std::string_view text) { return zelviaPlain(text); }
+
+// ---------------------------------------------------------------- ZelviaPage
+
+// The widgets of one entry: the question's bubble and the answer's bubble.
+struct ZelviaPage::EntryView {
+    std::shared_ptr<Entry> entry;
+    std::string key;  // "zelvia-entry-<n>"
+    Gtk::Box* row = nullptr;
+    Gtk::Button* edit = nullptr;
+    Bubble* answer = nullptr;
+    Gtk::Box* body = nullptr;     // waiting, failed or the answer with its documents
+    Gtk::Label* progress = nullptr;
+    Gtk::Box* actions = nullptr;  // copy and the two thumbs
+    Gtk::Button* like = nullptr;
+    Gtk::Button* dislike = nullptr;
+    Thumb* up = nullptr;
+    Thumb* down = nullptr;
+    Gtk::Spinner* rating = nullptr;
+};
+
+ZelviaPage::ZelviaPage(Session session, std::function<void()> back)
+    : ScreenBase(std::move(session)), back_(std::move(back)) {
+    setIdentity(*this, "zelvia");
+    backButton_ = &topBar().setBack(
+        "",
+        [this] {
+            auto back = back_;
+            if (back) back();
+        },
+        "zelvia-back");
+    clearButton_ = &topBar().addAction("edit-clear-all-symbolic", "", [this] { clear(); }, "zelvia-clear");
+
+    auto body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+
+    // The model and the product it answers for.
+    auto* modelRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    modelRow->set_margin_start(16);
+    modelRow->set_margin_end(16);
+    modelRow->set_margin_top(10);
+    modelRow->set_margin_bottom(6);
+    modelLabel_.get_style_context()->add_class("carrimo-field-label");
+    labelField(modelLabel_, model_);
+    setIdentity(model_, "zelvia-model");
+    model_.get_style_context()->add_class("carrimo-field");
+    model_.signal_changed().connect([this] {
+        if (auto id = model_.get_active_id(); !id.empty()) state_.model = id;
+    });
+    product_.get_style_context()->add_class("carrimo-muted");
+    product_.set_ellipsize(Pango::ELLIPSIZE_END);
+    product_.set_xalign(0);
+    setIdentity(product_, "zelvia-product");
+    modelRow->pack_start(modelLabel_, Gtk::PACK_SHRINK);
+    modelRow->pack_start(model_, Gtk::PACK_SHRINK);
+    modelRow->pack_start(product_, Gtk::PACK_EXPAND_WIDGET);
+    body->pack_start(*modelRow, Gtk::PACK_SHRINK);
+
+    // The conversation.
+    conversation_.set_margin_start(16);
+    conversation_.set_margin_end(16);
+    conversation_.set_margin_top(8);
+    conversation_.set_margin_bottom(16);
+    conversation_.set_valign(Gtk::ALIGN_START);
+    conversationScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    conversationScroll_.add(conversation_);
+    conversationScroll_.set_vexpand(true);
+    setIdentity(conversationScroll_, "zelvia-conversation");
+    body->pack_start(conversationScroll_, Gtk::PACK_EXPAND_WIDGET);
+
+    // The question: one to four lines; Enter sends, Shift+Enter starts a line.
+    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    bar->get_style_context()->add_class("carrimo-input-bar");
+    input_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+    input_.set_input_hints(Gtk::INPUT_HINT_UPPERCASE_SENTENCES);
+    input_.set_left_margin(10);
+    input_.set_right_margin(10);
+    input_.set_top_margin(8);
+    input_.set_bottom_margin(8);
+    input_.set_accepts_tab(false);
+    setIdentity(input_, "zelvia-question");
+    {
+        auto context = input_.get_pango_context();
+        auto metrics = context->get_metrics(context->get_font_description());
+        const int line = (metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
+        inputScroll_.set_min_content_height(line + 16);
+        inputScroll_.set_max_content_height(kInputLines * line + 16);
+    }
+    inputScroll_.set_propagate_natural_height(true);
+    inputScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    inputScroll_.add(input_);
+    hint_.get_style_context()->add_class("carrimo-hint");
+    hint_.set_halign(Gtk::ALIGN_START);
+    hint_.set_valign(Gtk::ALIGN_START);
+    hint_.set_margin_start(12);
+    hint_.set_margin_top(8);
+    inputOverlay_.add(inputScroll_);
+    inputOverlay_.add_overlay(hint_);
+    inputOverlay_.set_overlay_pass_through(hint_, true);
+    input_.get_buffer()->signal_changed().connect(
+        [this] { hint_.set_visible(input_.get_buffer()->get_char_count() == 0); });
+    input_.signal_key_press_event().connect(
+        [this](GdkEventKey* event) {
+            const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+                               event->keyval == GDK_KEY_ISO_Enter;
+            if (!enter || (event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK))) return false;
+            send();
+            return true;
+        },
+        false);
+    bar->pack_start(inputOverlay_, Gtk::PACK_EXPAND_WIDGET);
+
+    auto* sendIcon = Gtk::make_managed<Gtk::Image>();
+    sendIcon->set_from_icon_name("mail-send-symbolic", Gtk::ICON_SIZE_BUTTON);
+    sendButton_.add(*sendIcon);
+    sendButton_.get_style_context()->add_class("carrimo-filled");
+    sendButton_.set_valign(Gtk::ALIGN_END);
+    sendButton_.signal_clicked().connect([this] { send(); });
+    setIdentity(sendButton_, "zelvia-send");
+    bar->pack_start(sendButton_, Gtk::PACK_SHRINK);
+    body->pack_start(*bar, Gtk::PACK_SHRINK);
+
+    body->get_style_context()->add_class("carrimo-page");
+    setBody(std::move(body));
+    applyTexts();
+    show_all();
+    hint_.set_visible(true);
+}
+
+ZelviaPage::~ZelviaPage() {
+    // Closing the client fails the running calls at once: they must find the
+    // screen gone, not half taken apart.
+    endLiveness();
+    progressIdle_.disconnect();
+    if (scrollTick_) conversationScroll_.remove_tick_callback(scrollTick_);
+    if (service_) service_->close();
+}
+
+ZelviaService& ZelviaPage::service() {
+    if (!service_) service_ = ZelviaService::factory();
+    return *service_;
+}
+
+void ZelviaPage::sessionChanged(bool otherLanguage) {
+    if (otherLanguage) applyTexts();
+}
+
+void ZelviaPage::applyTexts() {
+    ZelviaTexts texts(lingua());
+    topBar().setTitle(text(texts, "title"));
+    nameIconButton(*backButton_, std::string(RequestTexts(lingua())["back"]));
+    nameIconButton(*clearButton_, text(texts, "clear"));
+    modelLabel_.set_text(text(texts, "model"));
+    const std::string model = state_.model;
+    model_.remove_all();
+    model_.append("rapido", text(texts, "fast"));
+    model_.append("medio", text(texts, "medium"));
+    model_.set_active_id(model);
+    product_.set_text("Quelmo · " + std::string(texts.transport()));
+    hint_.set_text(text(texts, "question"));
+    input_.get_accessible()->set_name(text(texts, "question"));
+    nameIconButton(sendButton_, text(texts, "send"));
+    buildConversation();
+    applyBusy();
+}
+
+void ZelviaPage::buildConversation() {
+    for (Gtk::Widget* child : conversation_.get_children()) conversation_.remove(*child);
+    views_.clear();
+    ZelviaTexts texts(lingua());
+    auto* welcome = Gtk::make_managed<Bubble>(false);
+    bubbleTitle(*welcome, "Zelvia");
+    welcome->pack_start(*selectableText(std::string(texts["welcome"])), Gtk::PACK_SHRINK);
+    setIdentity(*welcome, "zelvia-welcome");
+    conversation_.pack_start(*welcome, Gtk::PACK_SHRINK);
+    for (const auto& entry : state_.entries) addEntryView(entry);
+    conversation_.show_all();
+}
+
+void ZelviaPage::addEntryView(const std::shared_ptr<Entry>& entry) {
+    ZelviaTexts texts(lingua());
+    auto view = std::make_unique<EntryView>();
+    view->entry = entry;
+    view->key = "zelvia-entry-" + std::to_string(views_.size());
+    view->row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+    setIdentity(*view->row, view->key);
+
+    // The question.
+    auto* user = Gtk::make_managed<Bubble>(true);
+    std::string who = session().get("Email");
+    if (who.empty()) who = session().get("User");
+    bubbleTitle(*user, who);
+    auto* question = selectableText(entry->question);
+    setIdentity(*question, view->key + "-question");
+    user->pack_start(*question, Gtk::PACK_SHRINK);
+    auto* userActions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
+    userActions->set_halign(Gtk::ALIGN_END);
+    auto& copy = smallIconButton("edit-copy-symbolic", text(texts, "copy"), view->key + "-copy-question");
+    copy.signal_clicked().connect([entry] { copyToClipboard(entry->question); });
+    userActions->pack_start(copy, Gtk::PACK_SHRINK);
+    view->edit = &smallIconButton("document-edit-symbolic", text(texts, "edit"), view->key + "-edit");
+    view->edit->signal_clicked().connect([this, entry] {
+        if (state_.busy) return;
+        input_.get_buffer()->set_text(entry->question);
+        input_.grab_focus();
+    });
+    userActions->pack_start(*view->edit, Gtk::PACK_SHRINK);
+    user->pack_start(*userActions, Gtk::PACK_SHRINK);
+    view->row->pack_start(*user, Gtk::PACK_SHRINK);
+
+    // The answer.
+    view->answer = Gtk::make_managed<Bubble>(false);
+    bubbleTitle(*view->answer, "Zelvia");
+    setIdentity(*view->answer, view->key + "-answer");
+    view->row->pack_start(*view->answer, Gtk::PACK_SHRINK);
+    conversation_.pack_start(*view->row, Gtk::PACK_SHRINK);
+
+    EntryView& ref = *view;
+    views_.push_back(std::move(view));
+    fillAnswer(ref);
+    ref.row->show_all();
+    ref.edit->set_sensitive(!state_.busy);
+}
+
+ZelviaPage::EntryView* ZelviaPage::viewOf(const Entry* entry) {
+    for (auto& view : views_)
+        if (view->entry.get() == entry) return view.get();
+    return nullptr;
+}
+
+void ZelviaPage::fillAnswer(EntryView& view) {
+    ZelviaTexts texts(lingua());
+    // Never called from a handler of the body's own widgets, so it can go at once.
+    if (view.body) view.answer->remove(*view.body);
+    view.progress = nullptr;
+    view.actions = nullptr;
+    view.like = view.dislike = nullptr;
+    view.up = view.down = nullptr;
+    view.rating = nullptr;
+    auto* body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+    view.body = body;
+    const Entry& entry = *view.entry;
+    if (entry.waiting) {
+        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+        auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+        spinner->get_style_context()->add_class("carrimo-spinner");
+        spinner->start();
+        line->pack_start(*spinner, Gtk::PACK_SHRINK);
+        view.progress = Gtk::make_managed<Gtk::Label>();
+        view.progress->set_xalign(0);
+        view.progress->set_line_wrap(true);
+        view.progress->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+        view.progress->get_style_context()->add_class("carrimo-muted");
+        setIdentity(*view.progress, view.key + "-progress");
+        line->pack_start(*view.progress, Gtk::PACK_SHRINK);
+        body->pack_start(*line, Gtk::PACK_SHRINK);
+        const std::string& shown = entry.progress.empty() ? std::string(texts["waiting"]) : entry.progress;
+        view.progress->set_text(Glib::ustring(shown).substr(0, kProgressChars));
+    } else if (entry.failed || !entry.answer) {
+        auto* error = Gtk::make_managed<Gtk::Label>(text(texts, "error"));
+        error->set_xalign(0);
+        error->set_line_wrap(true);
+        error->get_style_context()->add_class("carrimo-error");
+        setIdentity(*error, view.key + "-error");
+        body->pack_start(*error, Gtk::PACK_SHRINK);
+    } else {
+        const ZelviaAnswer& answer = *entry.answer;
+        auto* rendered = Gtk::make_managed<ZelviaAnswerBody>(answer.text);
+        setIdentity(*rendered, view.key + "-text");
+        body->pack_start(*rendered, Gtk::PACK_SHRINK);
+        for (std::size_t i = 0; i < answer.documents.size(); ++i) {
+            const ZelviaDocument& document = answer.documents[i];
+            auto* button = Gtk::make_managed<Gtk::Button>();
+            auto* inside = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+            auto* icon = Gtk::make_managed<Gtk::Image>();
+            icon->set_from_icon_name("x-office-document-symbolic", Gtk::ICON_SIZE_BUTTON);
+            tintIcon(*icon, theme::BrandNavy);
+            inside->pack_start(*icon, Gtk::PACK_SHRINK);
+            const std::string label =
+                document.label == kZelviaDocumentLabel ? std::string(texts["document"]) : document.label;
+            auto* words = Gtk::make_managed<Gtk::Label>(label);
+            words->set_ellipsize(Pango::ELLIPSIZE_END);
+            inside->pack_start(*words, Gtk::PACK_SHRINK);
+            button->add(*inside);
+            button->set_halign(Gtk::ALIGN_START);
+            button->get_style_context()->add_class("carrimo-outlined");
+            button->get_accessible()->set_name(label);
+            setIdentity(*button, view.key + "-document-" + std::to_string(i));
+            button->signal_clicked().connect([this, url = document.url] { openDocument(url); });
+            body->pack_start(*button, Gtk::PACK_SHRINK);
+        }
+        auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
+        view.actions = actions;
+        auto& copy = smallIconButton("edit-copy-symbolic", text(texts, "copy"), view.key + "-copy");
+        copy.signal_clicked().connect([entry = view.entry] {
+            if (entry->answer) copyToClipboard(entry->answer->text);
+        });
+        actions->pack_start(copy, Gtk::PACK_SHRINK);
+        for (bool useful : {true, false}) {
+            auto* button = Gtk::make_managed<Gtk::Button>();
+            auto* thumb = Gtk::make_managed<Thumb>(useful);
+            button->add(*thumb);
+            button->set_relief(Gtk::RELIEF_NONE);
+            button->get_style_context()->add_class("carrimo-small-button");
+            nameIconButton(*button, text(texts, useful ? "like" : "dislike"));
+            setIdentity(*button, view.key + (useful ? "-like" : "-dislike"));
+            button->signal_clicked().connect([this, entry = view.entry, useful] { rate(entry, useful); });
+            actions->pack_start(*button, Gtk::PACK_SHRINK);
+            (useful ? view.like : view.dislike) = button;
+            (useful ? view.up : view.down) = thumb;
+        }
+        view.rating = Gtk::make_managed<Gtk::Spinner>();
+        view.rating->get_style_context()->add_class("carrimo-spinner");
+        view.rating->set_no_show_all(true);
+        setIdentity(*view.rating, view.key + "-rating");
+        actions->pack_start(*view.rating, Gtk::PACK_SHRINK);
+        body->pack_start(*actions, Gtk::PACK_SHRINK);
+    }
+    view.answer->pack_start(*body, Gtk::PACK_SHRINK);
+    body->show_all();
+    showRating(view);
+}
+
+void ZelviaPage::showRating(EntryView& view) {
+    if (!view.like) return;
+    const Entry& entry = *view.entry;
+    for (bool useful : {true, false}) {
+        Gtk::Button* button = useful ? view.like : view.dislike;
+        button->set_sensitive(!entry.ratingInProgress);
+        const bool chosen = entry.rating && *entry.rating == useful;
+        (useful ? view.up : view.down)->setColour(chosen ? theme::BrandTeal : theme::BrandNavy);
+    }
+    if (entry.ratingInProgress) {
+        view.rating->show();
+        view.rating->start();
+    } else {
+        view.rating->stop();
+        view.rating->hide();
+    }
+}
+
+void ZelviaPage::applyBusy() {
+    const bool idle = !state_.busy;
+    sendButton_.set_sensitive(idle);
+    model_.set_sensitive(idle);
+    clearButton_->set_sensitive(idle);
+    for (auto& view : views_) view->edit->set_sensitive(idle);
+}
+
+std::string ZelviaPage::inputText() const {
+    return input_.get_buffer()->get_text();
+}
+
+void ZelviaPage::showNotice(std::string_view key) {
+    notice().show(std::string(ZelviaTexts(lingua())[key]));
+}
+
+// ---------------------------------------------------------------- asking
+
+void ZelviaPage::send() {
+    std::string raw = inputText();
+    const auto first = raw.find_first_not_of(" \t\r\n\f\v");
+    if (state_.busy || first == std::string::npos) return;
+    const auto last = raw.find_last_not_of(" \t\r\n\f\v");
+    std::string q = raw.substr(first, last - first + 1);
+
+    // The focus leaves the input so that no keystroke lands in it while the
+    // answer comes; the conversation takes it.
+    conversationScroll_.set_can_focus(true);
+    conversationScroll_.grab_focus();
+    auto entry = std::make_shared<Entry>();
+    entry->question = q;
+    entry->waiting = true;
+    state_.entries.push_back(entry);
+    state_.busy = true;
+    input_.get_buffer()->set_text("");
+    addEntryView(entry);
+    applyBusy();
+    scrollToEnd();
+    detach(ask(entry, state_.model, std::move(q)));
+}
+
+Task<void> ZelviaPage::ask(std::shared_ptr<Entry> entry, std::string model, std::string question) {
+    LiveToken alive = this->alive();
+    std::optional<ZelviaAnswer> answer;
+    // Built before the wait: temporaries inside a co_await expression are
+    // not safe with every compiler.
+    ZelviaService::Progress progress = [this, alive, entry](const std::string& text) {
+        if (!alive) return;
+        entry->progress = text;
+        showProgressSoon();
+    };
+    Task<ZelviaAnswer> call = service().ask(std::move(model), std::move(question), session(), std::move(progress));
+    try {
+        answer = co_await call;
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive) co_return;
+    if (answer) entry->answer = std::move(answer);
+    else entry->failed = true;
+    state_.busy = false;
+    entry->waiting = false;
+    progressIdle_.disconnect();
+    if (EntryView* view = viewOf(entry.get())) fillAnswer(*view);
+    applyBusy();
+    scrollToEnd();
+}
+
+// Progress may come by the thousand in a burst: the label shows the latest
+// text once per turn of the main loop, before the next frame is drawn.
+void ZelviaPage::showProgressSoon() {
+    if (progressIdle_.connected()) return;
+    progressIdle_ = Glib::signal_idle().connect(
+        [this] {
+            for (auto& view : views_)
+                if (view->progress && view->entry->waiting && !view->entry->progress.empty())
+                    view->progress->set_text(Glib::ustring(view->entry->progress).substr(0, kProgressChars));
+            scrollToEnd();
+            return false;
+        },
+        GDK_PRIORITY_REDRAW - 10);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void ZelviaPage::scrollToEnd() {
+    if (scrollTick_) {
+        // Already moving: the end it heads for is read again every frame.
+        scrollStart_ = 0;
+        return;
+    }
+    scrollStart_ = 0;
+    scrollTick_ = conversationScroll_.add_tick_callback(sigc::mem_fun(*this, &ZelviaPage::scrollTick));
+}
+
+bool ZelviaPage::scrollTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
+    auto adjustment = conversationScroll_.get_vadjustment();
+    if (!alive() || !conversationScroll_.get_mapped()) {
+        scrollTick_ = 0;
+        return false;
+    }
+    const gint64 now = clock->get_frame_time();
+    if (scrollStart_ == 0) {
+        // The first tick is the frame after the change: start from where the list is.
+        scrollStart_ = now;
+        scrollFrom_ = adjustment->get_value();
+        return true;
+    }
+    const double t = std::min(1.0, double(now - scrollStart_) / double(kScrollMicros));
+    const double eased = 1 - std::pow(1 - t, 3);
+    const double end = adjustment->get_upper() - adjustment->get_page_size();
+    adjustment->set_value(scrollFrom_ + (end - scrollFrom_) * eased);
+    if (t < 1) return true;
+    scrollTick_ = 0;
+    return false;
+}
+
+// ---------------------------------------------------------------- rating
+
+void ZelviaPage::rate(const std::shared_ptr<Entry>& entry, bool useful) {
+    if (!entry->answer || entry->ratingInProgress) return;
+    if (useful) {
+        detach(sendRating(entry, true, ""));
+        return;
+    }
+    ZelviaTexts texts(lingua());
+    // Dialog titles are not drawn everywhere; the question stands above the field too.
+    AskTextTexts ask{.title = text(texts, "comment"),
+                     .message = text(texts, "comment"),
+                     .placeholder = "",
+                     .initial = "",
+                     .confirm = text(texts, "save"),
+                     .cancel = text(texts, "cancel"),
+                     .multiline = true,
+                     .key = "zelvia-comment",
+                     .maxChars = kCommentLimit,
+                     .visibleLines = 4};
+    LiveToken alive = this->alive();
+    askText(*this, std::move(ask), [this, alive, entry](std::optional<Glib::ustring> comment) {
+        if (!comment || !alive || entry->ratingInProgress) return;
+        detach(sendRating(entry, false, *comment));
+    });
+}
+
+Task<void> ZelviaPage::sendRating(std::shared_ptr<Entry> entry, bool useful, std::string comment) {
+    LiveToken alive = this->alive();
+    entry->ratingInProgress = true;
+    if (EntryView* view = viewOf(entry.get())) showRating(*view);
+    bool saved = false;
+    Task<void> call = service().feedback(*entry->answer, std::move(comment), useful, entry->question, session());
+    try {
+        co_await call;
+        saved = true;
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    if (saved) entry->rating = useful;
+    showNotice(saved ? "saved" : "error");
+    entry->ratingInProgress = false;
+    if (EntryView* view = viewOf(entry.get())) showRating(*view);
+}
+
+// ---------------------------------------------------------------- clearing
+
+void ZelviaPage::clear() {
+    if (state_.busy) return;
+    ZelviaTexts texts(lingua());
+    LiveToken alive = this->alive();
+    confirm(*this,
+            {.title = text(texts, "clearQuestion"),
+             .message = text(texts, "clearQuestion"),
+             .confirm = text(texts, "clear"),
+             .cancel = text(texts, "cancel"),
+             .key = "zelvia-clear-confirm"},
+            [this, alive](bool yes) {
+                if (!yes || !alive || state_.busy) return;
+                detach(clearHistory(state_.model));
+            });
+}
+
+Task<void> ZelviaPage::clearHistory(std::string model) {
+    LiveToken alive = this->alive();
+    state_.busy = true;
+    applyBusy();
+    bool cleared = false;
+    Task<ZelviaAnswer> call = service().ask(std::move(model), kClearCommand, session());
+    try {
+        ZelviaAnswer answer = co_await call;
+        cleared = answer.type == "history_cleared";
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    if (cleared) {
+        state_.entries.clear();
+        progressIdle_.disconnect();
+        buildConversation();
+    } else {
+        showNotice("error");
+    }
+    state_.busy = false;
+    applyBusy();
+}
+
+// ---------------------------------------------------------------- documents
+
+void ZelviaPage::openDocument(const std::string& url) {
+    // Only web addresses reach the browser; anything else is ignored.
+    if (!zelviaOpensDocument(url)) return;
+    detach(open(url));
+}
+
+Task<void> ZelviaPage::open(std::string url) {
+    LiveToken alive = this->alive();
+    bool opened = false;
+    std::shared_ptr<LinkOpener> links = platform().links;
+    try {
+        if (links) {
+            Task<bool> call = links->open(std::move(url));
+            opened = co_await call;
+        }
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    if (!opened) showNotice("error");
+}
+
+}  // namespace carrimo

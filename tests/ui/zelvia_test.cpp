@@ -1,0 +1,350 @@
+// The assistant screen against the carrier simulator (and a scripted stream
+// server where the answer must be exact), over real loopback HTTP: sending
+// and the busy lock, progress replacing itself, answers with and without a
+// table, every failure of a question, ratings with their comment, clearing,
+// document links and the keyboard.
+#include <gtkmm.h>
+
+#include "app/api_endpoint.h"
+#include "app/platform.h"
+#include "screens/zelvia_page.h"
+#include "services/transport_service.h"
+#include "tests/service/stream_test_server.h"
+#include "tests/ui/ui_harness.h"
+#include "tools/carrier-sim/carrier_sim.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+using namespace std::chrono_literals;
+using Piece = testing::StreamTestServer::Piece;
+
+const std::string kError = "Não foi possível concluir a operação. Tente novamente.";
+const std::string kSaved = "Avaliação registada.";
+
+// Stands in for the desktop's browser: notes the addresses it is asked to open.
+class RecordingLinkOpener : public LinkOpener {
+public:
+    std::vector<std::string> opened;
+    bool answer = true;
+    Task<bool> open(std::string uri) override {
+        opened.push_back(uri);
+        return Task<bool>::fromValue(answer);
+    }
+};
+
+std::string finalEvent(const std::string& text) {
+    return nlohmann::json{{"fim", 1}, {"resposta", text}, {"request_id", "r-1"}}.dump() + "\n";
+}
+
+class ZelviaTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        savedDefault_ = ApiEndpoint::defaultAddress();
+        savedTest_ = ApiEndpoint::testAddress();
+        ApiEndpoint::setAddressesForTests(sim.serviceAddress(), sim.testServiceAddress());
+        ZelviaService::setAddressesForTests(sim.assistantAddress(), sim.feedbackAddress());
+        savedFactory_ = ZelviaService::factory;
+        ZelviaService::factory = [] { return std::make_unique<ZelviaService>(nullptr, ZelviaLimits{3000ms, 3000ms, 3000ms}); };
+        links = std::make_shared<RecordingLinkOpener>();
+        platform().links = links;
+        session = await(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
+    }
+    void TearDown() override {
+        if (dialog()) dialog()->response(Gtk::RESPONSE_CANCEL);
+        GtkTest::TearDown();
+        if (IsSkipped()) return;
+        platform().links.reset();
+        ZelviaService::factory = savedFactory_;
+        ZelviaService::resetAddressesForTests();
+        ApiEndpoint::setAddressesForTests(savedDefault_, savedTest_);
+    }
+
+    // The scripted server instead of the simulator's stream.
+    void useStream(testing::StreamTestServer::Script script) {
+        stream.script(std::move(script));
+        ZelviaService::setAddressesForTests(stream.address(), sim.feedbackAddress());
+    }
+
+    ZelviaPage& showPage(int width = 900, int height = 700) {
+        return show(std::make_unique<ZelviaPage>(session, [this] { ++backs; }), width, height);
+    }
+
+    static Gtk::TextView& input(ZelviaPage& page) { return *findAs<Gtk::TextView>(page, "zelvia-question"); }
+
+    // Types the question and presses Enter in the input, as the user does.
+    static void ask(ZelviaPage& page, const std::string& question) {
+        input(page).get_buffer()->set_text(question);
+        input(page).grab_focus();
+        sendKey(input(page), GDK_KEY_Return);
+    }
+
+    static bool answered(ZelviaPage& page) {
+        return !page.state().busy && !page.state().entries.empty() && !page.state().entries.back()->waiting;
+    }
+
+    static Gtk::Dialog* dialog(const std::string& key = "") {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::Dialog*>(w); d && d->get_visible() && (key.empty() || d->get_name() == key))
+                return d;
+        return nullptr;
+    }
+
+    sim::CarrierSim sim;
+    testing::StreamTestServer stream;
+    Session session;
+    std::shared_ptr<RecordingLinkOpener> links;
+    int backs = 0;
+
+private:
+    std::string savedDefault_, savedTest_;
+    std::function<std::unique_ptr<ZelviaService>()> savedFactory_;
+};
+
+TEST_F(ZelviaTest, SendLocksTheScreenUntilTheTableArrives) {
+    sim.setMisbehaviour(sim::kAssistant, {.delayMs = 300});
+    auto& page = showPage();
+    EXPECT_TRUE(hasText(page, "Olá, seja bem-vindo! Como posso ajudar?"));
+    EXPECT_TRUE(hasText(page, "Quelmo · Transportes"));
+    EXPECT_EQ(unnamedControls(page), std::vector<std::string>{});
+
+    // Blanks only: nothing is sent.
+    ask(page, "  \n\t ");
+    settle();
+    EXPECT_TRUE(page.state().entries.empty());
+
+    ask(page, "  Quais os próximos transportes?\n");
+    ASSERT_EQ(page.state().entries.size(), 1u);
+    EXPECT_EQ(page.state().entries[0]->question, "Quais os próximos transportes?");
+    EXPECT_TRUE(page.state().busy);
+    EXPECT_EQ(input(page).get_buffer()->get_text(), "");
+    EXPECT_FALSE(input(page).has_focus());
+    for (const char* key : {"zelvia-send", "zelvia-model", "zelvia-clear", "zelvia-entry-0-edit"})
+        EXPECT_FALSE(need(page, key).is_sensitive()) << key;
+    EXPECT_TRUE(hasText(need(page, "zelvia-entry-0-answer"), "A responder…"));
+    EXPECT_TRUE(hasText(need(page, "zelvia-entry-0"), sim::kDemoUser));  // the user bubble's title
+
+    // Sending again while the answer is pending does nothing.
+    ask(page, "Outra pergunta");
+    click(need(page, "zelvia-send"));
+    EXPECT_EQ(page.state().entries.size(), 1u);
+
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    auto* table = findAs<Gtk::Grid>(need(page, "zelvia-entry-0-answer"), "zelvia-table");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(hasText(*table, "Frete"));
+    EXPECT_TRUE(hasText(*table, "Destino"));
+    EXPECT_TRUE(hasText(need(page, "zelvia-entry-0-answer"), "Próximos transportes:"));
+    for (const char* key : {"zelvia-send", "zelvia-model", "zelvia-clear", "zelvia-entry-0-edit"})
+        EXPECT_TRUE(need(page, key).is_sensitive()) << key;
+    EXPECT_EQ(sim.requestCount(sim::kAssistant), 1u);
+}
+
+TEST_F(ZelviaTest, ProgressTextsReplaceEachOtherUntilTheAnswer) {
+    useStream({200,
+               {{0, "{\"fim\":0,\"resposta\":\"A ler a pergunta\"}\n"},
+                {400, "{\"fim\":\"0\",\"resposta\":\"A contar os fretes\"}\n"},
+                {400, finalEvent("<p>São <b>12</b> fretes.</p>")}}});
+    auto& page = showPage();
+    ask(page, "Quantos fretes?");
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    ASSERT_TRUE(waitFor([&] { return hasText(bubble, "A ler a pergunta"); }));
+    ASSERT_TRUE(waitFor([&] { return hasText(bubble, "A contar os fretes"); }));
+    EXPECT_FALSE(hasText(bubble, "A ler a pergunta"));
+    EXPECT_FALSE(hasText(bubble, "A responder…"));
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    EXPECT_TRUE(hasText(bubble, "São 12 fretes."));
+    EXPECT_FALSE(hasText(bubble, "A contar os fretes"));
+    EXPECT_EQ(find(bubble, "zelvia-entry-0-progress"), nullptr);
+}
+
+struct FailureCase {
+    std::string name;
+    sim::Misbehaviour misbehaviour;
+};
+
+class ZelviaFailureTest : public ZelviaTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ZelviaFailureTest, ShowsTheErrorAndTheQuestionCanBeSentAgain) {
+    ZelviaService::factory = [] { return std::make_unique<ZelviaService>(nullptr, ZelviaLimits{500ms, 500ms, 500ms}); };
+    sim.setMisbehaviour(sim::kAssistant, GetParam().misbehaviour);
+    auto& page = showPage();
+    ask(page, "Quais os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    EXPECT_TRUE(page.state().entries[0]->failed);
+    EXPECT_EQ(texts(bubble), (std::vector<std::string>{"Zelvia", kError}));
+    EXPECT_NE(find(bubble, "zelvia-entry-0-error"), nullptr);
+
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-edit")));
+    EXPECT_EQ(input(page).get_buffer()->get_text(), "Quais os próximos transportes?");
+    EXPECT_TRUE(input(page).has_focus());
+    sim.clearMisbehaviours();
+    ASSERT_TRUE(click(need(page, "zelvia-send")));
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == 2 && answered(page); }));
+    EXPECT_NE(find(need(page, "zelvia-entry-1-answer"), "zelvia-table"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFailure, ZelviaFailureTest,
+    ::testing::Values(FailureCase{"Detail", {.error = "Serviço indisponível"}},
+                      FailureCase{"Http502", {.status = 502}},
+                      FailureCase{"NoFinal", {.stream = "no-final"}},
+                      FailureCase{"BlankFinal", {.stream = "blank-final"}},
+                      FailureCase{"InvalidJson", {.stream = "invalid-json"}},
+                      FailureCase{"NotAnObject", {.stream = "not-object"}},
+                      FailureCase{"InvalidUtf8", {.stream = "invalid-utf8"}},
+                      FailureCase{"StallBeforeStart", {.delayMs = 3000}},
+                      FailureCase{"StallMidStream", {.stream = "stall"}},
+                      FailureCase{"Cut", {.cutStream = true}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ZelviaTest, RatingsWithTheCommentDialog) {
+    auto& page = showPage();
+    ask(page, "Quais os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    const auto entry = page.state().entries[0];
+
+    // Useful: recorded at once with the answer as the ideal one.
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-like")));
+    EXPECT_TRUE(entry->ratingInProgress);
+    EXPECT_FALSE(need(page, "zelvia-entry-0-like").is_sensitive());
+    EXPECT_FALSE(need(page, "zelvia-entry-0-dislike").is_sensitive());
+    ASSERT_TRUE(waitFor([&] { return !entry->ratingInProgress; }));
+    EXPECT_EQ(entry->rating, true);
+    EXPECT_EQ(page.notice().text(), kSaved);
+    ASSERT_EQ(sim.feedbacks().size(), 1u);
+    EXPECT_EQ(sim.feedbacks()[0].fields.at("Like"), "1");
+    EXPECT_EQ(sim.feedbacks()[0].fields.at("Ideal"), entry->answer->text);
+
+    // Not useful, cancelled: nothing goes out.
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-dislike")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-comment") != nullptr; }));
+    EXPECT_EQ(dialog()->get_title(), "O que está errado na resposta?");
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-comment-cancel")));
+    settle();
+    EXPECT_EQ(sim.feedbacks().size(), 1u);
+    EXPECT_EQ(entry->rating, true);
+
+    // Not useful with a comment: at most 2,000 characters, counted as typed.
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-dislike")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-comment") != nullptr; }));
+    auto& field = *findAs<Gtk::TextView>(*dialog(), "zelvia-comment-field");
+    EXPECT_TRUE(field.is_focus());
+    EXPECT_EQ(findAs<Gtk::Label>(*dialog(), "zelvia-comment-counter")->get_text(), "0 / 2000");
+    field.get_buffer()->insert_at_cursor(std::string(1990, 'x'));
+    field.get_buffer()->insert_at_cursor("  A data está errada.  ");
+    EXPECT_EQ(field.get_buffer()->get_char_count(), 2000);
+    EXPECT_EQ(findAs<Gtk::Label>(*dialog(), "zelvia-comment-counter")->get_text(), "2000 / 2000");
+    field.get_buffer()->set_text("  A data está errada.  ");
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-comment-ok")));
+    ASSERT_TRUE(waitFor([&] { return sim.feedbacks().size() == 2 && !entry->ratingInProgress; }));
+    EXPECT_EQ(sim.feedbacks()[1].fields.at("Like"), "0");
+    EXPECT_EQ(sim.feedbacks()[1].fields.at("Ideal"), "A data está errada.");
+    EXPECT_EQ(entry->rating, false);
+
+    // A failed rating keeps the last one recorded.
+    sim.setMisbehaviour(sim::kFeedbackAction, {.fault = "Servidor ocupado"});
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-like")));
+    ASSERT_TRUE(waitFor([&] { return !entry->ratingInProgress; }));
+    EXPECT_EQ(entry->rating, false);
+    EXPECT_EQ(page.notice().text(), kError);
+    EXPECT_TRUE(need(page, "zelvia-entry-0-like").is_sensitive());
+}
+
+TEST_F(ZelviaTest, ClearAsksFirstAndKeepsTheConversationWhenItFails) {
+    auto& page = showPage();
+    ask(page, "Quais os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+
+    // Cancelled: nothing is sent.
+    ASSERT_TRUE(click(need(page, "zelvia-clear")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-clear-confirm") != nullptr; }));
+    EXPECT_EQ(dialog()->get_title(), "Limpar o histórico desta conversa?");
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-clear-confirm-cancel")));
+    settle();
+    EXPECT_EQ(sim.requestCount(sim::kAssistant), 1u);
+
+    // The server refuses: the conversation stays.
+    sim.setMisbehaviour(sim::kAssistant, {.status = 500});
+    ASSERT_TRUE(click(need(page, "zelvia-clear")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-clear-confirm") != nullptr; }));
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-clear-confirm-ok")));
+    EXPECT_TRUE(page.state().busy);
+    EXPECT_FALSE(need(page, "zelvia-send").is_sensitive());
+    ASSERT_TRUE(waitFor([&] { return !page.state().busy; }));
+    EXPECT_EQ(page.notice().text(), kError);
+    EXPECT_EQ(page.state().entries.size(), 1u);
+    EXPECT_NE(find(page, "zelvia-entry-0"), nullptr);
+
+    // Cleared on the server: only the welcome is left.
+    sim.clearMisbehaviours();
+    ASSERT_TRUE(click(need(page, "zelvia-clear")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-clear-confirm") != nullptr; }));
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-clear-confirm-ok")));
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.empty() && !page.state().busy; }));
+    EXPECT_EQ(find(page, "zelvia-entry-0"), nullptr);
+    EXPECT_TRUE(hasText(page, "Olá, seja bem-vindo! Como posso ajudar?"));
+}
+
+TEST_F(ZelviaTest, AClearAnsweredWithoutTheClearedTypeFails) {
+    useStream({200, {{0, finalEvent("Feito.")}}});
+    auto& page = showPage();
+    ask(page, "Olá");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    ASSERT_TRUE(click(need(page, "zelvia-clear")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-clear-confirm") != nullptr; }));
+    ASSERT_TRUE(click(need(*dialog(), "zelvia-clear-confirm-ok")));
+    ASSERT_TRUE(waitFor([&] { return !page.state().busy; }));
+    EXPECT_EQ(page.notice().text(), kError);
+    EXPECT_EQ(page.state().entries.size(), 1u);
+    ASSERT_EQ(stream.requests.size(), 2u);
+    EXPECT_NE(stream.requests[1].body.find("\"prompt\":\"command clear history\""), std::string::npos);
+}
+
+TEST_F(ZelviaTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    auto shoot = [&](Gtk::Window& w, const std::string& name) {
+        settle();
+        auto gdkWindow = w.get_window();
+        ASSERT_TRUE(gdkWindow);
+        gdkWindow->process_updates(true);
+        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, w.get_allocated_width(), w.get_allocated_height());
+        ASSERT_TRUE(pixbuf);
+        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
+    };
+    auto& page = showPage(1100, 760);
+    ask(page, "Quais são os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    waitFor([&] { return false; }, 400ms);
+    shoot(window(), "assistant-table");
+    ask(page, "Mostre as últimas facturas");
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == 2 && answered(page); }));
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-like")));
+    ASSERT_TRUE(waitFor([&] { return !page.state().entries[0]->ratingInProgress; }));
+    sim.setMisbehaviour(sim::kAssistant, {.status = 502});
+    ask(page, "E amanhã?");
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == 3 && answered(page); }));
+    input(page).get_buffer()->set_text("Quantos fretes estão por facturar\neste mês?");
+    waitFor([&] { return false; }, 400ms);  // the scroll to the end runs over a few frames
+    shoot(window(), "assistant-conversation");
+
+    window().resize(420, 760);
+    waitFor([&] { return false; }, 400ms);
+    shoot(window(), "assistant-narrow");
+    window().resize(1100, 760);
+    settle();
+
+    ASSERT_TRUE(click(need(page, "zelvia-entry-1-dislike")));
+    ASSERT_TRUE(waitFor([&] { return dialog("zelvia-comment") != nullptr; }));
+    findAs<Gtk::TextView>(*dialog(), "zelvia-comment-field")->get_buffer()->set_text("A factura FT 1203 não é deste cliente.");
+    waitFor([&] { return false; }, 200ms);
+    shoot(*dialog(), "assistant-comment");
+}
+
+}  // namespace
+}  // namespace carrimo
