@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
+
 #include "screens/kit_widgets.h"
 #include "screens/theme.h"
 
@@ -35,6 +37,32 @@ void labelField(Gtk::Label& label, Gtk::Widget& field) {
 void nameIconButton(Gtk::Widget& button, const Glib::ustring& text) {
     button.set_tooltip_text(text);
     atk_object_set_name(accessibleOf(button), text.c_str());
+}
+
+namespace {
+
+void cutInsertion(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer limit) {
+    const auto max = static_cast<glong>(GPOINTER_TO_SIZE(limit));
+    const glong current = gtk_entry_get_text_length(GTK_ENTRY(editable));
+    if (length < 0) length = static_cast<gint>(std::strlen(text));
+    const glong adding = g_utf8_strlen(text, length);
+    if (current + adding <= max) return;
+    g_signal_stop_emission_by_name(editable, "insert-text");
+    const glong room = max > current ? max - current : 0;
+    if (room == 0) {
+        gtk_widget_error_bell(GTK_WIDGET(editable));
+        return;
+    }
+    const gchar* end = g_utf8_offset_to_pointer(text, room);
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(cutInsertion), limit);
+    gtk_editable_insert_text(editable, text, static_cast<gint>(end - text), position);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(cutInsertion), limit);
+}
+
+}  // namespace
+
+void limitTyping(Gtk::Entry& entry, std::size_t maxCharacters) {
+    g_signal_connect(entry.gobj(), "insert-text", G_CALLBACK(cutInsertion), GSIZE_TO_POINTER(maxCharacters));
 }
 
 std::string accessibleName(Gtk::Widget& widget) {

@@ -22,6 +22,7 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/switch.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ void nameIconButton(Gtk::Widget& button, const Glib::ustring& text);
 
 // A symbolic icon in one of the theme's colours.
 void tintIcon(Gtk::Widget& image, std::string_view colour);
+
+// Typing (and pasting) stops at `maxCharacters`: what would go beyond is cut
+// off. Text already in the entry is left as it is, even when longer, so a
+// check can still show it as too long. No counter is shown.
+void limitTyping(Gtk::Entry& entry, std::size_t maxCharacters);
 
 // The name a screen reader announces for the widget ("" when none).
 std::string accessibleName(Gtk::Widget& widget);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/platform.h"
+#include "screens/entity_profile_page.h"
 #include "screens/identity.h"
 #include "screens/kit_fields.h"
 #include "screens/kit_page_stack.h"
@@ -40,7 +41,9 @@ Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
 }  // namespace
 
 std::function<std::unique_ptr<Gtk::Widget>(Session)>& Settings::profilePageFactory() {
-    static std::function<std::unique_ptr<Gtk::Widget>(Session)> factory;
+    static std::function<std::unique_ptr<Gtk::Widget>(Session)> factory = [](Session session) {
+        return std::unique_ptr<Gtk::Widget>(std::make_unique<EntityProfilePage>(std::move(session)));
+    };
     return factory;
 }
 

@@ -46,7 +46,7 @@ public:
     // Stores the switches, then closes the page (stays open when saving fails).
     Task<void> save();
 
-    // Opens the profile change screen; set by whoever provides that screen.
+    // Makes the profile change screen (replaceable, for tests).
     static std::function<std::unique_ptr<Gtk::Widget>(Session)>& profilePageFactory();
 
 private:

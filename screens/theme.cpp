@@ -53,6 +53,7 @@ entry.carrimo-field, textview.carrimo-field, combobox.carrimo-field button, spin
 entry.carrimo-field { padding: 0 12px; }
 entry.carrimo-field:focus { border-color: @BrandNavy; box-shadow: inset 0 0 0 1px @BrandNavy; }
 entry.carrimo-field:disabled { border-color: alpha(@FieldBorder, 0.5); }
+entry.carrimo-field.carrimo-read-only { background-color: @PageBackground; color: @MutedText; }
 .carrimo-field-label { color: @MutedText; font-size: 12px; }
 
 /* buttons: filled min-height 44 radius 8; outlined radius 8 */
@@ -60,7 +61,8 @@ button.carrimo-filled, button.carrimo-danger {
     background-image: none; background-color: @BrandNavy; color: #ffffff; border: none;
     border-radius: 8px; min-height: 44px; padding: 0 20px; font-weight: 600; box-shadow: none;
     text-shadow: none; }
-button.carrimo-filled label, button.carrimo-danger label, button.carrimo-filled image { color: #ffffff; }
+button.carrimo-filled label, button.carrimo-danger label, button.carrimo-filled image,
+button.carrimo-filled spinner { color: #ffffff; }
 button.carrimo-filled:hover { background-color: shade(@BrandNavy, 1.25); }
 button.carrimo-filled:active { background-color: shade(@BrandNavy, 0.85); }
 button.carrimo-filled:disabled { background-color: alpha(@BrandNavy, 0.38); }

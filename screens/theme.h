@@ -23,7 +23,8 @@ inline constexpr std::string_view RowBand = "#F4F8FB";
 
 // The application's style sheet (colours, radii, sizes). Style classes the
 // screens apply: carrimo-page, -title, -heading, -navy, -teal, -muted, -small,
-// -error; carrimo-topbar; carrimo-card; carrimo-field (entries, text views),
+// -error; carrimo-topbar; carrimo-card; carrimo-field (entries, text views;
+// + carrimo-read-only for a field shown but not editable),
 // carrimo-field-label; buttons carrimo-filled, -outlined, -text, -danger,
 // -icon-button; carrimo-side-panel with carrimo-menu-heading and
 // carrimo-menu-entry (+ "selected"); carrimo-bottom-bar with
