@@ -70,6 +70,32 @@ std::string accessibleName(Gtk::Widget& widget) {
     return name ? name : "";
 }
 
+ValueField::ValueField(const Glib::ustring& label, const Glib::ustring& value) {
+    // Five equal columns: the label spans two, the value three.
+    set_column_homogeneous(true);
+    set_column_spacing(12);
+    set_valign(Gtk::ALIGN_START);
+    label_.set_text(label);
+    value_.set_text(value);
+    for (Gtk::Label* l : {&label_, &value_}) {
+        l->set_xalign(0);
+        l->set_yalign(0);
+        l->set_valign(Gtk::ALIGN_START);
+        l->set_line_wrap(true);
+        l->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+        l->set_width_chars(1);
+    }
+    styleLabel(label_, theme::MutedText, 14, Pango::WEIGHT_NORMAL);
+    styleLabel(value_, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+    value_.set_selectable(true);
+    AtkObject* labelAccessible = accessibleOf(label_);
+    AtkObject* valueAccessible = accessibleOf(value_);
+    atk_object_add_relationship(valueAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+    atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, valueAccessible);
+    attach(label_, 0, 0, 2, 1);
+    attach(value_, 2, 0, 3, 1);
+}
+
 LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     label_.set_xalign(0);
     label_.set_line_wrap(true);

@@ -17,6 +17,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/grid.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
@@ -46,6 +47,21 @@ void limitTyping(Gtk::Entry& entry, std::size_t maxCharacters);
 
 // The name a screen reader announces for the widget ("" when none).
 std::string accessibleName(Gtk::Widget& widget);
+
+// A label and its value on one row, as a record's details are read: the
+// label muted on two fifths of the width, the value bold navy on three
+// fifths and selectable so it can be copied. Both wrap; the row is aligned
+// at the top. The value is labelled by the label for screen readers.
+class ValueField : public Gtk::Grid {
+public:
+    ValueField(const Glib::ustring& label, const Glib::ustring& value);
+    Gtk::Label& label() { return label_; }
+    Gtk::Label& value() { return value_; }
+
+private:
+    Gtk::Label label_;
+    Gtk::Label value_;
+};
 
 // A muted label over a text field, optionally with a button inside the
 // field's end (a password's eye), which Tab reaches right after the field.

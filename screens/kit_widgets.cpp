@@ -398,6 +398,8 @@ EmptyState::EmptyState(const Glib::ustring& message) : Gtk::Box(Gtk::ORIENTATION
 
 WidthWatch::WidthWatch(Gtk::Orientation orientation, int spacing) : Gtk::Box(orientation, spacing) {}
 
+WidthWatch::~WidthWatch() { relayout_.disconnect(); }
+
 void WidthWatch::onWidthAtLeast(int threshold, std::function<void(bool)> callback) {
     watches_.push_back(Watch{threshold, std::move(callback)});
     if (width_ >= 0) {
@@ -413,12 +415,22 @@ void WidthWatch::on_size_allocate(Gtk::Allocation& allocation) {
     width_ = width;
     if (changed) {
         // Rearrange first, so this very allocation lays out the new arrangement.
+        bool rearranged = false;
         for (std::size_t i = 0; i < watches_.size(); ++i) {
             int now = width >= watches_[i].threshold;
             if (now == watches_[i].last) continue;
             watches_[i].last = now;
             watches_[i].callback(now);
+            rearranged = true;
         }
+        // This allocation's height was measured for the old arrangement (two
+        // cards stacked leave a gap once side by side): measure again once
+        // the allocation is over. Same width next time, so no loop.
+        if (rearranged && !relayout_.connected())
+            relayout_ = Glib::signal_idle().connect([this] {
+                queue_resize();
+                return false;
+            });
         widthChanged_.emit(width);
     }
     Gtk::Box::on_size_allocate(allocation);

@@ -212,6 +212,7 @@ private:
 class WidthWatch : public Gtk::Box {
 public:
     explicit WidthWatch(Gtk::Orientation orientation = Gtk::ORIENTATION_VERTICAL, int spacing = 0);
+    ~WidthWatch() override;
     int allocatedWidth() const { return width_; }
     // Called with (width >= threshold) at the first allocation and whenever
     // that answer changes. Runs during allocation, so it may re-pack children.
@@ -231,6 +232,7 @@ private:
     std::vector<Watch> watches_;
     int width_ = -1;
     sigc::signal<void(int)> widthChanged_;
+    sigc::connection relayout_;
 };
 
 struct LabelStyle {
