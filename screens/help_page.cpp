@@ -120,8 +120,11 @@ void HelpPage::rebuild() {
     section_.set_active(step_);
     updating_ = false;
 
-    if (content_.get_child()) content_.remove();  // the old viewport and step go with it
-    auto* body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+    // Taking a step out of its viewport does not free it: the page frees it.
+    if (content_.get_child()) content_.remove();
+    if (body_) retired_.add(std::move(body_));
+    body_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+    auto* body = body_.get();
     for (auto key : HelpTexts::sectionKeys(step_)) {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
         auto* icon = Gtk::make_managed<Gtk::Image>();

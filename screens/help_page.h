@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "screens/kit_widgets.h"
@@ -38,6 +39,9 @@ private:
     Gtk::Button previous_;
     Gtk::Label previousSpace_;
     Gtk::Button next_;
+    // The current step's content (inside content_), and steps replaced by it.
+    std::unique_ptr<Gtk::Box> body_;
+    FreeLater retired_;
 };
 
 }  // namespace carrimo

@@ -457,4 +457,37 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
     label.set_attributes(attrs);
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void keepAmountTogether(Gtk::Label& label) {
+    const std::string text = label.get_text();
+    const std::size_t sign = text.find("€");
+    if (sign == std::string::npos) return;
+    const std::size_t firstDigit = text.find_first_of("0123456789");
+    const std::size_t lastMark = text.find_last_of(".,");  // the decimal mark: cents always follow it
+    std::size_t start = 0, end = text.size();
+    if (firstDigit != std::string::npos && sign > firstDigit) {
+        // Sign after the amount: the last digit group, the cents and the sign stay together.
+        start = lastMark != std::string::npos && lastMark < sign ? lastMark : sign;
+        while (start > 0 && isDigit(text[start - 1])) --start;
+    } else if (firstDigit != std::string::npos) {
+        // Sign before the amount: the sign and the first digit group.
+        end = firstDigit;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        if (end == lastMark) end = text.size();
+    }
+    PangoAttrList* attrs = gtk_label_get_attributes(label.gobj());
+    attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    PangoAttribute* together = pango_attr_allow_breaks_new(FALSE);
+    together->start_index = static_cast<guint>(start);
+    together->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, together);
+    gtk_label_set_attributes(label.gobj(), attrs);
+    pango_attr_list_unref(attrs);
+}
+
 }  // namespace carrimo

@@ -245,4 +245,9 @@ struct LabelStyle {
 void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
                 LabelStyle extra = {});
 
+// A wrapping label that shows a money amount: a long amount may break between
+// its digit groups, but the currency sign never stands on a line of its own
+// (it keeps the digit group next to it). Call after the text and style are set.
+void keepAmountTogether(Gtk::Label& label);
+
 }  // namespace carrimo

@@ -3,6 +3,8 @@
 // and mail program cannot run here.
 #include <gtkmm.h>
 
+#include <set>
+
 #include "app/native_platform.h"
 #include "build_config.h"
 #include "screens/app_footer.h"
@@ -127,6 +129,27 @@ TEST_F(HelpTest, StepsMoveForwardBackAndFinishCloses) {
     ASSERT_TRUE(click(need(page, "help-next")));
     settle();
     EXPECT_EQ(stack_->depth(), 1u);
+}
+
+// Each step replaces the one before: the old step's widgets are freed, not
+// kept alive beside the page.
+TEST_F(HelpTest, AStepThatIsReplacedIsFreed) {
+    auto& page = open("PT");
+    settle();
+    auto* content = findAs<Gtk::ScrolledWindow>(page, "help-step-0");
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content->get_child(), nullptr);
+    // The step's viewport, its box and everything in it.
+    std::set<GObject*> alive;
+    forEachWidget(*content->get_child(), [&](Gtk::Widget& w) { alive.insert(G_OBJECT(w.gobj())); });
+    ASSERT_GE(alive.size(), 3u);
+    auto gone = [](gpointer set, GObject* object) { static_cast<std::set<GObject*>*>(set)->erase(object); };
+    for (GObject* o : alive) g_object_weak_ref(o, gone, &alive);
+    ASSERT_TRUE(click(need(page, "help-next")));
+    ASSERT_TRUE(click(need(page, "help-previous")));
+    settle();
+    EXPECT_EQ(alive.size(), 0u) << "widgets of replaced steps still alive";
+    for (GObject* o : std::set<GObject*>(alive)) g_object_weak_unref(o, gone, &alive);
 }
 
 TEST_F(HelpTest, LanguageOfTheGuide) {

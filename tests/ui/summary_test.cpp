@@ -338,6 +338,33 @@ TEST_F(SummaryTest, AnotherLanguageReadsAgainInThatLanguage) {
     EXPECT_EQ(cardValue(page, "Divida"), "5,00" + kNbsp + "€");
 }
 
+// On a narrow card a long amount breaks between digit groups; the euro sign
+// stays on the line of the cents.
+TEST_F(SummaryTest, TheEuroSignStaysWithItsAmountOnNarrowCards) {
+    server_->reply(okReply(summaryAnswer({{{"Divida", "1252234,43"}, {"PorFacturar", "10928,76"}}})));
+    auto& page = showSummary(session("7"), 420);
+    for (const char* key : {"Divida", "PorFacturar"}) {
+        SCOPED_TRACE(key);
+        Gtk::Label* value = nullptr;
+        forEachWidget(need(page, std::string("summary-card-") + key), [&](Gtk::Widget& w) {
+            if (!value) value = dynamic_cast<Gtk::Label*>(&w);
+        });
+        ASSERT_NE(value, nullptr);
+        const std::string text = value->get_text();
+        auto layout = value->get_layout();
+        ASSERT_GE(layout->get_line_count(), 2) << "the card is wide enough for the amount on one line";
+        const auto sign = static_cast<int>(text.find("€"));
+        const auto cents = static_cast<int>(text.find_last_of("0123456789"));
+        int signLine = -1, centsLine = -1, x = 0;
+        layout->index_to_line_x(sign, false, signLine, x);
+        layout->index_to_line_x(cents, false, centsLine, x);
+        EXPECT_EQ(signLine, centsLine) << text;
+        // Every digit is still shown: nothing is cut off.
+        EXPECT_EQ(text, key == std::string("Divida") ? "1" + kNbsp + "252" + kNbsp + "234,43" + kNbsp + "€"
+                                                     : "10" + kNbsp + "928,76" + kNbsp + "€");
+    }
+}
+
 class ChartWidthTest : public SummaryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ChartWidthTest, ChartsStandBesideTheirLegendOnlyWhenWide) {
