@@ -376,6 +376,21 @@ TEST_F(ProfilePageTest, FieldsAreNamedByTheirLabelsAndReachedByKeyboard) {
     EXPECT_TRUE(reached);
 }
 
+TEST_F(ProfilePageTest, AnotherLanguageSwitchesTheTextsAndKeepsTheEdits) {
+    answer(profileAnswer(Flags{}));
+    auto& page = open();
+    type(field(page, "n:11:Tel:extension"), "205");
+    Session english = session;
+    english.set("Lingua", "GB");
+    page.setSession(english);
+    settle();
+    EXPECT_EQ(page.topBar().titleLabel().get_text(), "Request changes to my details");
+    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")), std::string(EntityProfileTexts("GB")("Morada1")));
+    EXPECT_EQ(field(page, "n:11:Tel:extension").get_text(), "205");
+    EXPECT_TRUE(field(page, "n:11:Tel:extension").get_editable());
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
 // The embedded document is the service's data: never markup, and a very
 // large one is built a batch at a time while the page keeps answering.
 TEST_F(ProfilePageTest, UntrustedAndHugeProfilesAreShownAsText) {
