@@ -1,58 +1,83 @@
 // A map of string keys to string values that keeps insertion order: the
 // session record and every row of a service answer.
+//
+// Keys and values are views. A row read from an answer points into the
+// answer's own text and keeps that answer alive, so reading twenty thousand
+// records copies no text at all; texts set by hand are copied once into
+// storage the record shares with its copies (only ever added to, so a view
+// handed out earlier never moves).
 #pragma once
 
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace carrimo {
 
+// A key or value of a record. Reads as a string_view; converts to a
+// std::string where a caller keeps its own copy. Valid as long as the record
+// it came from (or any copy of it) lives.
+class RecordText : public std::string_view {
+public:
+    constexpr RecordText() = default;
+    constexpr RecordText(std::string_view text) : std::string_view(text) {}
+    constexpr RecordText(const char* text) : std::string_view(text) {}
+    RecordText(const std::string& text) : std::string_view(text) {}
+
+    operator std::string() const { return std::string(data(), size()); }
+    std::string str() const { return std::string(data(), size()); }
+
+    friend std::string operator+(const std::string& a, RecordText b) { return a + b.str(); }
+    friend std::string operator+(RecordText a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const char* a, RecordText b) { return a + b.str(); }
+    friend std::string operator+(RecordText a, const char* b) { return a.str() + b; }
+    friend std::string operator+(RecordText a, char b) { return a.str() + b; }
+    friend std::string operator+(char a, RecordText b) { return a + b.str(); }
+};
+
 class Record {
 public:
-    using Entry = std::pair<std::string, std::string>;
+    using Entry = std::pair<RecordText, RecordText>;
+
     Record() = default;
-    Record(std::initializer_list<Entry> entries) {
-        for (const auto& e : entries) set(e.first, e.second);
+    Record(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+        for (const auto& [key, value] : entries) put(key, value);
     }
 
     // Sets the value; a new key goes to the end, an existing key keeps its place.
-    void set(std::string_view key, std::string value) {
-        for (auto& e : entries_)
-            if (e.first == key) {
-                e.second = std::move(value);
-                return;
-            }
-        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                              std::forward_as_tuple(std::move(value)));
-    }
-    // The same as set, with both texts built in place from views.
+    void set(std::string_view key, std::string value) { put(key, value); }
+    // The same as set, from views: both texts are copied.
     void put(std::string_view key, std::string_view value) {
         for (auto& e : entries_)
             if (e.first == key) {
-                e.second.assign(value);
+                e.second = own(value);
                 return;
             }
         append(key, value);
     }
     // Adds an entry at the end without looking for the key: only for a key
     // the caller knows is absent.
-    void append(std::string_view key, std::string_view value) {
-        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(value));
-    }
+    void append(std::string_view key, std::string_view value) { entries_.emplace_back(own(key), own(value)); }
+
     bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The value as a view: the empty text when absent. Valid while the record lives.
+    std::string_view view(std::string_view key) const {
+        const auto* v = find(key);
+        return v ? std::string_view(*v) : std::string_view();
+    }
     // The value, or the empty text when absent.
     std::string get(std::string_view key) const {
         const auto* v = find(key);
-        return v ? *v : std::string();
+        return v ? v->str() : std::string();
     }
     std::optional<std::string> maybe(std::string_view key) const {
         const auto* v = find(key);
-        return v ? std::optional<std::string>(*v) : std::nullopt;
+        return v ? std::optional<std::string>(v->str()) : std::nullopt;
     }
     void erase(std::string_view key) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -66,14 +91,44 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
-    bool operator==(const Record&) const = default;
+    // Equal when the same texts stand in the same order, wherever they are held.
+    bool operator==(const Record& other) const { return entries_ == other.entries_; }
+
+    // For the answer readers: entries whose texts already live in `anchor`,
+    // which the record keeps alive. The views are taken as they are.
+    static Record over(std::shared_ptr<const void> anchor, std::vector<Entry> entries) {
+        Record r;
+        r.anchor_ = std::move(anchor);
+        r.entries_ = std::move(entries);
+        return r;
+    }
+    void appendView(RecordText key, RecordText value) { entries_.emplace_back(key, value); }
+    void putView(RecordText key, RecordText value) {
+        for (auto& e : entries_)
+            if (e.first == key) {
+                e.second = value;
+                return;
+            }
+        entries_.emplace_back(key, value);
+    }
+    void keep(std::shared_ptr<const void> anchor) { anchor_ = std::move(anchor); }
 
 private:
-    const std::string* find(std::string_view key) const {
+    const RecordText* find(std::string_view key) const {
         for (const auto& e : entries_)
             if (e.first == key) return &e.second;
         return nullptr;
     }
+    RecordText own(std::string_view text) {
+        if (text.empty()) return {};
+        if (!owned_) owned_ = std::make_shared<std::deque<std::string>>();
+        return RecordText(std::string_view(owned_->emplace_back(text)));
+    }
+
+    // What the views of an answer's row point into.
+    std::shared_ptr<const void> anchor_;
+    // Texts set by hand; shared with copies and never shrunk, so no view moves.
+    std::shared_ptr<std::deque<std::string>> owned_;
     std::vector<Entry> entries_;
 };
 

@@ -79,9 +79,7 @@ struct _EngineView {
     GHashTable* plugins;  // name -> interface table
     EngineHost host;
     char* assets_dir;
-    guint start_source;
-    guint transfer_source;
-    GtkWidget* stage;  // renders the first frame while the window is still hidden
+    guint first_frame_source;
     gboolean started;
     gboolean first_frame_done;
     gboolean shown_probed;
@@ -155,38 +153,20 @@ gconstpointer hostLookup(const EngineHost* host, const char* name) {
 
 }  // namespace
 
-static gboolean transfer_first_frame(gpointer data) {
+// The application's content is in the view: the window can show it in its
+// very first frame. Emitted from the main loop, never from inside realize.
+static gboolean announce_first_frame(gpointer data) {
     auto* self = ENGINE_VIEW(data);
-    self->transfer_source = 0;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(self->stage));
-    if (!child) return G_SOURCE_REMOVE;
-    // The content moves from the hidden stage into the view; from now on the
-    // application's container is the view itself.
-    g_object_ref(child);
-    gtk_container_remove(GTK_CONTAINER(self->stage), child);
-    gtk_container_add(GTK_CONTAINER(self), child);
-    g_object_unref(child);
-    gtk_widget_destroy(self->stage);
-    self->stage = nullptr;
-    self->host.container = GTK_CONTAINER(self);
+    self->first_frame_source = 0;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(self));
+    if (!child || !gtk_widget_get_visible(child)) return G_SOURCE_REMOVE;
     self->first_frame_done = TRUE;
     probe("first-frame " + std::to_string(g_get_monotonic_time()));
     g_signal_emit(self, view_signals[SIGNAL_FIRST_FRAME], 0);
     return G_SOURCE_REMOVE;
 }
 
-static gboolean stage_drawn(GtkWidget* stage, cairo_t*, gpointer data) {
-    auto* self = ENGINE_VIEW(data);
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(stage));
-    bool content = child && gtk_widget_get_visible(child);
-    if (content && !self->first_frame_done && !self->transfer_source)
-        self->transfer_source = g_idle_add(transfer_first_frame, self);
-    return FALSE;
-}
-
-static gboolean start_application(gpointer data) {
-    auto* self = ENGINE_VIEW(data);
-    self->start_source = 0;
+static void start_application(EngineView* self) {
     std::string lib = ownFolder();
     self->assets_dir = g_strdup(assetsFolder(lib).c_str());
     probe(std::string("assets ") + self->assets_dir);
@@ -196,42 +176,37 @@ static gboolean start_application(gpointer data) {
     for (char** a = args; *a; ++a) probe(std::string("arg ") + *a);
 
     std::string path = lib + "/" ENGINE_APP_LIBRARY;
-    // Never unloaded: its types and static objects live as long as the process.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: its types and static objects live as long as the
+    // process. Symbols are bound when first called: most of what the library
+    // and its dependencies offer is not used before the first frame.
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     auto entry = handle ? reinterpret_cast<EngineAppEntry>(dlsym(handle, ENGINE_APP_ENTRY_SYMBOL)) : nullptr;
     if (!entry) {
         g_warning("Cannot start the application library %s: %s", path.c_str(), dlerror());
-        return G_SOURCE_REMOVE;
+        return;
     }
 
-    // The first frame is drawn off screen at the window's size, so the window
-    // appears with content instead of an empty background.
-    self->stage = gtk_offscreen_window_new();
-    int width = -1, height = -1;
-    if (GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(self)); GTK_IS_WINDOW(top))
-        gtk_window_get_default_size(GTK_WINDOW(top), &width, &height);
-    if (width > 0 && height > 0) gtk_window_set_default_size(GTK_WINDOW(self->stage), width, height);
-    g_signal_connect_after(self->stage, "draw", G_CALLBACK(stage_drawn), self);
-
+    // The content goes straight into the view inside the still hidden
+    // window; the window is shown once it is there, so its first frame
+    // already has the content.
     self->host.size = sizeof(EngineHost);
-    self->host.container = GTK_CONTAINER(self->stage);
+    self->host.container = GTK_CONTAINER(self);
     self->host.assets_dir = self->assets_dir;
     self->host.arguments = args;
     self->host.lookup_plugin = hostLookup;
     self->host.engine_private = self;
     entry(&self->host);
-    gtk_widget_show(self->stage);
-    return G_SOURCE_REMOVE;
+    self->first_frame_source = g_idle_add_full(G_PRIORITY_HIGH, announce_first_frame, self, nullptr);
 }
 
 static void engine_view_realize(GtkWidget* widget) {
     GTK_WIDGET_CLASS(engine_view_parent_class)->realize(widget);
     auto* self = ENGINE_VIEW(widget);
-    // Started on the next turn of the main loop, so the host can register its
-    // plugins after realising the view and the application still finds them.
+    // Plugins are registered before the view is realised, so the application
+    // finds them when it starts here.
     if (!self->started) {
         self->started = TRUE;
-        self->start_source = g_idle_add(start_application, self);
+        start_application(self);
     }
 }
 
@@ -267,13 +242,8 @@ static void engine_view_remove(GtkContainer* container, GtkWidget* child) {
 
 static void engine_view_dispose(GObject* object) {
     auto* self = ENGINE_VIEW(object);
-    if (self->start_source) g_source_remove(self->start_source);
-    if (self->transfer_source) g_source_remove(self->transfer_source);
-    self->start_source = self->transfer_source = 0;
-    if (self->stage) {
-        gtk_widget_destroy(self->stage);
-        self->stage = nullptr;
-    }
+    if (self->first_frame_source) g_source_remove(self->first_frame_source);
+    self->first_frame_source = 0;
     g_clear_object(&self->project);
     G_OBJECT_CLASS(engine_view_parent_class)->dispose(object);
 }

@@ -27,6 +27,10 @@ const char* engine_registrar_get_name(EngineRegistrar* self);
 #define ENGINE_TYPE_VIEW (engine_view_get_type())
 G_DECLARE_FINAL_TYPE(EngineView, engine_view, ENGINE, VIEW, GtkBin)
 
+/* The view starts the application library when it is realised: register the
+ * plugins before that. "first-frame" is emitted once, from the main loop, as
+ * soon as the application's content is in the view, so that a window shown
+ * then has the content in its very first frame. */
 EngineView* engine_view_new(EngineProject* project);
 void engine_view_set_background_color(EngineView* self, const GdkRGBA* color);
 /* A new reference; the caller releases it once the plugin has registered. */

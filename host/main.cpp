@@ -70,9 +70,10 @@ static void my_application_activate(GApplication* application) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     g_signal_connect_swapped(view, "first-frame", G_CALLBACK(first_frame_cb), self);
-    gtk_widget_realize(GTK_WIDGET(view));
-
+    // The application starts as the view is realised and looks its plugins up
+    // at once: they are registered first.
     register_plugins(view);
+    gtk_widget_realize(GTK_WIDGET(view));
 
     gtk_widget_grab_focus(GTK_WIDGET(view));
     g_object_unref(project);
@@ -139,10 +140,6 @@ int main(int argc, char** argv) {
     // GL costs memory and start-up time and draws nothing we need; a value
     // chosen by the user still wins.
     g_setenv("GDK_GL", "disable", FALSE);
-    // Overlay scroll indicators lose their state when the first frame's content
-    // moves from the engine's hidden stage into the window (GTK criticals on
-    // every start); classic scrollbars have no such state.
-    g_setenv("GTK_OVERLAY_SCROLLING", "0", FALSE);
     g_autoptr(MyApplication) app = my_application_new();
     return g_application_run(G_APPLICATION(app), argc, argv);
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #ifdef __SSE2__
@@ -146,21 +149,6 @@ bool isLatin1Name(const std::string& cs) {
            cs == "latin-1" || cs == "l1";
 }
 
-std::string latin1ToUtf8(std::string_view in) {
-    std::string out;
-    out.reserve(in.size() + in.size() / 16);
-    for (char ch : in) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 bool isXmlChar(unsigned long c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
@@ -215,113 +203,77 @@ std::size_t skipDoctype(std::string_view text, std::size_t i) {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// UTF-8 of XML characters only: no overlong forms, surrogates, code points
-// above U+10FFFF, U+FFFE or U+FFFF, and no control character other than tab,
-// line feed and carriage return (U+0000 among them). ASCII runs go sixteen (or
-// eight) bytes at a time.
+// Length of the UTF-8 sequence of one XML character starting at p (a byte of
+// 0x80 or above), or 0 when it is not one: no overlong forms, surrogates,
+// code points above U+10FFFF, U+FFFE or U+FFFF.
+std::size_t xmlSequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned c = *p;
+    std::size_t len;
+    unsigned cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE)) ||
+        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+// UTF-8 of XML characters only, and no control character other than tab,
+// line feed and carriage return (U+0000 among them). For the short pieces of
+// markup the main pass does not read byte by byte.
 bool validXmlUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-#ifdef __SSE2__
-        if (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            // Signed: bytes with the high bit set count as below 0x20 too.
-            const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-            const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-            const unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(blank, low)));
-            if (flagged == 0) {
-                p += 16;
-                continue;
-            }
-            p += __builtin_ctz(flagged);
-        }
-#else
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            // No high bit and no byte below 0x20 among the eight.
-            if ((word & 0x8080808080808080ull) == 0 &&
-                ((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-#endif
         const unsigned c = *p;
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
         if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
             ++p;
             continue;
         }
-        std::size_t len;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - p) < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE)) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
+        const std::size_t len = xmlSequenceLength(p, end);
+        if (len == 0) return false;
         p += len;
     }
     return true;
 }
 
-// What the parser lets through and XML does not, in one pass over the text:
-// every "&" must open a known reference (outside comments, character data
-// sections, processing instructions and the document type); nothing but
-// blanks and markup may stand outside the one root element; no start tag
-// holds an attribute name twice or a raw "<" in a value; and every namespace
-// prefix in use must be declared in scope. The work grows with the text
-// alone, however deep the nesting or long the tag.
-class MarkupCheck {
+// Whether a byte needs a closer look inside a tag: a control character or
+// part of a multi-byte character.
+inline bool unusual(unsigned char c) { return c < 0x20 || c >= 0x80; }
+
+// The one pass over an answer's text ahead of parsing it in place: UTF-8 of
+// XML characters only (no control character but tab, line feed and carriage
+// return), and what the parser lets through and XML does not: every "&" must
+// open a known reference (outside comments, character data sections,
+// processing instructions and the document type); nothing but blanks and
+// markup may stand outside the one root element; no start tag holds an
+// attribute name twice or a raw "<" in a value; and every namespace prefix in
+// use must be declared in scope. The work grows with the text alone, however
+// deep the nesting or long the tag.
+class TextCheck {
 public:
-    explicit MarkupCheck(std::string_view text) : t_(text), p_(text.data()), n_(text.size()) {}
+    explicit TextCheck(std::string_view text)
+        : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
 
     void run() {
         // A byte order mark may open the text.
         std::size_t i = t_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         while (i < n_) {
             if (depth_ > 0) {
-                // Text runs between tags are short: no library call; sixteen
-                // bytes at a time where the vector unit allows.
-                std::size_t j = i;
-                while (j < n_) {
-#ifdef __SSE2__
-                    if (n_ - j >= 16) {
-                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j));
-                        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))));
-                        if (hits == 0) {
-                            j += 16;
-                            continue;
-                        }
-                        j += static_cast<std::size_t>(__builtin_ctz(hits));
-                    }
-#endif
-                    if (p_[j] == '<') break;
-                    if (p_[j] == '&') {
-                        const std::size_t len = referenceLength(t_, j);
-                        if (len == 0) invalidAnswer();
-                        j += len;
-                    } else {
-                        ++j;
-                    }
-                }
-                i = j;
+                i = textRun(i);
                 if (i == n_) break;
             } else if (p_[i] != '<') {
                 if (!isXmlSpace(p_[i])) invalidAnswer();
@@ -334,25 +286,68 @@ public:
     }
 
 private:
-    std::size_t find(std::string_view what, std::size_t from) const {
-        auto at = t_.find(what, from);
+    // Text inside the root up to the next "<": references and characters
+    // checked as they come. Text runs are short, so no library call; sixteen
+    // bytes at a time where the vector unit allows.
+    std::size_t textRun(std::size_t j) {
+        while (j < n_) {
+#ifdef __SSE2__
+            if (n_ - j >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j));
+                // Signed: bytes with the high bit set count as below 0x20 too.
+                const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+                const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+                const __m128i markup =
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+                const unsigned hits =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(blank, low), markup)));
+                if (hits == 0) {
+                    j += 16;
+                    continue;
+                }
+                j += static_cast<std::size_t>(__builtin_ctz(hits));
+            }
+#endif
+            const unsigned char c = u_[j];
+            if (c == '<') break;
+            if (c == '&') {
+                const std::size_t len = referenceLength(t_, j);
+                if (len == 0) invalidAnswer();
+                j += len;
+            } else if (c >= 0x80) {
+                const std::size_t len = xmlSequenceLength(u_ + j, u_ + n_);
+                if (len == 0) invalidAnswer();
+                j += len;
+            } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                invalidAnswer();
+            } else {
+                ++j;
+            }
+        }
+        return j;
+    }
+
+    // The index just after `what`, searched from `from`; the piece of text
+    // from `start` to there must hold XML characters only.
+    std::size_t skipTo(std::string_view what, std::size_t start, std::size_t from) const {
+        const auto at = t_.find(what, from);
         if (at == std::string_view::npos) invalidAnswer();
-        return at + what.size();
+        const std::size_t end = at + what.size();
+        if (!validXmlUtf8(t_.substr(start, end - start))) invalidAnswer();
+        return end;
     }
 
     // Checks every "&" in [from, to).
-    void references(std::size_t from, std::size_t to) {
-        if (amp_ < from) amp_ = nextAmp(from);
-        while (amp_ < to) {
-            const std::size_t len = referenceLength(t_, amp_);
-            if (len == 0) invalidAnswer();
-            amp_ = nextAmp(amp_ + len);
+    void references(std::size_t from, std::size_t to) const {
+        const char* a = static_cast<const char*>(std::memchr(p_ + from, '&', to - from));
+        while (a) {
+            const auto at = static_cast<std::size_t>(a - p_);
+            const std::size_t len = referenceLength(t_, at);
+            if (len == 0 || at + len > to) invalidAnswer();
+            a = static_cast<const char*>(std::memchr(p_ + at + len, '&', to - at - len));
         }
-    }
-    std::size_t nextAmp(std::size_t from) const {
-        if (from >= n_) return n_;
-        const void* a = std::memchr(p_ + from, '&', n_ - from);
-        return a ? static_cast<std::size_t>(static_cast<const char*>(a) - p_) : n_;
     }
 
     // One look, not a walk down the open elements: a document may declare a
@@ -394,22 +389,22 @@ private:
         if (i + 1 >= n_) invalidAnswer();
         const char next = p_[i + 1];
         if (next == '!') {
-            if (t_.compare(i, 4, "<!--") == 0) return find("-->", i + 4);
+            if (t_.compare(i, 4, "<!--") == 0) return skipTo("-->", i, i + 4);
             if (t_.compare(i, 9, "<![CDATA[") == 0) {
                 if (depth_ == 0) invalidAnswer();
-                return find("]]>", i + 9);
+                return skipTo("]]>", i, i + 9);
             }
             const std::size_t end = skipDoctype(t_, i);
-            if (end == std::string_view::npos) invalidAnswer();
+            if (end == std::string_view::npos || !validXmlUtf8(t_.substr(i, end - i))) invalidAnswer();
             return end;
         }
-        if (next == '?') return find("?>", i + 2);
+        if (next == '?') return skipTo("?>", i, i + 2);
         if (next == '/') {
-            // End tags are short: a plain loop to their ">".
-            std::size_t end = i + 2;
-            while (end < n_ && p_[end] != '>') ++end;
-            if (end == n_) invalidAnswer();
-            ++end;
+            // The parser holds an end tag to its start tag's name (checked
+            // there) and blanks, so only its end is looked for here.
+            const void* close = std::memchr(p_ + i + 2, '>', n_ - i - 2);
+            if (!close) invalidAnswer();
+            std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_) + 1;
             if (--depth_ < 0) invalidAnswer();
             leave();
             return end;
@@ -420,11 +415,18 @@ private:
     std::size_t startTag(std::size_t i) {
         if (depth_ == 0 && rootClosed_) invalidAnswer();
         std::size_t k = i + 1;
-        while (k < n_ && !isXmlSpace(p_[k]) && p_[k] != '/' && p_[k] != '>') ++k;
-        const std::string_view name = t_.substr(i + 1, k - i - 1);
+        bool odd = false;
+        std::size_t colon = 0;
+        while (k < n_) {
+            const unsigned char c = u_[k];
+            if (c == '>' || c == '/' || isXmlSpace(static_cast<char>(c))) break;
+            if (c == ':' && colon == 0) colon = k;
+            odd |= unusual(c);
+            ++k;
+        }
         const long own = depth_ + 1;
-        used_.clear();
-        attributes_.clear();
+        if (!used_.empty()) used_.clear();
+        if (!attributes_.empty()) attributes_.clear();
         // Dropped, not cleared: clearing walks every bucket a long tag left behind.
         if (!many_.empty()) std::unordered_set<std::string_view>().swap(many_);
         bool selfClosing = false;
@@ -442,7 +444,7 @@ private:
                 break;
             }
             const std::size_t a = k;
-            while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') ++k;
+            while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') odd |= unusual(u_[k++]);
             const std::string_view attribute = t_.substr(a, k - a);
             if (seenAttribute(attribute)) invalidAnswer();
             while (k < n_ && isXmlSpace(p_[k])) ++k;
@@ -455,6 +457,7 @@ private:
             if (!close) invalidAnswer();
             const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
             if (std::memchr(p_ + k + 1, '<', end - k - 1)) invalidAnswer();
+            if (!validXmlUtf8(t_.substr(k + 1, end - k - 1))) invalidAnswer();
             references(k + 1, end);
             if (attribute.size() > 6 && attribute.compare(0, 6, "xmlns:") == 0) {
                 // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
@@ -465,7 +468,9 @@ private:
             }
             k = end + 1;
         }
-        if (auto prefix = prefixOf(name); !prefix.empty() && !declared(prefix)) invalidAnswer();
+        // Names and the blanks between attributes hold plain ASCII almost always.
+        if (odd && !validXmlUtf8(t_.substr(i, k - i))) invalidAnswer();
+        if (colon > i + 1 && !declared(t_.substr(i + 1, colon - i - 1))) invalidAnswer();
         for (auto prefix : used_)
             if (!declared(prefix)) invalidAnswer();
         if (!selfClosing)
@@ -481,10 +486,10 @@ private:
     };
     std::string_view t_;
     const char* p_;
+    const unsigned char* u_;
     std::size_t n_;
     long depth_ = 0;
     bool rootClosed_ = false;
-    std::size_t amp_ = 0;
     std::vector<Declared> scope_;
     // Declarations in scope per prefix.
     std::unordered_map<std::string_view, unsigned> live_;
@@ -494,7 +499,7 @@ private:
     std::unordered_set<std::string_view> many_;
 };
 
-void checkMarkup(std::string_view text) { MarkupCheck(text).run(); }
+void checkText(std::string_view text) { TextCheck(text).run(); }
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
@@ -589,18 +594,58 @@ std::string textOf(const pugi::xml_node& element) {
 
 }  // namespace
 
+namespace {
+
+// Text the parser works on in place; the document frees it with its own
+// deallocation function once it has taken it over.
+struct ParseBuffer {
+    char* data = nullptr;
+    std::size_t size = 0;
+    explicit ParseBuffer(std::size_t n)
+        : data(static_cast<char*>(pugi::get_memory_allocation_function()(n ? n : 1))), size(n) {
+        if (!data) throw std::bad_alloc();
+    }
+    ParseBuffer(ParseBuffer&& other) noexcept : data(std::exchange(other.data, nullptr)), size(other.size) {}
+    ParseBuffer(const ParseBuffer&) = delete;
+    ParseBuffer& operator=(const ParseBuffer&) = delete;
+    ParseBuffer& operator=(ParseBuffer&&) = delete;
+    ~ParseBuffer() {
+        if (data) pugi::get_memory_deallocation_function()(data);
+    }
+    char* release() { return std::exchange(data, nullptr); }
+    std::string_view view() const { return {data, size}; }
+};
+
+ParseBuffer latin1Buffer(std::string_view in) {
+    std::size_t high = 0;
+    for (char ch : in) high += static_cast<unsigned char>(ch) >> 7;
+    ParseBuffer out(in.size() + high);
+    char* o = out.data;
+    for (char ch : in) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+        } else {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     const std::string charset = lowerAscii(charsetOf(contentType));
-    auto doc = std::make_shared<pugi::xml_document>();
-    pugi::xml_parse_result result;
+    std::optional<ParseBuffer> text;
     if (isUtf8Name(charset)) {
-        if (!validXmlUtf8(body)) invalidAnswer();
-        checkMarkup(body);
-        result = doc->load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
+        // Checked where it stands, then copied once for the parser to work on.
+        checkText(body);
+        text.emplace(body.size());
+        if (!body.empty()) std::memcpy(text->data, body.data(), body.size());
     } else {
-        std::string text;
         if (isLatin1Name(charset)) {
-            text = latin1ToUtf8(body);
+            text.emplace(latin1Buffer(body));
         } else {
             gsize written = 0;
             GError* error = nullptr;
@@ -611,15 +656,16 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
                 g_clear_error(&error);
                 invalidAnswer();
             }
-            text.assign(converted, written);
+            text.emplace(written);
+            if (written) std::memcpy(text->data, converted, written);
             g_free(converted);
         }
         // Decoded from another charset: the same characters are refused.
-        if (!validXmlUtf8(text)) invalidAnswer();
-        checkMarkup(text);
-        result = doc->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+        checkText(text->view());
     }
-    if (!result) invalidAnswer();
+    auto doc = std::make_shared<Answer>();
+    const std::size_t size = text->size;
+    if (!doc->load_buffer_inplace_own(text->release(), size, kParseOptions, pugi::encoding_utf8)) invalidAnswer();
     return doc;
 }
 
@@ -640,10 +686,30 @@ std::string CustomerSoap::value(const pugi::xml_node& document, std::string_view
     return leaf ? textOf(leaf) : first ? textOf(first) : std::string();
 }
 
-std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_view name) {
+namespace {
+
+// Texts of rows that stand nowhere in the document as one piece (a value made
+// of several text and character-data parts), beside the document they come from.
+struct RowTexts {
+    std::shared_ptr<const void> document;
+    std::deque<std::string> joined;
+};
+
+// The rows as views: keys and values point into the document, or into
+// `joined` for values pieced together from several parts.
+std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name, std::deque<std::string>& joined) {
     std::vector<Row> out;
     std::size_t width = 1;  // records of one answer mostly share their shape
     std::string scratch;
+    auto leafValue = [&](const pugi::xml_node& element, std::string_view& text) {
+        scratch.clear();
+        if (!leafText(element, text, scratch)) return false;
+        if (!scratch.empty() && text.data() >= scratch.data() && text.data() <= scratch.data() + scratch.size()) {
+            const std::string& kept = joined.emplace_back(text);
+            text = kept;
+        }
+        return true;
+    };
     // Keys seen in a row, one bit per small hash: a key whose bit is clear is
     // new and goes to the end without a search.
     auto bit = [](std::string_view k) {
@@ -673,14 +739,16 @@ std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_
             n = after(n);
             continue;
         }
-        if (!localIs(n.name(), name) || !leafText(n, text, scratch)) {
+        const char* markerName = n.name();
+        if (!localIs(markerName, name) || !leafValue(n, text)) {
             auto child = n.first_child();
             n = child ? child : after(n);
             continue;
         }
         Row& row = out.emplace_back();
         row.reserve(width);
-        row.append(name, text);
+        // The marker's own name, so that the key lives in the document too.
+        row.appendView(localNameOf(markerName), text);
         const pugi::xml_node parent = n.parent();
         pugi::xml_node resume;
         if (parent.type() == pugi::node_element) {
@@ -688,16 +756,16 @@ std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_
             for (auto s = n.next_sibling(); s; s = s.next_sibling()) {
                 if (s.type() != pugi::node_element) continue;
                 const std::string_view k = localNameOf(s.name());
-                if (k == name || !leafText(s, text, scratch)) {
+                if (k == name || !leafValue(s, text)) {
                     if (!resume) resume = s;
                     if (k == name) break;
                     continue;
                 }
                 const std::uint64_t b = bit(k);
                 if (seen & b)
-                    row.put(k, text);
+                    row.putView(k, text);
                 else
-                    row.append(k, text);
+                    row.appendView(k, text);
                 seen |= b;
             }
             n = resume ? resume : after(parent);
@@ -705,6 +773,34 @@ std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_
             n = after(n);
         }
         width = row.size();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Row> CustomerSoap::rows(const Answer& answer, std::string_view name) {
+    std::shared_ptr<const void> document = answer.weak_from_this().lock();
+    // An answer held by no one but the caller: its rows keep copies.
+    if (!document) return rows(static_cast<const pugi::xml_node&>(answer), name);
+    auto texts = std::make_shared<RowTexts>();
+    std::vector<Row> out = viewRows(answer, name, texts->joined);
+    if (!texts->joined.empty()) {
+        texts->document = std::move(document);
+        document = std::move(texts);
+    }
+    for (auto& row : out) row.keep(document);
+    return out;
+}
+
+std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_view name) {
+    std::deque<std::string> joined;
+    std::vector<Row> out = viewRows(document, name, joined);
+    for (auto& row : out) {
+        Row owned;
+        owned.reserve(row.size());
+        for (const auto& [key, value] : row.entries()) owned.append(key, value);
+        row = std::move(owned);
     }
     return out;
 }

@@ -23,8 +23,12 @@ namespace carrimo {
 // Ordered name/value pairs: the order of insertion is the order on the wire.
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
-// A parsed answer. Shared and read-only: tasks copy their results.
-using XmlDocument = std::shared_ptr<const pugi::xml_document>;
+// A parsed answer: the document owns the text it was parsed from in place,
+// and rows read from it point into that text and keep the answer alive.
+class Answer : public pugi::xml_document, public std::enable_shared_from_this<Answer> {};
+
+// Shared and read-only.
+using XmlDocument = std::shared_ptr<const Answer>;
 
 // The session of a call made without one.
 inline constexpr std::string_view kNoSession = "00000000-0000-0000-0000-000000000000";
@@ -81,7 +85,9 @@ public:
     // element of it), its trimmed inner text; "" when absent.
     static std::string value(const pugi::xml_node& document, std::string_view name);
     // Records: each leaf called `name` starts a row that takes its following
-    // leaf siblings until the next `name`.
+    // leaf siblings until the next `name`. Rows of an answer refer into it
+    // (and keep it alive); rows of any other node hold copies of their texts.
+    static std::vector<Row> rows(const Answer& answer, std::string_view name);
     static std::vector<Row> rows(const pugi::xml_node& document, std::string_view name);
 
     static std::string languageCode(std::string_view value);

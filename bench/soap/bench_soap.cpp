@@ -158,17 +158,21 @@ int main(int argc, char** argv) {
         return doc;
     });
     const double docHeld = heldMiB([] { return carrimo::parseAnswer(answer(), "text/xml; charset=utf-8"); });
-    const double rowsHeld = heldMiB([] {
+    // The rows keep their answer alive: what they cost is the difference.
+    const double docAndRowsHeld = heldMiB([] {
         auto doc = carrimo::parseAnswer(answer(), "text/xml; charset=utf-8");
         return carrimo::CustomerSoap::rows(*doc, "Agenda");
     });
+    const double rowsHeld = docAndRowsHeld - docHeld;
 
     const double reference = c.cpu["bare_pugixml_parse"];
     const double ours = c.cpu["decode_parse_rows"];
     std::printf("answer %.1f MiB, %d records: bare parse %.2f ms, decode + checks + parse + rows %.2f ms\n",
                 answerMiB, kRecords, reference, ours);
-    std::printf("memory: bare document %.1f MiB, checked document %.1f MiB, rows %.1f MiB; peak resident %.1f MiB\n",
-                bareHeld, docHeld, rowsHeld, static_cast<double>(peakKiB()) / 1024.0);
+    std::printf("memory: bare document %.1f MiB, checked document %.1f MiB, rows %.1f MiB (%.0f%% of the document); "
+                "peak resident %.1f MiB\n",
+                bareHeld, docHeld, rowsHeld, docHeld > 0 ? 100.0 * rowsHeld / docHeld : 0.0,
+                static_cast<double>(peakKiB()) / 1024.0);
     if (reference <= 0 || ours <= 0) return 1;
     std::printf("soap: ratio %.2f (goal <= 1.5)\n", ours / reference);
     return 0;
