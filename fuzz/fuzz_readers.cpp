@@ -48,9 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::string_view(e.what()) == kInvalidAnswer);
         return 0;
     }
-    for (std::string_view name : {"Agenda", "Error", "a", "faultstring"}) readAll(*doc, name);
+    // Rows of the answer itself come from the checking pass's marks; rows of
+    // its node walk the document: both readings must agree.
+    auto both = [&](std::string_view name) {
+        readAll(*doc, name);
+        check(CustomerSoap::rows(*doc, name) == CustomerSoap::rows(static_cast<const pugi::xml_node&>(*doc), name));
+    };
+    for (std::string_view name : {"Agenda", "Error", "a", "faultstring"}) both(name);
     // And the local name of whatever the root holds first.
     if (auto first = doc->document_element().first_child(); first.type() == pugi::node_element)
-        readAll(*doc, localName(first.name()));
+        both(localName(first.name()));
     return 0;
 }

@@ -265,8 +265,14 @@ inline bool unusual(unsigned char c) { return c < 0x20 || c >= 0x80; }
 // deep the nesting or long the tag.
 class TextCheck {
 public:
-    explicit TextCheck(std::string_view text)
-        : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
+    // With `marks`, notes every element's place there too (left empty when
+    // the text holds markup the marks do not describe).
+    explicit TextCheck(std::string_view text, std::vector<ElementMark>* marks = nullptr)
+        : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()),
+          marks_(text.size() < UINT32_MAX ? marks : nullptr) {}
+
+    // Offset of the root element's name.
+    std::size_t rootName() const { return rootName_; }
 
     void run() {
         // A byte order mark may open the text.
@@ -283,6 +289,7 @@ public:
             i = markup(i);
         }
         if (!rootClosed_ || depth_ != 0) invalidAnswer();
+        if (marks_ && complex_) marks_->clear();
     }
 
 private:
@@ -388,6 +395,10 @@ private:
     std::size_t markup(std::size_t i) {
         if (i + 1 >= n_) invalidAnswer();
         const char next = p_[i + 1];
+        if (next == '!' || next == '?') {
+            // Text around these inside an element is no longer one piece.
+            if (depth_ > 0) complex_ = true;
+        }
         if (next == '!') {
             if (t_.compare(i, 4, "<!--") == 0) return skipTo("-->", i, i + 4);
             if (t_.compare(i, 9, "<![CDATA[") == 0) {
@@ -406,6 +417,12 @@ private:
             if (!close) invalidAnswer();
             std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_) + 1;
             if (--depth_ < 0) invalidAnswer();
+            if (marks_) {
+                ElementMark& m = (*marks_)[open_.back()];
+                open_.pop_back();
+                m.end = static_cast<std::uint32_t>(marks_->size());
+                if (m.text == i) m.flags |= ElementMark::kEmpty;
+            }
             leave();
             return end;
         }
@@ -424,6 +441,7 @@ private:
             odd |= unusual(c);
             ++k;
         }
+        const std::size_t nameEnd = k;
         const long own = depth_ + 1;
         if (!used_.empty()) used_.clear();
         if (!attributes_.empty()) attributes_.clear();
@@ -473,11 +491,32 @@ private:
         if (colon > i + 1 && !declared(t_.substr(i + 1, colon - i - 1))) invalidAnswer();
         for (auto prefix : used_)
             if (!declared(prefix)) invalidAnswer();
+        if (depth_ == 0) rootName_ = i + 1;
+        if (marks_) mark(i + 1, colon, nameEnd, k, selfClosing);
         if (!selfClosing)
             depth_ = own;
         else
             leave();
         return k;
+    }
+
+    void mark(std::size_t name, std::size_t colon, std::size_t nameEnd, std::size_t content, bool selfClosing) {
+        // A local name as the readers take it: after the first ":" unless that opens the name.
+        if (colon > name) name = colon + 1;
+        if (nameEnd - name > UINT16_MAX) complex_ = true;
+        if (!open_.empty()) (*marks_)[open_.back()].flags |= ElementMark::kHasChildren;
+        ElementMark m;
+        m.name = static_cast<std::uint32_t>(name);
+        m.nameLength = static_cast<std::uint16_t>(nameEnd - name);
+        m.text = static_cast<std::uint32_t>(content);
+        const auto index = static_cast<std::uint32_t>(marks_->size());
+        if (selfClosing) {
+            m.end = index + 1;
+            m.flags = ElementMark::kEmpty;
+        } else {
+            open_.push_back(index);
+        }
+        marks_->push_back(m);
     }
 
     struct Declared {
@@ -497,9 +536,12 @@ private:
     // Attribute names of the start tag being read; a set once there are many.
     std::vector<std::string_view> attributes_;
     std::unordered_set<std::string_view> many_;
+    std::vector<ElementMark>* marks_;
+    std::vector<std::uint32_t> open_;  // marks of the open elements
+    bool complex_ = false;
+    std::size_t rootName_ = 0;
 };
 
-void checkText(std::string_view text) { TextCheck(text).run(); }
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
@@ -637,10 +679,16 @@ ParseBuffer latin1Buffer(std::string_view in) {
 
 XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     const std::string charset = lowerAscii(charsetOf(contentType));
+    auto doc = std::make_shared<Answer>();
     std::optional<ParseBuffer> text;
+    std::size_t rootName = 0;
     if (isUtf8Name(charset)) {
         // Checked where it stands, then copied once for the parser to work on.
-        checkText(body);
+        // An element takes some thirty bytes of an answer or more.
+        doc->marks.reserve(body.size() / 32 + 16);
+        TextCheck check(body, &doc->marks);
+        check.run();
+        rootName = check.rootName();
         text.emplace(body.size());
         if (!body.empty()) std::memcpy(text->data, body.data(), body.size());
     } else {
@@ -661,11 +709,19 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
             g_free(converted);
         }
         // Decoded from another charset: the same characters are refused.
-        checkText(text->view());
+        doc->marks.reserve(text->size / 32 + 16);
+        TextCheck check(text->view(), &doc->marks);
+        check.run();
+        rootName = check.rootName();
     }
-    auto doc = std::make_shared<Answer>();
     const std::size_t size = text->size;
+    const char* start = text->data;
     if (!doc->load_buffer_inplace_own(text->release(), size, kParseOptions, pugi::encoding_utf8)) invalidAnswer();
+    // The marks hold only where the parser kept its names in the text itself.
+    if (doc->document_element().name() == start + rootName)
+        doc->text = start;
+    else
+        doc->marks.clear();
     return doc;
 }
 
@@ -701,6 +757,7 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
     std::vector<Row> out;
     std::size_t width = 1;  // records of one answer mostly share their shape
     std::string scratch;
+    std::string_view askedName;
     auto leafValue = [&](const pugi::xml_node& element, std::string_view& text) {
         scratch.clear();
         if (!leafText(element, text, scratch)) return false;
@@ -747,8 +804,14 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
         }
         Row& row = out.emplace_back();
         row.reserve(width);
-        // The marker's own name, so that the key lives in the document too.
-        row.appendView(localNameOf(markerName), text);
+        // The marker's key is the name asked for: the marker's own local name
+        // where that is the same text (so that it lives in the document too).
+        std::string_view markerKey = localNameOf(markerName);
+        if (markerKey != name) {
+            if (askedName.data() == nullptr) askedName = joined.emplace_back(name);
+            markerKey = askedName;
+        }
+        row.appendView(markerKey, text);
         const pugi::xml_node parent = n.parent();
         pugi::xml_node resume;
         if (parent.type() == pugi::node_element) {
@@ -779,10 +842,85 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
 
 }  // namespace
 
+namespace {
+
+// The same reading as viewRows, over the marks the checking pass left: no
+// call into the parser per element. Only for answers whose every leaf holds
+// one piece of text (or none).
+std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
+    const std::vector<ElementMark>& marks = answer.marks;
+    const char* text = answer.text;
+    const auto count = static_cast<std::uint32_t>(marks.size());
+    auto key = [text](const ElementMark& m) { return std::string_view(text + m.name, m.nameLength); };
+    // The parser ended each leaf's text in place.
+    auto value = [text](const ElementMark& m) {
+        return (m.flags & ElementMark::kEmpty) ? std::string_view() : trimmedView(std::string_view(text + m.text));
+    };
+    auto isLeaf = [](const ElementMark& m) { return !(m.flags & ElementMark::kHasChildren); };
+    auto bit = [](std::string_view k) {
+        auto h = static_cast<unsigned>(k.size());
+        if (!k.empty())
+            h += static_cast<unsigned>(static_cast<unsigned char>(k.front())) * 31u +
+                 static_cast<unsigned>(static_cast<unsigned char>(k.back())) * 7u;
+        return std::uint64_t{1} << (h & 63u);
+    };
+    std::vector<Row> out;
+    std::size_t width = 1;
+    std::vector<std::uint32_t> open;  // the elements that hold n, innermost last
+    std::uint32_t n = 0;
+    while (n < count) {
+        while (!open.empty() && marks[open.back()].end <= n) open.pop_back();
+        const ElementMark& e = marks[n];
+        if (!isLeaf(e) || key(e) != name) {
+            if (!isLeaf(e)) open.push_back(n);
+            ++n;
+            continue;
+        }
+        Row& row = out.emplace_back();
+        row.reserve(width);
+        row.appendView(key(e), value(e));
+        if (open.empty()) {
+            // The root: no siblings to take.
+            n = e.end;
+            width = row.size();
+            continue;
+        }
+        const std::uint32_t parentEnd = marks[open.back()].end;
+        std::uint32_t resume = parentEnd;
+        std::uint64_t seen = bit(name);
+        for (std::uint32_t s = e.end; s < parentEnd; s = marks[s].end) {
+            const ElementMark& m = marks[s];
+            const std::string_view k = key(m);
+            if (k == name || !isLeaf(m)) {
+                if (resume == parentEnd) resume = s;
+                if (k == name) break;
+                continue;
+            }
+            const std::uint64_t b = bit(k);
+            if (seen & b)
+                row.putView(k, value(m));
+            else
+                row.appendView(k, value(m));
+            seen |= b;
+        }
+        n = resume;
+        width = row.size();
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<Row> CustomerSoap::rows(const Answer& answer, std::string_view name) {
     std::shared_ptr<const void> document = answer.weak_from_this().lock();
     // An answer held by no one but the caller: its rows keep copies.
     if (!document) return rows(static_cast<const pugi::xml_node&>(answer), name);
+    // A name with a prefix matches by its whole name too, which the marks do not keep.
+    if (answer.text && !answer.marks.empty() && localName(name) == name) {
+        std::vector<Row> out = markedRows(answer, name);
+        for (auto& row : out) row.keep(document);
+        return out;
+    }
     auto texts = std::make_shared<RowTexts>();
     std::vector<Row> out = viewRows(answer, name, texts->joined);
     if (!texts->joined.empty()) {

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,9 +24,28 @@ namespace carrimo {
 // Ordered name/value pairs: the order of insertion is the order on the wire.
 using Parameters = std::vector<std::pair<std::string, std::string>>;
 
+// Where an element of an answer stands in the answer's text, as the checking
+// pass met it: rows are then read from these marks instead of a walk over the
+// document node by node.
+struct ElementMark {
+    std::uint32_t name = 0;  // offset of the local name
+    std::uint32_t text = 0;  // offset of the content
+    std::uint32_t end = 0;   // index of the first element after this one's subtree
+    std::uint16_t nameLength = 0;
+    std::uint8_t flags = 0;
+    static constexpr std::uint8_t kHasChildren = 1;
+    static constexpr std::uint8_t kEmpty = 2;
+};
+
 // A parsed answer: the document owns the text it was parsed from in place,
 // and rows read from it point into that text and keep the answer alive.
-class Answer : public pugi::xml_document, public std::enable_shared_from_this<Answer> {};
+class Answer : public pugi::xml_document, public std::enable_shared_from_this<Answer> {
+public:
+    // The text the document was parsed from, and its elements in document
+    // order (empty when the answer holds markup the marks do not describe).
+    const char* text = nullptr;
+    std::vector<ElementMark> marks;
+};
 
 // Shared and read-only.
 using XmlDocument = std::shared_ptr<const Answer>;

@@ -1,0 +1,75 @@
+// Rows of a parsed answer point into the answer and keep it alive; they read
+// exactly what a walk over the same document reads.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "services/soap_client.h"
+
+namespace carrimo {
+namespace {
+
+struct RowsCase {
+    const char* what;
+    std::string xml;
+    std::string contentType;
+    std::string name;
+    std::vector<Row> expected;
+};
+
+class AnswerRows : public testing::TestWithParam<RowsCase> {};
+
+TEST_P(AnswerRows, OutliveTheAnswerAndMatchTheDocumentWalk) {
+    const RowsCase& c = GetParam();
+    // The answer itself is gone once the rows are made.
+    const std::vector<Row> rows = CustomerSoap::rows(*parseAnswer(c.xml, c.contentType), c.name);
+    EXPECT_EQ(rows, c.expected);
+    const XmlDocument again = parseAnswer(c.xml, c.contentType);
+    EXPECT_EQ(CustomerSoap::rows(static_cast<const pugi::xml_node&>(*again), c.name), c.expected);
+    // A copy stays valid after the original goes, and a value set on it is its own.
+    if (!rows.empty()) {
+        Row copy = rows.front();
+        {
+            std::vector<Row> gone = rows;
+        }
+        copy.set("Extra", "x");
+        EXPECT_EQ(copy.get("Extra"), "x");
+        EXPECT_FALSE(rows.front().contains("Extra"));
+        EXPECT_EQ(copy.view(c.name), rows.front().view(c.name));
+    }
+}
+
+const char* kUtf8 = "text/xml; charset=utf-8";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerRows,
+    testing::Values(
+        RowsCase{"EntitiesDecodedInPlace",
+                 "<R><T><Agenda>1</Agenda><Obs> a &amp; b &lt;c&gt; &#233; </Obs></T></R>", kUtf8, "Agenda",
+                 {{{"Agenda", "1"}, {"Obs", "a & b <c> \xc3\xa9"}}}},
+        RowsCase{"LineEndsNormalised", "<R><Agenda>1</Agenda><D>x\r\ny\rz</D></R>", kUtf8, "Agenda",
+                 {{{"Agenda", "1"}, {"D", "x\ny\nz"}}}},
+        RowsCase{"CommentInsideAValue", "<R><Agenda>1</Agenda><D>a<!-- c -->b</D></R>", kUtf8, "Agenda",
+                 {{{"Agenda", "1"}, {"D", "ab"}}}},
+        RowsCase{"CharacterDataInsideAValue", "<R><Agenda>1</Agenda><D> <![CDATA[<x>]]> y</D></R>", kUtf8,
+                 "Agenda", {{{"Agenda", "1"}, {"D", "<x> y"}}}},
+        RowsCase{"EmptyAndSelfClosingLeaves", "<R><Agenda/><D></D><E> \n </E><F a=\"1\"/></R>", kUtf8, "Agenda",
+                 {{{"Agenda", ""}, {"D", ""}, {"E", ""}, {"F", ""}}}},
+        RowsCase{"AttributesWithMarkupCharacters",
+                 "\xef\xbb\xbf<?xml version=\"1.0\"?><R a=\"1>\"><Agenda x='/>'>7</Agenda><D b=\"&lt;\">d</D></R>",
+                 kUtf8, "Agenda", {{{"Agenda", "7"}, {"D", "d"}}}},
+        RowsCase{"Latin1Answer", "<R><Agenda>S\xe1</Agenda><D>\xe7</D></R>", "text/xml; charset=iso-8859-1",
+                 "Agenda", {{{"Agenda", "S\xc3\xa1"}, {"D", "\xc3\xa7"}}}},
+        RowsCase{"NestedRecordsAndContainers",
+                 "<R xmlns:a=\"urn:a\"><L><a:Agenda>1</a:Agenda><a:D>x</a:D><S><Agenda>2</Agenda><K>k</K></S>"
+                 "<a:D>y</a:D><Agenda>3</Agenda><D>z</D></L><Agenda>4</Agenda></R>",
+                 kUtf8, "Agenda",
+                 {{{"Agenda", "1"}, {"D", "y"}}, {{"Agenda", "2"}, {"K", "k"}}, {{"Agenda", "3"}, {"D", "z"}},
+                  {{"Agenda", "4"}}}},
+        RowsCase{"MarkerNamedWithItsPrefix", "<R xmlns:p=\"urn:p\"><p:Agenda>1</p:Agenda><p:D>2</p:D></R>", kUtf8,
+                 "p:Agenda", {{{"p:Agenda", "1"}, {"D", "2"}}}},
+        RowsCase{"RootAsMarker", "<Agenda> 9 </Agenda>", kUtf8, "Agenda", {{{"Agenda", "9"}}}}),
+    [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace carrimo
