@@ -17,7 +17,7 @@
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "build_config.h"
-#include "services/http_message.h"
+#include "services/http_post.h"
 #include "texts/languages.h"
 
 namespace carrimo {
@@ -106,6 +106,13 @@ std::size_t spaceAtBack(std::string_view s) {
 namespace {
 
 std::string_view trimmedView(std::string_view text) {
+    // Most values start and end with a printable ASCII character, which no
+    // blank can be part of: one look at each end.
+    if (!text.empty()) {
+        const auto front = static_cast<unsigned char>(text.front());
+        const auto back = static_cast<unsigned char>(text.back());
+        if (front > 0x20 && front < 0x80 && back > 0x20 && back < 0x80) return text;
+    }
     while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
     while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
     return text;
@@ -967,61 +974,6 @@ void judgeAnswer(const pugi::xml_document& doc, unsigned status, std::string_vie
     if (!serviceError.empty()) throw ServiceError(serviceError);
 }
 
-// ---------------------------------------------------------------- exchange
-
-struct Exchange {
-    Completer<XmlDocument> done;
-    GCancellable* cancellable = g_cancellable_new();
-    SoupMessage* message = nullptr;
-    guint timer = 0;
-    std::string session;
-    ~Exchange() {
-        if (timer) g_source_remove(timer);
-        if (message) g_object_unref(message);
-        g_object_unref(cancellable);
-    }
-};
-
-gboolean onTimeLimit(gpointer data) {
-    auto* ex = static_cast<Exchange*>(data);
-    ex->timer = 0;
-    // Fail now; whatever the client still delivers is dropped.
-    ex->done.fail(TimeoutError());
-    g_cancellable_cancel(ex->cancellable);
-    return G_SOURCE_REMOVE;
-}
-
-void onAnswer(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Exchange> ex(static_cast<Exchange*>(data));
-    GError* error = nullptr;
-    GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-    if (ex->done.done()) {
-        if (body) g_bytes_unref(body);
-        g_clear_error(&error);
-        return;
-    }
-    if (!body) {
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            ex->done.fail(TimeoutError());
-        else
-            ex->done.fail(ConnectionError(error ? error->message : "Connection failed"));
-        g_clear_error(&error);
-        return;
-    }
-    try {
-        gsize size = 0;
-        const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
-        const char* type =
-            soup_message_headers_get_one(soup_message_get_response_headers(ex->message), "Content-Type");
-        auto doc = parseAnswer(std::string_view(bytes ? bytes : "", size), type ? type : "");
-        judgeAnswer(*doc, soup_message_get_status(ex->message), ex->session);
-        ex->done.resolve(std::move(doc));
-    } catch (...) {
-        ex->done.reject(std::current_exception());
-    }
-    g_bytes_unref(body);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- CustomerSoap
@@ -1072,25 +1024,17 @@ std::string CustomerSoap::envelope(std::string_view action, const Parameters& pa
 }
 
 Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, std::string session) const {
-    auto* ex = new Exchange();
-    auto task = ex->done.task();
-    ex->session = session;
-    const std::string uri = endpoint();
-    ex->message = newServiceMessage("POST", uri);
-    if (!ex->message) {
-        ex->done.fail(ConnectionError("Invalid service address: " + uri));
-        delete ex;
-        return task;
-    }
-    std::string body = envelope(action, parameters, session, g_get_real_time());
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
-    soup_message_set_request_body_from_bytes(ex->message, "text/xml; charset=utf-8", bytes);
-    g_bytes_unref(bytes);
-    std::string soapAction = std::string(build::kServiceNamespace) + "Mob";
-    soup_message_headers_replace(soup_message_get_request_headers(ex->message), "SOAPAction", soapAction.c_str());
-    ex->timer = g_timeout_add(static_cast<guint>(timeLimit_.count()), onTimeLimit, ex);
-    soup_session_send_and_read_async(client_, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, onAnswer, ex);
-    return task;
+    HttpPost post;
+    post.uri = endpoint();
+    post.contentType = "text/xml; charset=utf-8";
+    post.body = envelope(action, parameters, session, g_get_real_time());
+    post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
+    post.timeLimit = timeLimit_;
+    // Nothing of this object is used past this point: it may go away meanwhile.
+    const HttpReply reply = co_await postAndRead(client_, std::move(post));
+    XmlDocument doc = parseAnswer(reply.body, reply.contentType);
+    judgeAnswer(*doc, reply.status, session);
+    co_return doc;
 }
 
 }  // namespace carrimo

@@ -103,6 +103,6 @@ int main(int argc, char** argv) {
     }
     std::printf("median: carrimo %.1f ms, VmRSS %ld kB; bare gtkmm window %.1f ms, VmRSS %ld kB\n", median(ours),
                 median(oursRss), median(theirs), median(theirsRss));
-    std::printf("startup: ratio %.2f (goal <= 1.5)\n", median(ours) / median(theirs));
+    std::printf("startup: ratio %.2f (goal <= 1.3)\n", median(ours) / median(theirs));
     return 0;
 }
