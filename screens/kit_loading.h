@@ -11,6 +11,9 @@
 //   body_.load([session = session()]() -> Task<HistoryData> { co_return ...; });  // start or restart
 //   body_.show();  // texts changed: the current phase again, nothing reloaded
 //
+// A screen whose loading part is only one area of its body (a list under
+// search fields that stay usable) gives a LoadingSlot instead of the page.
+//
 // Identity keys: <key>-progress, <key>-error and its button <key>-retry.
 #pragma once
 
@@ -27,6 +30,28 @@ namespace carrimo {
 
 enum class LoadPhase { Pending, Failed, Ready };
 
+// An area of a page that shows one owned widget at a time.
+class LoadingSlot : public Gtk::Box {
+public:
+    LoadingSlot() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) { set_vexpand(true); }
+    Gtk::Widget& setBody(std::unique_ptr<Gtk::Widget> body) {
+        if (body_) {
+            remove(*body_);
+            retired_.add(std::move(body_));
+        }
+        body_ = std::move(body);
+        body_->set_vexpand(true);
+        pack_start(*body_, Gtk::PACK_EXPAND_WIDGET);
+        body_->show_all();
+        return *body_;
+    }
+    Gtk::Widget* body() const { return body_.get(); }
+
+private:
+    std::unique_ptr<Gtk::Widget> body_;
+    FreeLater retired_;
+};
+
 template <class T>
 class LoadingBody {
 public:
@@ -35,7 +60,14 @@ public:
     using Text = std::function<Glib::ustring()>;
 
     LoadingBody(PageScaffold& page, std::string key, Build build, Text errorText, Text retryText = {})
-        : page_(page),
+        : LoadingBody([&page](std::unique_ptr<Gtk::Widget> w) { page.setBody(std::move(w)); }, std::move(key),
+                      std::move(build), std::move(errorText), std::move(retryText)) {}
+    LoadingBody(LoadingSlot& slot, std::string key, Build build, Text errorText, Text retryText = {})
+        : LoadingBody([&slot](std::unique_ptr<Gtk::Widget> w) { slot.setBody(std::move(w)); }, std::move(key),
+                      std::move(build), std::move(errorText), std::move(retryText)) {}
+    LoadingBody(std::function<void(std::unique_ptr<Gtk::Widget>)> place, std::string key, Build build,
+                Text errorText, Text retryText = {})
+        : place_(std::move(place)),
           key_(std::move(key)),
           build_(std::move(build)),
           errorText_(std::move(errorText)),
@@ -63,7 +95,7 @@ public:
             case LoadPhase::Pending: {
                 auto progress = std::make_unique<ProgressState>();
                 setIdentity(*progress, key_ + "-progress");
-                page_.setBody(std::move(progress));
+                place_(std::move(progress));
                 return;
             }
             case LoadPhase::Failed: {
@@ -74,11 +106,11 @@ public:
                     error = std::make_unique<ErrorState>(errorText_());
                 setIdentity(*error, key_ + "-error");
                 setIdentity(error->retry(), key_ + "-retry");
-                page_.setBody(std::move(error));
+                place_(std::move(error));
                 return;
             }
             case LoadPhase::Ready:
-                page_.setBody(build_(*value_));
+                place_(build_(*value_));
                 return;
         }
     }
@@ -104,7 +136,7 @@ private:
         show();
     }
 
-    PageScaffold& page_;
+    std::function<void(std::unique_ptr<Gtk::Widget>)> place_;
     std::string key_;
     Build build_;
     Text errorText_;

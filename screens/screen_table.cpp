@@ -1,5 +1,6 @@
 #include "screens/screen_table.h"
 
+#include "screens/customer_requests_page.h"
 #include "screens/summary_page.h"
 #include "screens/zelvia_page.h"
 
@@ -13,6 +14,14 @@ std::unique_ptr<Gtk::Widget> summary(const ScreenInputs& in) {
 
 std::unique_ptr<Gtk::Widget> assistant(const ScreenInputs& in) { return std::make_unique<ZelviaPage>(in.session, in.back); }
 
+std::unique_ptr<Gtk::Widget> drafts(const ScreenInputs& in) {
+    return std::make_unique<CustomerRequestsPage>(in.session, in.back, RequestsMode::Drafts);
+}
+
+std::unique_ptr<Gtk::Widget> confirmed(const ScreenInputs& in) {
+    return std::make_unique<ConfirmedHistoryPage>(in.session, in.back);
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -21,6 +30,10 @@ ScreenBuilder screenBuilder(int index) {
             return &summary;
         case int(ScreenId::Assistant):
             return &assistant;
+        case int(ScreenId::Drafts):
+            return &drafts;
+        case int(ScreenId::Confirmed):
+            return &confirmed;
         default:
             return nullptr;
     }

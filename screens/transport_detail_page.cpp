@@ -320,12 +320,19 @@ Task<void> TransportDetailPage::open(std::optional<std::string> file) {
     bool opened = false;
     try {
         std::string address;
-        if (file)
+        if (file) {
             address = attachmentUri(*file);
-        else
-            address = co_await ClientService(session()).invoice(agenda_);
+        } else {
+            // Named, not temporaries: GCC 12 may destroy temporaries of an awaited call twice.
+            const ClientService service(session());
+            Task<std::string> invoice = service.invoice(agenda_);
+            address = co_await invoice;
+        }
         std::shared_ptr<LinkOpener> links = platform().links;
-        if (links) opened = co_await links->open(address);
+        if (links) {
+            Task<bool> handed = links->open(address);
+            opened = co_await handed;
+        }
     } catch (const std::exception&) {
         opened = false;
     }
