@@ -186,6 +186,7 @@ TEST_P(RequestsLayoutTest, TableFrom700ElseCards) {
     serve(requestsAnswer(kRequests));
     auto& page = showList(session(), c.mode, 1000);
     auto& list = need(page, "requests-list");
+    ASSERT_TRUE(waitFor([&] { return list.get_allocated_width() > 100; }));
     const int around = window().get_allocated_width() - list.get_allocated_width();
     window().resize(c.width + around, 700);
     ASSERT_TRUE(waitFor([&] { return list.get_allocated_width() == c.width; })) << list.get_allocated_width();

@@ -506,6 +506,7 @@ TEST_P(PlaceLayoutTest, PlaceCardsSideBySideFrom650) {
     auto& page = showPage(session(), "4711", 900);
     ASSERT_EQ(page.phase(), LoadPhase::Ready);
     auto& places = need(page, "transport-places");
+    ASSERT_TRUE(waitFor([&] { return places.get_allocated_width() > 100 && placesFitted(page); }));
     // What the window adds around the cards (margins, scroll bar) at this size.
     const int around = window().get_allocated_width() - places.get_allocated_width();
     window().resize(GetParam().width + around, 700);
