@@ -277,6 +277,7 @@ struct ZelviaPage::EntryView {
 ZelviaPage::ZelviaPage(Session session, std::function<void()> back)
     : ScreenBase(std::move(session)), back_(std::move(back)) {
     setIdentity(*this, "zelvia");
+    setIdentity(notice(), "zelvia-notice");
     backButton_ = &topBar().setBack(
         "",
         [this] {
