@@ -126,6 +126,8 @@ BottomNotice::~BottomNotice() { timer_.disconnect(); }
 void BottomNotice::show(const Glib::ustring& text, std::chrono::milliseconds duration) {
     timer_.disconnect();
     label_.set_text(text);
+    // Announced by its words, like any label the user reads.
+    get_accessible()->set_name(text);
     Gtk::Revealer::show();
     set_reveal_child(true);
     timer_ = Glib::signal_timeout().connect(

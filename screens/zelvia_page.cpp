@@ -63,10 +63,60 @@ Gtk::Label& bubbleTitle(Gtk::Box& bubble, const Glib::ustring& title) {
     return *label;
 }
 
+// Text shaping slows down sharply when a line has to be broken inside a
+// long run without blanks (each candidate break is measured), and a text
+// view lays out a whole paragraph at once. So runs of more than kWord
+// characters get an invisible break opportunity (a zero-width space) every
+// kWord characters, and paragraphs longer than kParagraph bytes are broken
+// at a blank. Only what is shown changes; copying takes the answer as it came.
+std::string forDisplay(const std::string& value) {
+    constexpr std::size_t kWord = 40;
+    constexpr std::size_t kParagraph = 2000;
+    constexpr std::string_view kBreak = "\u200B";
+    std::string out;
+    out.reserve(value.size() + value.size() / 8);
+    std::size_t run = 0;    // bytes since the last line break
+    std::size_t word = 0;   // characters since the last blank
+    std::size_t lastBlank = std::string::npos;  // in `out`, within the current paragraph
+    for (char c : value) {
+        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (c == '\n') {
+            out += c;
+            run = word = 0;
+            lastBlank = std::string::npos;
+            continue;
+        }
+        if (startsCharacter && word >= kWord) {
+            if (run >= kParagraph) {
+                out += '\n';
+                run = 0;
+                lastBlank = std::string::npos;
+            } else {
+                out += kBreak;
+            }
+            word = 0;
+        }
+        if (startsCharacter && run >= kParagraph && lastBlank != std::string::npos) {
+            out[lastBlank] = '\n';
+            run = out.size() - lastBlank - 1;
+            lastBlank = std::string::npos;
+        }
+        if (c == ' ') {
+            lastBlank = out.size();
+            word = 0;
+        } else if (startsCharacter) {
+            ++word;
+        }
+        out += c;
+        ++run;
+    }
+    return out;
+}
+
 // Selectable text of any length, never parsed as markup.
 Gtk::Widget* selectableText(const std::string& value) {
     if (value.size() <= kLabelBytes) {
-        auto* label = Gtk::make_managed<Gtk::Label>(value);
+        auto* label = Gtk::make_managed<Gtk::Label>(forDisplay(value));
         label->set_xalign(0);
         label->set_line_wrap(true);
         label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
@@ -79,7 +129,7 @@ Gtk::Widget* selectableText(const std::string& value) {
     view->set_editable(false);
     view->set_cursor_visible(false);
     view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-    view->get_buffer()->set_text(value);
+    view->get_buffer()->set_text(forDisplay(value));
     view->get_style_context()->add_class("carrimo-bubble-text");
     view->set_hexpand(true);
     return view;
@@ -227,6 +277,7 @@ struct ZelviaPage::EntryView {
 ZelviaPage::ZelviaPage(Session session, std::function<void()> back)
     : ScreenBase(std::move(session)), back_(std::move(back)) {
     setIdentity(*this, "zelvia");
+    setIdentity(notice(), "zelvia-notice");
     backButton_ = &topBar().setBack(
         "",
         [this] {

@@ -33,7 +33,8 @@ What `Carrimo` offers:
   key(name, shift)        presses and releases a key ("Tab", "Return"), with Shift if asked
   until(cond, timeout)    waits for any condition
   rss_kb()                the bundle's resident memory, in kilobytes
-  control(**switches)     the simulator's misbehaviour switches (see its README)
+  control(**switches)     the simulator's misbehaviour switches (see its README);
+                          answers its reply (with "ratings", the ratings recorded)
   sim_base                the simulator's base address
 
 Paths come from the environment CTest sets: CARRIMO_BUNDLE (the bundle
@@ -390,4 +391,4 @@ class Carrimo:
         req = urllib.request.Request(self.sim_base + "/control", data=json.dumps(switches).encode(),
                                      headers={"Content-Type": "application/json"})
         with urllib.request.urlopen(req, timeout=10) as answer:
-            answer.read()
+            return json.loads(answer.read())

@@ -7,6 +7,7 @@
 
 #include "app/api_endpoint.h"
 #include "app/platform.h"
+#include "screens/kit_table.h"
 #include "screens/zelvia_page.h"
 #include "services/transport_service.h"
 #include "tests/service/stream_test_server.h"
@@ -303,6 +304,189 @@ TEST_F(ZelviaTest, AClearAnsweredWithoutTheClearedTypeFails) {
     EXPECT_EQ(page.state().entries.size(), 1u);
     ASSERT_EQ(stream.requests.size(), 2u);
     EXPECT_NE(stream.requests[1].body.find("\"prompt\":\"command clear history\""), std::string::npos);
+}
+
+// What an answer body shows: its shown texts in order, and the grid's rows
+// (none when it fell back to plain text).
+struct BodyCase {
+    std::string name;
+    std::string answer;
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> grid;
+};
+
+class ZelviaBodyTest : public ZelviaTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(ZelviaBodyTest, FirstTableAsAGridElsePlainText) {
+    const BodyCase& c = GetParam();
+    auto& body = show(std::make_unique<ZelviaAnswerBody>(c.answer));
+    auto* grid = findAs<Gtk::Grid>(body, "zelvia-table");
+    std::vector<std::vector<std::string>> shown;
+    for (int r = 0; grid && grid->get_child_at(0, r); ++r) {
+        shown.emplace_back();
+        for (int col = 0; auto* cell = dynamic_cast<Gtk::Label*>(grid->get_child_at(col, r)); ++col)
+            shown.back().push_back(cell->get_text());
+    }
+    EXPECT_EQ(shown, c.grid);
+    if (grid) grid->hide();  // the texts around it
+    EXPECT_EQ(texts(body), c.texts);
+    // Answer markup is never interpreted: no label of the body uses markup.
+    forEachWidget(body, [](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w)) {
+            EXPECT_FALSE(l->get_use_markup());
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ZelviaBodyTest,
+    ::testing::Values(
+        BodyCase{"TextTableText",
+                 "<p>Resumo</p><table><tr><th>Frete</th><th>Estado</th></tr><tr><td>#7</td></tr></table><p>Fim</p>",
+                 {"Resumo", "Fim"},
+                 {{"Frete", "Estado"}, {"#7", ""}}},
+        BodyCase{"UpperCaseTagsArePlain",
+                 "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>", {"ab\nc"}, {}},
+        BodyCase{"OtherEntityIsPlain", "<table><tr><td>5&euro;</td><td>x</td></tr></table>", {"5&euro;x"}, {}},
+        BodyCase{"OnlyTheFirstTable",
+                 "<table><tr><td>1</td></tr></table><b>e</b><table><tr><td>2</td><td>3</td></tr></table>",
+                 {"e23"},
+                 {{"1"}}},
+        BodyCase{"MarkupStaysText", "<i>&amp;lt;b&amp;gt;</i> <span style=\"x\">ok</span>", {"<b> ok"}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ZelviaTest, HugeAnswersAndStreamsStayUsable) {
+    // 100,000 progress lines, then an answer of 5 MB text and a table of
+    // 20,000 rows: the text goes to a view that lays out in pieces and the
+    // table to a list that draws only its shown rows.
+    std::string burst;
+    for (int i = 0; i < 100000; ++i) burst += "{\"fim\":0,\"resposta\":\"Linha " + std::to_string(i) + "\"}\n";
+    std::string text(5'000'000, 'w');
+    for (std::size_t i = 80; i < text.size(); i += 80) text[i] = ' ';
+    std::string table = "<table><tr><th>N</th><th>Valor</th></tr>";
+    for (int i = 0; i < 20000; ++i) table += "<tr><td>" + std::to_string(i) + "</td><td>x</td></tr>";
+    table += "</table>";
+    useStream({200, {{0, burst}, {0, finalEvent("<p>" + text + "</p>" + table)}}});
+    auto& page = showPage();
+    ask(page, "Tudo");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }, 60s));
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    EXPECT_TRUE(page.state().entries[0]->answer.has_value());
+    auto* list = findAs<DataTable>(bubble, "zelvia-table");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 20000u);
+    bool bigText = false;
+    forEachWidget(bubble, [&](Gtk::Widget& w) {
+        if (auto* v = dynamic_cast<Gtk::TextView*>(&w)) bigText = v->get_buffer()->get_char_count() >= int(text.size());
+    });
+    EXPECT_TRUE(bigText);
+    EXPECT_TRUE(need(page, "zelvia-send").is_sensitive());
+}
+
+TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
+    session.set("Lingua", "GB");
+    const nlohmann::json event = {
+        {"resposta", "Here."},
+        {"attachments",
+         {{{"url", "https://files.example/a.pdf"}, {"label", "Invoice A"}},
+          {{"url", "mailto:apoio@carrimo.pt"}, {"label", "Mail"}},
+          {{"url", "file:///etc/passwd"}, {"label", "File"}},
+          {{"url", "http://127.0.0.1/b.pdf"}}}}};
+    useStream({200, {{0, event.dump() + "\n"}}});
+    auto& page = showPage();
+    ask(page, "Documents?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    EXPECT_TRUE(hasText(need(bubble, "zelvia-entry-0-document-0"), "Invoice A"));
+    EXPECT_TRUE(hasText(need(bubble, "zelvia-entry-0-document-3"), "Open document"));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(click(need(bubble, "zelvia-entry-0-document-" + std::to_string(i))));
+    settle();
+    EXPECT_EQ(links->opened, (std::vector<std::string>{"https://files.example/a.pdf", "http://127.0.0.1/b.pdf"}));
+    EXPECT_FALSE(page.notice().shown());
+
+    links->answer = false;
+    ASSERT_TRUE(click(need(bubble, "zelvia-entry-0-document-0")));
+    ASSERT_TRUE(waitFor([&] { return page.notice().shown(); }));
+    EXPECT_EQ(page.notice().text(), "The operation could not be completed. Please try again.");
+}
+
+TEST_F(ZelviaTest, CopyEditAndTheKeyboard) {
+    const std::string html = "<p>Total: <b>3</b></p>";
+    useStream({200, {{0, finalEvent(html)}}});
+    auto& page = showPage();
+    auto& field = input(page);
+
+    // Shift+Enter starts a line; the field grows up to four lines, then scrolls.
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(field.get_parent());
+    ASSERT_NE(scroller, nullptr);
+    field.grab_focus();
+    const int oneLine = scroller->get_allocated_height();
+    field.get_buffer()->set_text("a");
+    for (int i = 0; i < 3; ++i) sendKey(field, GDK_KEY_Return, GDK_SHIFT_MASK);
+    settle();
+    EXPECT_EQ(field.get_buffer()->get_line_count(), 4);
+    EXPECT_TRUE(page.state().entries.empty());
+    ASSERT_TRUE(waitFor([&] { return scroller->get_allocated_height() > oneLine; }));
+    const int fourLines = scroller->get_allocated_height();
+    for (int i = 0; i < 4; ++i) sendKey(field, GDK_KEY_Return, GDK_SHIFT_MASK);
+    settle();
+    EXPECT_EQ(scroller->get_allocated_height(), fourLines);
+
+    // Enter sends.
+    field.get_buffer()->set_text("Quantos?\nE onde?");
+    sendKey(field, GDK_KEY_Return);
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    EXPECT_EQ(page.state().entries[0]->question, "Quantos?\nE onde?");
+
+    // Copy puts the answer's text as it came (markup included), and the question.
+    auto clipboard = Gtk::Clipboard::get();
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-copy")));
+    EXPECT_EQ(clipboard->wait_for_text(), html);
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-copy-question")));
+    EXPECT_EQ(clipboard->wait_for_text(), "Quantos?\nE onde?");
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-edit")));
+    EXPECT_EQ(field.get_buffer()->get_text(), "Quantos?\nE onde?");
+    EXPECT_TRUE(field.is_focus());
+
+    // The list scrolls to its end after an answer.
+    useStream({200, {{0, finalEvent(std::string(3000, 'x'))}}});
+    for (int i = 0; i < 3; ++i) {
+        ask(page, "Mais " + std::to_string(i));
+        ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == std::size_t(i + 2) && answered(page); }));
+    }
+    auto adjustment = findAs<Gtk::ScrolledWindow>(page, "zelvia-conversation")->get_vadjustment();
+    ASSERT_TRUE(waitFor([&] {
+        return adjustment->get_upper() > adjustment->get_page_size() &&
+               adjustment->get_value() == adjustment->get_upper() - adjustment->get_page_size();
+    }));
+}
+
+TEST_F(ZelviaTest, LeavingWhileAnswersAndRatingsRunIsQuiet) {
+    useStream({200, {{0, "{\"fim\":0,\"resposta\":\"a\"}\n"}}, false});
+    auto page = std::make_unique<ZelviaPage>(session, [] {});
+    window().add(*page);
+    window().show_all();
+    ask(*page, "Olá");
+    ASSERT_TRUE(waitFor([&] { return !page->state().entries.empty() && page->state().entries[0]->progress == "a"; }));
+    window().remove();
+    page.reset();  // closes the client with the stream still open
+    settle();
+    EXPECT_EQ(stream.requests.size(), 1u);
+}
+
+TEST_F(ZelviaTest, AnotherLanguageSwitchesTextsAndKeepsTheConversation) {
+    auto& page = showPage();
+    ask(page, "Quais os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    Session gb = session;
+    gb.set("Lingua", "GB");
+    page.setSession(gb);
+    settle();
+    EXPECT_EQ(page.state().entries.size(), 1u);
+    EXPECT_NE(find(page, "zelvia-entry-0-answer"), nullptr);
+    EXPECT_FALSE(hasText(page, "Olá, seja bem-vindo! Como posso ajudar?"));
+    EXPECT_EQ(accessibleNameOf(need(page, "zelvia-send")), "Send");
+    EXPECT_EQ(unnamedControls(page), std::vector<std::string>{});
 }
 
 TEST_F(ZelviaTest, Screenshots) {

@@ -740,7 +740,10 @@ struct CarrierSim::Impl {
         } catch (const std::exception& ex) {
             return reply(400, {{"ok", false}, {"error", ex.what()}});
         }
-        reply(200, {{"ok", true}});
+        // What was rated so far, for walks that cannot call feedbacks().
+        nlohmann::json ratings = nlohmann::json::array();
+        for (const auto& f : feedbacks) ratings.push_back(f.fields);
+        reply(200, {{"ok", true}, {"ratings", ratings}});
     }
 
     void handleFile(SoupServerMessage* msg) {
