@@ -112,6 +112,7 @@ struct DatePickerOptions {
     std::optional<CalendarDate> last;
     Glib::ustring confirm;  // texts from our tables
     Glib::ustring cancel;
+    Glib::ustring title{};  // the dialog's title; none when empty
     // Keys: dialog `key`, calendar `key`-calendar, buttons `key`-ok and `key`-cancel.
     std::string key = "date-picker";
 };

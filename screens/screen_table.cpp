@@ -1,5 +1,6 @@
 #include "screens/screen_table.h"
 
+#include "screens/request_screen.h"
 #include "screens/summary_page.h"
 #include "screens/zelvia_page.h"
 
@@ -13,6 +14,11 @@ std::unique_ptr<Gtk::Widget> summary(const ScreenInputs& in) {
 
 std::unique_ptr<Gtk::Widget> assistant(const ScreenInputs& in) { return std::make_unique<ZelviaPage>(in.session, in.back); }
 
+std::unique_ptr<Gtk::Widget> newRequest(const ScreenInputs& in) {
+    if (in.wide) return std::make_unique<TabletRequest>(in.session, in.back);
+    return std::make_unique<MobileRequest>(in.session, in.back);
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -21,6 +27,8 @@ ScreenBuilder screenBuilder(int index) {
             return &summary;
         case int(ScreenId::Assistant):
             return &assistant;
+        case int(ScreenId::NewRequest):
+            return &newRequest;
         default:
             return nullptr;
     }
