@@ -315,8 +315,8 @@ void CustomerRequestForm::pickLoadingDate() {
                               .last = calendarDate(state_.lastDate()),
                               .confirm = std::string(texts["confirm"]),
                               .cancel = std::string(texts["cancel"]),
-                              .title = std::string(texts["date"]),
-                              .key = "request-date-picker"};
+                              .key = "request-date-picker",
+                              .title = std::string(texts["date"])};
     pickDate(*this, std::move(options), [this, alive = liveness_.token()](std::optional<CalendarDate> picked) {
         if (!alive) return;
         picking_ = false;

@@ -112,9 +112,9 @@ struct DatePickerOptions {
     std::optional<CalendarDate> last;
     Glib::ustring confirm;  // texts from our tables
     Glib::ustring cancel;
-    Glib::ustring title{};  // the dialog's title; none when empty
     // Keys: dialog `key`, calendar `key`-calendar, buttons `key`-ok and `key`-cancel.
     std::string key = "date-picker";
+    Glib::ustring title{};  // the dialog's title; none when empty
 };
 
 // A modal date picker over the parent's window; `done` gets the picked date,

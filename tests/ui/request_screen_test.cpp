@@ -187,6 +187,59 @@ TEST_F(RequestScreenTest, ReadFailureOffersRetryAndTheEmptyListSaysSo) {
     EXPECT_TRUE(find(list, "combined-table"));
 }
 
+TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {
+    auto& screen = tablet();
+    auto& list = *screen.list();
+    const std::string city = list.state().prices().front().originCity;
+    type(entry(list, "combined-search"), city);
+    auto& table = *findAs<DataTable>(list, "combined-table");
+    ASSERT_GT(table.shownCount(), 0u);
+
+    auto& button = screen.exportAction().button();
+    EXPECT_EQ(identityOf(button), "combined-export");
+    EXPECT_EQ(accessibleNameOf(button), "Exportar para CSV");
+    ASSERT_TRUE(click(button));
+    Gtk::FileChooserDialog* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) chooser = d;
+        return chooser != nullptr;
+    }));
+    EXPECT_EQ(chooser->get_current_name().substr(0, 18), "Preços combinados ");
+    gchar* dir = g_dir_make_tmp("combined-export-XXXXXX", nullptr);
+    const std::string folder = dir;
+    g_free(dir);
+    chooser->set_current_folder(folder);
+    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == folder; }));
+    chooser->set_current_name("precos.csv");
+    chooser->response(Gtk::RESPONSE_ACCEPT);
+    ASSERT_TRUE(waitFor([&] { return screen.notice().shown(); }));
+
+    std::ifstream in(folder + "/precos.csv", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(content, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), table.shownCount() + 1);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF#,Origem,Origem · Nome,Destino,Destino · Nome,Tipo de carga,Quantidade,Preço\r");
+    for (std::size_t i = 0; i < table.shownCount(); ++i) {
+        const CombinedPrice& p = list.state().prices()[table.rowAt(i)];
+        const std::string& row = lines[i + 1];
+        EXPECT_EQ(row.substr(0, p.number.size() + 1), p.number + ",") << row;
+        // The amount is a plain decimal with a point, and the same figure as the price shown.
+        const std::string amount = row.substr(row.rfind(',') + 1, row.size() - row.rfind(',') - 2);
+        ASSERT_NE(amount.find('.'), std::string::npos) << row;
+        std::string shownDigits, amountDigits;
+        for (char ch : p.price)
+            if (std::isdigit(static_cast<unsigned char>(ch))) shownDigits += ch;
+        for (char ch : amount)
+            if (std::isdigit(static_cast<unsigned char>(ch))) amountDigits += ch;
+        EXPECT_EQ(amountDigits, shownDigits) << row << " / " << p.price;
+    }
+    g_spawn_command_line_sync(("rm -rf '" + folder + "'").c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
 // ---------------------------------------------------------------- the two steps
 
 TEST_F(RequestScreenTest, BackGoesFormToListToTheFrameAndThePlatformBackFollows) {
