@@ -292,6 +292,11 @@ void Shell::setWide(bool wide) {
 }
 
 bool Shell::onBack() {
+    // A screen with steps of its own goes back a step first; it leaves by the frame's back.
+    if (auto* screen = dynamic_cast<BackScreen*>(content_.get())) {
+        screen->goBack();
+        return false;
+    }
     // Compact: back leads to the menu first; only the menu lets the frame go.
     if (!wide_ && index_ != int(ScreenId::Menu)) {
         open(int(ScreenId::Menu));

@@ -288,6 +288,7 @@ void pickDate(Gtk::Widget& parent, DatePickerOptions options, std::function<void
     dialog->set_border_width(8);
     dialog->get_style_context()->add_class("carrimo-dialog");
     setIdentity(*dialog, options.key);
+    if (!options.title.empty()) dialog->set_title(options.title);
 
     auto names = std::make_shared<CalendarNames>(options.lingua);
     auto* heading = Gtk::make_managed<Gtk::Label>();

@@ -114,6 +114,7 @@ struct DatePickerOptions {
     Glib::ustring cancel;
     // Keys: dialog `key`, calendar `key`-calendar, buttons `key`-ok and `key`-cancel.
     std::string key = "date-picker";
+    Glib::ustring title{};  // the dialog's title; none when empty
 };
 
 // A modal date picker over the parent's window; `done` gets the picked date,

@@ -194,6 +194,64 @@ static void carrimo_icon_cell_init(CarrimoIconCell* self) {
     g_object_set(self->icon, "stock-size", GTK_ICON_SIZE_SMALL_TOOLBAR, nullptr);
 }
 
+// ------------------------------------------------------------ the text button cell
+//
+// A text cell painted over a filled, rounded background: the button's words
+// are the cell's text, so screen readers announce each row's button by them.
+// A row whose text is empty has no button and paints nothing.
+
+struct CarrimoButtonCell {
+    GtkCellRendererText parent;
+};
+struct CarrimoButtonCellClass {
+    GtkCellRendererTextClass parent_class;
+};
+
+G_DEFINE_TYPE(CarrimoButtonCell, carrimo_button_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+
+namespace {
+
+void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* background,
+                      const GdkRectangle* area, GtkCellRendererState flags) {
+    gchar* text = nullptr;
+    g_object_get(cell, "text", &text, nullptr);
+    const bool empty = !text || !*text;
+    g_free(text);
+    if (empty) return;
+    gint natural = 0;
+    gtk_cell_renderer_get_preferred_width(cell, widget, nullptr, &natural);
+    const double width = std::min(natural, area->width - 4);
+    const double height = std::max(area->height - 8, 12);
+    const double x = area->x + (area->width - width) / 2.0;
+    const double y = area->y + (area->height - height) / 2.0;
+    const double r = 8;
+    GdkRGBA fill{};
+    gdk_rgba_parse(&fill, std::string(carrimo::theme::BrandNavy).c_str());
+    cairo_save(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - r, y + r, r, -G_PI / 2, 0);
+    cairo_arc(cr, x + width - r, y + height - r, r, 0, G_PI / 2);
+    cairo_arc(cr, x + r, y + height - r, r, G_PI / 2, G_PI);
+    cairo_arc(cr, x + r, y + r, r, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cr);
+    gdk_cairo_set_source_rgba(cr, &fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // Selection must not turn the words dark on the navy fill.
+    GTK_CELL_RENDERER_CLASS(carrimo_button_cell_parent_class)
+        ->render(cell, cr, widget, background, area, GtkCellRendererState(flags & ~GTK_CELL_RENDERER_SELECTED));
+}
+
+}  // namespace
+
+static void carrimo_button_cell_class_init(CarrimoButtonCellClass* klass) {
+    GTK_CELL_RENDERER_CLASS(klass)->render = buttonCellRender;
+}
+
+static void carrimo_button_cell_init(CarrimoButtonCell* self) {
+    g_object_set(self, "foreground", "#ffffff", "weight", PANGO_WEIGHT_BOLD, "xalign", 0.5f, "xpad", 16, nullptr);
+}
+
 namespace carrimo {
 
 GtkTreeModel* newPositionsModel(std::size_t count) {
@@ -225,6 +283,7 @@ struct DataTable::Cells {
     std::vector<std::unique_ptr<Binding>> bindings;
     GdkRGBA band{};
     GdkRGBA muted{};
+    GdkRGBA navy{};
     std::map<std::string, Glib::RefPtr<Gdk::Pixbuf>> flags;
 
     const Glib::RefPtr<Gdk::Pixbuf>& flag(const std::string& code) {
@@ -259,6 +318,7 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     : columns_(std::move(columns)), cells_(std::make_unique<Cells>()) {
     cells_->band = parse(theme::RowBand);
     cells_->muted = parse(theme::MutedText);
+    cells_->navy = parse(theme::BrandNavy);
     setIdentity(*this, key);
     setIdentity(view_, key + "-view");
     get_style_context()->add_class("carrimo-table");
@@ -294,7 +354,7 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
             auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
             if (at == viewColumns_.end()) return false;
             const TableColumn& c = columns_[std::size_t(at - viewColumns_.begin())];
-            if (c.kind != CellKind::IconButton || !c.text) return false;
+            if (c.kind != CellKind::IconButton || !c.text) return false;  // a text button shows its words
             std::string text = c.text(rowAt(std::size_t(path[0])));
             if (text.empty()) return false;
             tooltip->set_text(text);
@@ -318,7 +378,7 @@ void DataTable::addColumn(std::size_t index) {
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(column, description.width);
     gtk_tree_view_column_set_expand(column, description.expand);
-    gtk_tree_view_column_set_resizable(column, description.kind != CellKind::IconButton);
+    gtk_tree_view_column_set_resizable(column, !isButtonCell(description.kind));
     if (description.kind == CellKind::Money) gtk_tree_view_column_set_alignment(column, 1.0f);
 
     cells_->bindings.push_back(std::make_unique<Cells::Binding>(Cells::Binding{this, index}));
@@ -343,10 +403,12 @@ void DataTable::addColumn(std::size_t index) {
             binding, nullptr);
     }
 
-    GtkCellRenderer* renderer = description.kind == CellKind::IconButton
-                                    ? GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr))
-                                    : gtk_cell_renderer_text_new();
+    GtkCellRenderer* renderer =
+        description.kind == CellKind::IconButton ? GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr))
+        : description.kind == CellKind::Button ? GTK_CELL_RENDERER(g_object_new(carrimo_button_cell_get_type(), nullptr))
+                                                : gtk_cell_renderer_text_new();
     g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 6, nullptr);
+    if (description.bold) g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr);
     switch (description.kind) {
         case CellKind::BoldText: g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr); break;
         case CellKind::Money: g_object_set(renderer, "xalign", 1.0f, nullptr); break;
@@ -366,6 +428,10 @@ void DataTable::addColumn(std::size_t index) {
             const TableColumn& c = table.columns_[b->column];
             std::string text = c.text ? c.text(row) : std::string();
             const GdkRGBA* band = position % 2 ? &table.cells_->band : nullptr;
+            if (c.kind == CellKind::Button) {
+                g_object_set(cell, "text", text.c_str(), "cell-background-rgba", band, nullptr);
+                return;
+            }
             if (c.kind == CellKind::IconButton) {
                 // The icon shows only on rows that have a button.
                 g_object_set(innerIcon(cell), "visible", !text.empty(), nullptr);
@@ -384,12 +450,12 @@ void DataTable::addColumn(std::size_t index) {
                 text += '\n';
                 text += c.detail(row);
                 attributes = pango_attr_list_new();
+                const GdkRGBA& tint = c.boldDetail ? table.cells_->navy : table.cells_->muted;
                 PangoAttribute* colour = pango_attr_foreground_new(
-                    guint16(table.cells_->muted.red * 65535), guint16(table.cells_->muted.green * 65535),
-                    guint16(table.cells_->muted.blue * 65535));
+                    guint16(tint.red * 65535), guint16(tint.green * 65535), guint16(tint.blue * 65535));
                 colour->start_index = start;
                 pango_attr_list_insert(attributes, colour);
-                PangoAttribute* weight = pango_attr_weight_new(PANGO_WEIGHT_NORMAL);
+                PangoAttribute* weight = pango_attr_weight_new(c.boldDetail ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
                 weight->start_index = start;
                 pango_attr_list_insert(attributes, weight);
             }
@@ -455,7 +521,7 @@ bool DataTable::pressCursorButton() {
     if (!cursorRow(row, &focus)) return false;
     std::size_t chosen = columns_.size();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (columns_[i].kind != CellKind::IconButton) continue;
+        if (!isButtonCell(columns_[i].kind)) continue;
         if (chosen == columns_.size() || viewColumns_[i] == focus) chosen = i;
     }
     if (chosen == columns_.size()) return false;
@@ -476,7 +542,7 @@ void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColu
     if (position >= shownCount()) return;
     std::size_t row = rowAt(position);
     auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
-    if (at != viewColumns_.end() && columns_[std::size_t(at - viewColumns_.begin())].kind == CellKind::IconButton) {
+    if (at != viewColumns_.end() && isButtonCell(columns_[std::size_t(at - viewColumns_.begin())].kind)) {
         pressButton(std::size_t(at - viewColumns_.begin()), row);
         return;
     }

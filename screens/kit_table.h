@@ -39,7 +39,11 @@ enum class CellKind {
     Place,       // a country's flag before the text (the code in small type without a flag file)
     Money,       // an amount, aligned right
     IconButton,  // an icon that acts on its row; its text is the tooltip and accessible name
+    Button,      // a filled button with its text as its words; acts on its row like an icon button
 };
+
+// Whether cells of that kind act on their row when pressed.
+inline bool isButtonCell(CellKind kind) { return kind == CellKind::IconButton || kind == CellKind::Button; }
 
 struct TableColumn {
     Glib::ustring title{};
@@ -54,6 +58,8 @@ struct TableColumn {
     // IconButton: the icon and what pressing it does.
     std::string icon{};
     std::function<void(std::size_t row)> onPress{};
+    bool bold = false;        // the text in bold (any kind)
+    bool boldDetail = false;  // the second line in bold navy instead of muted
     int width = 140;      // fixed width in pixels (every row is as high as the first)
     bool expand = false;  // takes the width left over
 };

@@ -135,7 +135,11 @@ public:
     PageScaffold();
     ~PageScaffold() override;
     TopBar& topBar() { return topBar_; }
-    void hideTopBar() { topBar_.hide(); }
+    // Hidden for good: a show_all over the page does not bring it back.
+    void hideTopBar() {
+        topBar_.set_no_show_all(true);
+        topBar_.hide();
+    }
     // Replaces the body (owned by the scaffold).
     Gtk::Widget& setBody(std::unique_ptr<Gtk::Widget> body);
     Gtk::Widget* body() const { return body_.get(); }

@@ -1,6 +1,7 @@
 #include "screens/screen_table.h"
 
 #include "screens/customer_requests_page.h"
+#include "screens/request_screen.h"
 #include "screens/summary_page.h"
 #include "screens/zelvia_page.h"
 
@@ -22,6 +23,11 @@ std::unique_ptr<Gtk::Widget> confirmed(const ScreenInputs& in) {
     return std::make_unique<ConfirmedHistoryPage>(in.session, in.back);
 }
 
+std::unique_ptr<Gtk::Widget> newRequest(const ScreenInputs& in) {
+    if (in.wide) return std::make_unique<TabletRequest>(in.session, in.back);
+    return std::make_unique<MobileRequest>(in.session, in.back);
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -34,6 +40,8 @@ ScreenBuilder screenBuilder(int index) {
             return &drafts;
         case int(ScreenId::Confirmed):
             return &confirmed;
+        case int(ScreenId::NewRequest):
+            return &newRequest;
         default:
             return nullptr;
     }

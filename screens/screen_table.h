@@ -48,6 +48,14 @@ public:
     virtual void setSession(Session session) = 0;
 };
 
+// A screen whose own back decides where the platform back action (Escape,
+// Alt+Left, the mouse back button) leads while it is the frame's content.
+class BackScreen {
+public:
+    virtual ~BackScreen() = default;
+    virtual void goBack() = 0;
+};
+
 // The builder of a screen index, or nullptr when that screen does not exist yet.
 ScreenBuilder screenBuilder(int index);
 

@@ -144,6 +144,23 @@ button.carrimo-day.selected { background-color: @BrandTeal; }
 button.carrimo-day.selected label { color: #ffffff; font-weight: bold; }
 button.carrimo-day:disabled label { color: alpha(@MutedText, 0.45); }
 
+/* new transport request: panels, the agreed-price header, messages, the confirm button */
+.carrimo-panel { background-color: #ffffff; border-radius: 10px; padding: 16px;
+                 box-shadow: 0 2px 8px alpha(#000000, 0.07); margin: 2px 2px 8px 2px; }
+.carrimo-request-header { background-color: #E8F7F2; border-radius: 10px; padding: 14px 16px; }
+.carrimo-message-success { background-color: #E8F7F2; border-radius: 10px; padding: 12px 16px; }
+.carrimo-message-warning { background-color: #FFF2D8; border-radius: 10px; padding: 12px 16px; }
+.carrimo-message-success label, .carrimo-message-warning label { color: @BrandNavy; }
+button.carrimo-confirm { background-color: #069865; }
+button.carrimo-confirm:hover { background-color: shade(#069865, 1.1); }
+button.carrimo-confirm:disabled { background-color: alpha(#069865, 0.38); }
+button.carrimo-date { background-image: none; background-color: #ffffff; border: 1px solid @FieldBorder;
+                      border-radius: 8px; min-height: 40px; box-shadow: none; text-shadow: none; }
+button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
+.carrimo-chevron { color: @MutedText; }
+.carrimo-topbar.carrimo-request-heading { background-color: transparent; border-bottom: none; min-height: 64px; }
+.carrimo-request-heading .carrimo-topbar-title { font-size: 24px; }
+
 /* place label */
 .carrimo-country-code { font-size: 11pt; }
 )css";

@@ -117,7 +117,6 @@ Task<void> CustomerRequestFormState::send(bool confirm) {
     notify();
 
     const auto alive = liveness_.token();
-    const auto t = texts();
     RequestOutcome outcome = RequestOutcome::Error;
     std::string number;
     try {
@@ -138,19 +137,33 @@ Task<void> CustomerRequestFormState::send(bool confirm) {
 
     busy_ = false;
     outcome_ = outcome;
+    number_ = number;
+    confirmed_ = confirm;
+    saved_ = outcome == RequestOutcome::Saved;
+    timedOut_ = outcome == RequestOutcome::Timeout;
+    message_ = messageOf(outcome);
+    notify();
+}
+
+std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
+    const auto t = texts();
     switch (outcome) {
-        case RequestOutcome::Saved:
-            saved_ = true;
-            message_ = t.withId(confirm ? "required" : "saved", number);
-            break;
-        case RequestOutcome::Unconfirmed: message_ = std::string(t["unconfirmed"]); break;
-        case RequestOutcome::Timeout:
-            timedOut_ = true;
-            message_ = std::string(t["timeout"]);
-            break;
-        case RequestOutcome::Error:
-        case RequestOutcome::None: message_ = std::string(t["error"]); break;
+        case RequestOutcome::None: return {};
+        case RequestOutcome::Saved: return t.withId(confirmed_ ? "required" : "saved", number_);
+        case RequestOutcome::Unconfirmed: return std::string(t["unconfirmed"]);
+        case RequestOutcome::Timeout: return std::string(t["timeout"]);
+        case RequestOutcome::Error: break;
     }
+    return std::string(t["error"]);
+}
+
+void CustomerRequestFormState::translate(Session session, const CombinedPrice& price) {
+    session_ = std::move(session);
+    auto draft = std::move(inputs_.draft);
+    inputs_ = RequestFormInputs::fromPrice(price);
+    inputs_.draft = std::move(draft);
+    if (!busy_) message_ = messageOf(outcome_);
+    if (!errors_.valid()) validate();
     notify();
 }
 

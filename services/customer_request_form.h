@@ -124,6 +124,11 @@ public:
     // gone, a late answer changes nothing.
     Task<void> send(bool confirm);
 
+    // The same price read again in another language: the session and the
+    // texts taken from the price change; the typed values, the flags and the
+    // outcome stay, and the message and errors follow the new language.
+    void translate(Session session, const CombinedPrice& price);
+
     // Called after every change of state a screen shows (errors, busy,
     // outcome, message), while the state lives.
     std::function<void()> changed;
@@ -132,6 +137,7 @@ private:
     void notify() const {
         if (changed) changed();
     }
+    std::string messageOf(RequestOutcome outcome) const;
 
     Session session_;
     RequestFormInputs inputs_;
@@ -141,6 +147,8 @@ private:
     bool timedOut_ = false;
     RequestOutcome outcome_ = RequestOutcome::None;
     std::string message_;
+    std::string number_;   // of the last saved request
+    bool confirmed_ = false;  // whether that save confirmed
     RequestFormErrors errors_;
     Liveness liveness_;
 };

@@ -31,6 +31,11 @@ CombinedPrice CombinedPrice::fromRow(const Row& row, std::string_view lingua) {
 }
 
 Task<std::vector<CombinedPrice>> TransportService::combined(Session session) {
+    CombinedRead read = co_await combinedRead(std::move(session));
+    co_return std::move(read.prices);
+}
+
+Task<CombinedRead> TransportService::combinedRead(Session session) {
     std::string lingua;
     if (auto own = session.maybe("Lingua")) {
         lingua = *own;
@@ -44,9 +49,12 @@ Task<std::vector<CombinedPrice>> TransportService::combined(Session session) {
     parameters.emplace_back("Language", code);
     auto soap = soapFactory();
     XmlDocument doc = co_await soap->call(std::string(actions::kCombined), std::move(parameters), sessionGuid(session));
-    std::vector<CombinedPrice> prices;
-    for (const auto& row : CustomerSoap::rows(*doc, "Combinado")) prices.push_back(CombinedPrice::fromRow(row, code));
-    co_return prices;
+    CombinedRead read;
+    for (const auto& row : CustomerSoap::rows(*doc, "Combinado")) {
+        read.prices.push_back(CombinedPrice::fromRow(row, code));
+        read.amounts.push_back(row.get("Preco"));
+    }
+    co_return read;
 }
 
 std::string TransportService::money(std::string_view amount, std::string_view lingua) {

@@ -33,6 +33,13 @@ struct CombinedPrice {
     static CombinedPrice fromRow(const Row& row, std::string_view lingua);
 };
 
+// The combined prices of one read with each price's "Preco" as received, so
+// an export can write the exact amount rather than the rounded display text.
+struct CombinedRead {
+    std::vector<CombinedPrice> prices;
+    std::vector<std::string> amounts;  // one per price, same order
+};
+
 class TransportService {
 public:
     static SoapFactory soapFactory;
@@ -41,6 +48,8 @@ public:
     // The customer's combined prices in answer order ("Trans.Combined" with
     // only "Language": the session's "Lingua", else the stored language).
     static Task<std::vector<CombinedPrice>> combined(Session session);
+    // The same read, keeping each price's amount text as well.
+    static Task<CombinedRead> combinedRead(Session session);
 
     // The display text of an amount in a language: rounded to cents half up
     // on the magnitude, the euro layout of the language, negative when the

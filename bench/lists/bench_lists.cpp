@@ -16,9 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/api_endpoint.h"
+#include "screens/combined_price_list.h"
 #include "screens/kit_assets.h"
 #include "screens/kit_table.h"
 #include "screens/kit_table_model.h"
+#include "services/combined_price_list.h"
+
+#include <libsoup/soup.h>
 
 namespace {
 
@@ -242,6 +247,179 @@ std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>&
     return {fresh, reused};
 }
 
+// ---------------------------------------------------------------- combined prices
+//
+// The combined price list with 5,000 prices read from a loopback server:
+// typing in "combined-search" to the next drawn frame of its table, against
+// a list store with a filter model holding the same strings and filtering
+// with the same rule, in the same run.
+
+std::string combinedAnswer(std::size_t n) {
+    static const char* cities[] = {"Lisboa", "Porto", "Braga", "Madrid", "Vigo", "Sevilha", "Lyon", "Paris",
+                                   "Milano", "Hamburgo", "Coimbra", "Faro", "Bilbao"};
+    static const char* codes[] = {"PT", "PT", "PT", "ES", "ES", "ES", "FR", "FR", "IT", "DE", "PT", "PT", "ES"};
+    static const char* cargo[] = {"Paletes", "Granel", "Frigorífico", "Contentor 40'", "Carga geral", "Bobinas"};
+    static const char* names[] = {"", "Armazém Norte", "", "Plataforma Sul", "", "Cais 3"};
+    std::string body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
+        "xmlns=\"http://carrimo.pt/\"><MobResult><Lista>";
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t from = next() % 13, to = next() % 13;
+        body += "<Preco_Combinado><Combinado>" + std::to_string(1000 + i) + "</Combinado><Cidade_Origem>" +
+                cities[from] + "</Cidade_Origem><Cidade_Destino>" + cities[to] + "</Cidade_Destino>" +
+                "<Tipo_Carga_Descricao>" + cargo[next() % 6] + "</Tipo_Carga_Descricao><Preco>" +
+                std::to_string(400 + next() % 2000) + "," + std::to_string(10 + next() % 90) +
+                "</Preco><Quantidade>24 paletes</Quantidade><Nome_Origem>" + names[next() % 6] +
+                "</Nome_Origem><Nome_Destino>" + names[next() % 6] + "</Nome_Destino><Pais_Origem>" + codes[from] +
+                "</Pais_Origem><Pais_Destino>" + codes[to] + "</Pais_Destino></Preco_Combinado>";
+    }
+    return body + "</Lista></MobResult></MobResponse></soap:Body></soap:Envelope>";
+}
+
+struct CombinedServer {
+    SoupServer* server = nullptr;
+    std::string body;
+    std::string address;
+
+    explicit CombinedServer(std::size_t n) : body(combinedAnswer(n)) {
+        server = soup_server_new(nullptr, nullptr);
+        soup_server_add_handler(
+            server, nullptr,
+            [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer data) {
+                auto* self = static_cast<CombinedServer*>(data);
+                soup_server_message_set_status(msg, 200, nullptr);
+                soup_server_message_set_response(msg, "text/xml; charset=utf-8", SOUP_MEMORY_COPY,
+                                                 self->body.data(), self->body.size());
+            },
+            this, nullptr);
+        soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr);
+        GSList* uris = soup_server_get_uris(server);
+        address = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data))) +
+                  "/service.asmx";
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+    ~CombinedServer() { g_object_unref(server); }
+};
+
+Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
+    if (root.get_name() == name) return &root;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
+        for (Gtk::Widget* child : container->get_children())
+            if (Gtk::Widget* hit = findNamed(*child, name)) return hit;
+    return nullptr;
+}
+
+// Typing the keys into the list's search field, each to the next drawn frame.
+Figures runCombinedList(const std::vector<std::string>& keys, std::vector<CombinedPrice>& loaded) {
+    Figures f;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    Session session{{"Sessao", "bench"}, {"Lingua", "PT"}};
+    auto* list = Gtk::make_managed<CombinedPriceList>(session, [](const CombinedPrice&) {});
+    window.add(*list);
+    window.show_all();
+    while (list->phase() != LoadPhase::Ready) g_main_context_iteration(nullptr, TRUE);
+    drain();
+    loaded = list->state().prices();
+    auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*list, "combined-search"));
+    auto* table = dynamic_cast<DataTable*>(findNamed(*list, "combined-table"));
+    if (!search || !table) return f;
+    for (const auto& key : keys) {
+        auto t0 = Clock::now();
+        double ms = untilDrawn(table->view(), t0, [&] { search->set_text(key); });
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
+}
+
+// The same strings in a list store under a filter model, the same rule.
+Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std::vector<std::string>& keys) {
+    Figures f;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    drain();
+    Gtk::TreeModelColumnRecord record;
+    std::array<Gtk::TreeModelColumn<Glib::ustring>, 6> text;
+    Gtk::TreeModelColumn<unsigned> index;
+    for (auto& column : text) record.add(column);
+    record.add(index);
+    auto store = Gtk::ListStore::create(record);
+    for (std::size_t r = 0; r < prices.size(); ++r) {
+        const auto& p = prices[r];
+        auto row = *store->append();
+        const std::string cells[6] = {"#" + p.number, p.originCity + "\n" + p.originName,
+                                      p.destinationCity + "\n" + p.destinationName, p.cargoType, p.price,
+                                      "Selecionar"};
+        for (std::size_t c = 0; c < 6; ++c) row.set_value(text[c], Glib::ustring(cells[c]));
+        row.set_value(index, unsigned(r));
+    }
+    CombinedFilter filter;
+    auto model = Gtk::TreeModelFilter::create(store);
+    model->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
+        unsigned r = 0;
+        it->get_value(6, r);
+        return combinedShown(prices[r], filter);
+    });
+    auto* view = Gtk::make_managed<Gtk::TreeView>(model);
+    for (std::size_t c = 0; c < 6; ++c) {
+        view->append_column("", text[c]);
+        auto* column = view->get_column(int(c));
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+        column->set_fixed_width(160);
+    }
+    view->set_fixed_height_mode(true);
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->add(*view);
+    window.add(*scroller);
+    scroller->show_all();
+    drain();
+    for (const auto& key : keys) {
+        auto t0 = Clock::now();
+        double ms = untilDrawn(*view, t0, [&] {
+            filter.search = key;
+            model->refilter();
+        });
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
+}
+
+// Prints the section and gives its worst ratio.
+double combinedSection(int rounds) {
+    constexpr std::size_t kPrices = 5000;
+    CombinedServer server(kPrices);
+    ApiEndpoint::setCurrent(server.address);
+    const std::vector<std::string> keys = {"l", "li", "lis", "lisb", "lisbo", "lisboa", "lisbo", "lisb", "lis", ""};
+    Figures ours, reference;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<CombinedPrice> prices;
+        Figures a = runCombinedList(keys, prices);
+        Figures b = runCombinedReference(prices, keys);
+        ours.refilterMean += a.refilterMean / rounds;
+        ours.refilterWorst = std::max(ours.refilterWorst, a.refilterWorst);
+        reference.refilterMean += b.refilterMean / rounds;
+        reference.refilterWorst = std::max(reference.refilterWorst, b.refilterWorst);
+    }
+    const double mean = ours.refilterMean / reference.refilterMean;
+    const double worst = ours.refilterWorst / reference.refilterWorst;
+    std::printf("combined prices %zu, %d round(s), %zu keystrokes each in combined-search\n", kPrices, rounds,
+                keys.size());
+    std::printf("  typed -> frame mean:  list %7.1f ms   store+filter %8.1f ms   ratio %.3f\n", ours.refilterMean,
+                reference.refilterMean, mean);
+    std::printf("  typed -> frame worst: list %7.1f ms   store+filter %8.1f ms   ratio %.3f (one frame: 16.7 ms)\n",
+                ours.refilterWorst, reference.refilterWorst, worst);
+    std::fflush(stdout);
+    return std::max(mean, worst);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +465,7 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    worstRatio = std::max(worstRatio, combinedSection(rounds));
     std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
     return 0;
 }

@@ -293,3 +293,43 @@ TEST_F(TableTest, TheTableCarriesItsIdentityKey) {
 
 }  // namespace
 }  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+// A column of text buttons: painted filled with their words, named by them,
+// pressed by Space and by the screen reader; a row without words has none.
+TEST_F(TableTest, TextButtonCellsPaintTheirWordsOnTheFillAndActOnTheirRow) {
+    items_ = makeItems(6);
+    std::vector<TableColumn> c;
+    c.push_back({.title = "Name", .text = [this](std::size_t r) { return items_[r].name; }});
+    c.push_back({.title = "",
+                 .kind = CellKind::Button,
+                 .text = [this](std::size_t r) { return items_[r].invoice ? std::string("Choose") : std::string(); },
+                 .onPress = [this](std::size_t r) { pressed_.push_back(r); },
+                 .width = 140});
+    auto& table = show(std::make_unique<DataTable>("button-table", std::move(c)), 700, 400);
+    table.setRows(items_.size());
+    settle();
+    EXPECT_EQ(cellName(table, 0, 1), "Choose");
+    EXPECT_EQ(cellName(table, 1, 1), "");
+
+    // Above the words in the middle of a row's button is the navy fill; a row without one keeps its background.
+    Gdk::Rectangle with, without;
+    table.view().get_cell_area(Gtk::TreeModel::Path("0"), *table.view().get_column(1), with);
+    table.view().get_cell_area(Gtk::TreeModel::Path("1"), *table.view().get_column(1), without);
+    EXPECT_EQ(pixel(table.view(), with.get_x() + with.get_width() / 2, with.get_y() + 5), 0x123F66u);
+    EXPECT_NE(pixel(table.view(), without.get_x() + without.get_width() / 2, without.get_y() + 5), 0x123F66u);
+
+    table.view().grab_focus();
+    for (int position : {2, 1}) {
+        table.view().set_cursor(Gtk::TreeModel::Path(std::to_string(position)));
+        settle();
+        sendKey(table.view(), GDK_KEY_space);
+        settle();
+    }
+    EXPECT_EQ(pressed_, std::vector<std::size_t>{2});
+}
+
+}  // namespace
+}  // namespace carrimo

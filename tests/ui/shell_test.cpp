@@ -229,7 +229,7 @@ TEST_F(ShellTest, CompactBackAndBottomBarLeadToTheMenu) {
     settle();
     EXPECT_FALSE(shownIn(shell, "mobile-nav"));
     // The screen's own back button leads to the menu too.
-    ASSERT_TRUE(click(need(shell, "summary-back")));
+    ASSERT_TRUE(click(need(shell, "new-request-back")));
     settle();
     EXPECT_EQ(shell.index(), 0);
     EXPECT_TRUE(sendKey(shell, GDK_KEY_Escape));

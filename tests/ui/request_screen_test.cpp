@@ -1,0 +1,550 @@
+// The new-request screen under a real display against the carrier simulator
+// on 127.0.0.1: the price list's layouts and filters, the two steps and back,
+// every save outcome of the form, one request per double click, and a
+// language change that keeps what the user typed.
+#include <gtkmm.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/api_endpoint.h"
+#include "screens/client_menu.h"
+#include "screens/combined_price_list.h"
+#include "screens/customer_request_form.h"
+#include "screens/request_screen.h"
+#include "tests/ui/ui_harness.h"
+#include "tools/carrier-sim/carrier_sim.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+
+class RequestScreenTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        sim_ = std::make_unique<sim::CarrierSim>();
+        ApiEndpoint::setAddressesForTests(sim_->serviceAddress(), sim_->testServiceAddress());
+        auto login = TransportService::login(sim::kDemoUser, sim::kDemoPassword);
+        session_ = await(login);
+        session_.set("Lingua", "PT");
+    }
+    void TearDown() override {
+        GtkTest::TearDown();
+        CustomerRequestFormState::soapFactory = defaultSoap;
+        sim_.reset();
+        ApiEndpoint::resetForTests();
+    }
+
+    Session session(const std::string& lingua) const {
+        Session s = session_;
+        s.set("Lingua", lingua);
+        return s;
+    }
+
+    static bool ready(const CombinedPriceList& list) { return list.phase() == LoadPhase::Ready; }
+
+    // The wide screen with the list read.
+    TabletRequest& tablet(int width = 1000) {
+        auto& screen = show(std::make_unique<TabletRequest>(session_, [this] { ++frameBacks_; }), width, 760);
+        EXPECT_TRUE(waitFor([&] { return ready(*screen.list()); }));
+        settle();
+        return screen;
+    }
+
+    // Picks the first price through the table's "choose" button, as the keyboard does.
+    static void pickFirst(RequestFlow& flow) {
+        auto& table = *findAs<DataTable>(*flow.list(), "combined-table");
+        table.view().set_cursor(Gtk::TreePath("0"));
+        ASSERT_TRUE(table.pressCursorButton());
+        ASSERT_TRUE(flow.form());
+        settle();
+    }
+
+    static Gtk::Entry& entry(Gtk::Widget& root, const std::string& key) { return *findAs<Gtk::Entry>(root, key); }
+
+    std::unique_ptr<sim::CarrierSim> sim_;
+    Session session_;
+    int frameBacks_ = 0;
+};
+
+// ---------------------------------------------------------------- the price list
+
+struct ListWidthCase {
+    std::string name;
+    int width;
+    bool table;
+    bool oneRow;
+};
+
+class CombinedListWidthTest : public RequestScreenTest, public ::testing::WithParamInterface<ListWidthCase> {};
+
+TEST_P(CombinedListWidthTest, TableFrom650AndFiltersInOneRowOnlyWhenWider) {
+    const auto& c = GetParam();
+    std::vector<std::string> chosen;
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [&](const CombinedPrice& p) {
+                          chosen.push_back(p.number);
+                      }),
+                      c.width, 700);
+    ASSERT_TRUE(waitFor([&] { return ready(list); }));
+    settle();
+    ASSERT_EQ(list.get_allocated_width(), c.width);
+    EXPECT_EQ(list.showsTable(), c.table);
+    EXPECT_EQ(list.filtersInOneRow(), c.oneRow);
+    const auto& first = list.state().prices().front();
+    Gtk::Widget* card = find(list, "combined-row-" + first.number);
+    if (c.table) {
+        EXPECT_TRUE(isShown(need(list, "combined-table"), &list));
+        EXPECT_TRUE(!card || !isShown(*card, &list));
+    } else {
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(isShown(need(list, "combined-results"), &list));
+        EXPECT_TRUE(hasText(*card, "#" + first.number));
+        EXPECT_TRUE(hasText(*card, first.price));
+        // Tapping anywhere on the card chooses its price.
+        ASSERT_TRUE(click(*card));
+        EXPECT_EQ(chosen, std::vector<std::string>{first.number});
+    }
+    EXPECT_EQ(unnamedControls(list), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CombinedListWidthTest,
+                         ::testing::Values(ListWidthCase{"Narrow649", 649, false, false},
+                                           ListWidthCase{"Exactly650", 650, true, false},
+                                           ListWidthCase{"Wide651", 651, true, true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RequestScreenTest, SearchDropDownsCountAndClearKeepingTheSearch) {
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 1000, 700);
+    ASSERT_TRUE(waitFor([&] { return ready(list); }));
+    const auto& prices = list.state().prices();
+    const std::size_t total = prices.size();
+    auto& table = *findAs<DataTable>(list, "combined-table");
+    auto& count = *findAs<Gtk::Label>(list, "combined-count");
+    EXPECT_EQ(count.get_text(), std::to_string(total) + " de " + std::to_string(total) + " preços combinados");
+
+    // Trimmed and case-insensitive; the hash sign is not part of the searched text.
+    const std::string city = prices.front().originCity;
+    std::string upper = city;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    type(entry(list, "combined-search"), "  " + upper + " ");
+    ASSERT_GT(table.shownCount(), 0u);
+    ASSERT_LT(table.shownCount(), total);
+    for (std::size_t i = 0; i < table.shownCount(); ++i) {
+        const auto& p = prices[table.rowAt(i)];
+        EXPECT_TRUE(p.originCity == city || p.destinationCity == city || p.originName.find(city) != std::string::npos ||
+                    p.destinationName.find(city) != std::string::npos)
+            << p.number;
+    }
+    EXPECT_EQ(count.get_text(),
+              std::to_string(table.shownCount()) + " de " + std::to_string(total) + " preços combinados");
+    type(entry(list, "combined-search"), "#" + prices.front().number);
+    EXPECT_TRUE(isShown(need(list, "combined-no-results"), &list));
+    EXPECT_TRUE(hasText(list, "Sem resultados para esta pesquisa."));
+    EXPECT_EQ(count.get_text(), "0 de " + std::to_string(total) + " preços combinados");
+    type(entry(list, "combined-search"), prices.front().number);
+    EXPECT_EQ(table.rowAt(0), 0u);
+
+    // A drop-down offers "all" and each city once.
+    type(entry(list, "combined-search"), "");
+    auto& origin = *findAs<Gtk::ComboBoxText>(list, "combined-origin");
+    std::set<std::string> cities;
+    for (const auto& p : prices) cities.insert(p.originCity);
+    ASSERT_EQ(std::size_t(origin.get_model()->children().size()), cities.size() + 1);
+    EXPECT_EQ(std::string(origin.get_active_text()), "Todas");
+    origin.set_active(1);
+    const std::string picked = origin.get_active_text();
+    for (std::size_t i = 0; i < table.shownCount(); ++i) EXPECT_EQ(prices[table.rowAt(i)].originCity, picked);
+    auto& cargo = *findAs<Gtk::ComboBoxText>(list, "combined-cargo");
+    cargo.set_active(1);
+    type(entry(list, "combined-search"), "a");
+    const auto beforeClear = table.shownCount();
+
+    ASSERT_TRUE(click(need(list, "combined-clear")));
+    EXPECT_EQ(origin.get_active_row_number(), 0);
+    EXPECT_EQ(cargo.get_active_row_number(), 0);
+    EXPECT_EQ(std::string(entry(list, "combined-search").get_text()), "a");
+    EXPECT_EQ(list.state().filter().search, "a");
+    EXPECT_GE(table.shownCount(), beforeClear);
+    std::size_t withA = 0;
+    for (const auto& p : prices) withA += combinedSearchText(p).find('a') != std::string::npos;
+    EXPECT_EQ(table.shownCount(), withA);
+}
+
+TEST_F(RequestScreenTest, ReadFailureOffersRetryAndTheEmptyListSaysSo) {
+    sim_->setMisbehaviour("Trans.Combined", {.fault = "Servidor em manutenção"});
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 800, 600);
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Failed; }));
+    EXPECT_TRUE(hasText(list, "Não foi possível consultar os preços combinados. Tente novamente."));
+    sim_->clearMisbehaviours();
+    ASSERT_TRUE(click(need(list, "combined-retry")));
+    EXPECT_TRUE(find(list, "combined-progress"));
+    ASSERT_TRUE(waitFor([&] { return ready(list); }));
+    EXPECT_TRUE(find(list, "combined-table"));
+}
+
+TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {
+    auto& screen = tablet();
+    auto& list = *screen.list();
+    const std::string city = list.state().prices().front().originCity;
+    type(entry(list, "combined-search"), city);
+    auto& table = *findAs<DataTable>(list, "combined-table");
+    ASSERT_GT(table.shownCount(), 0u);
+
+    auto& button = screen.exportAction().button();
+    EXPECT_EQ(identityOf(button), "combined-export");
+    EXPECT_EQ(accessibleNameOf(button), "Exportar para CSV");
+    ASSERT_TRUE(click(button));
+    Gtk::FileChooserDialog* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) chooser = d;
+        return chooser != nullptr;
+    }));
+    EXPECT_EQ(chooser->get_current_name().substr(0, 18), "Preços combinados ");
+    gchar* dir = g_dir_make_tmp("combined-export-XXXXXX", nullptr);
+    const std::string folder = dir;
+    g_free(dir);
+    chooser->set_current_folder(folder);
+    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == folder; }));
+    chooser->set_current_name("precos.csv");
+    chooser->response(Gtk::RESPONSE_ACCEPT);
+    ASSERT_TRUE(waitFor([&] { return screen.notice().shown(); }));
+
+    std::ifstream in(folder + "/precos.csv", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(content, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), table.shownCount() + 1);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF#,Origem,Origem · Nome,Destino,Destino · Nome,Tipo de carga,Quantidade,Preço\r");
+    for (std::size_t i = 0; i < table.shownCount(); ++i) {
+        const CombinedPrice& p = list.state().prices()[table.rowAt(i)];
+        const std::string& row = lines[i + 1];
+        EXPECT_EQ(row.substr(0, p.number.size() + 1), p.number + ",") << row;
+        // The amount is a plain decimal with a point, and the same figure as the price shown.
+        const std::string amount = row.substr(row.rfind(',') + 1, row.size() - row.rfind(',') - 2);
+        ASSERT_NE(amount.find('.'), std::string::npos) << row;
+        std::string shownDigits, amountDigits;
+        for (char ch : p.price)
+            if (std::isdigit(static_cast<unsigned char>(ch))) shownDigits += ch;
+        for (char ch : amount)
+            if (std::isdigit(static_cast<unsigned char>(ch))) amountDigits += ch;
+        EXPECT_EQ(amountDigits, shownDigits) << row << " / " << p.price;
+    }
+    g_spawn_command_line_sync(("rm -rf '" + folder + "'").c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- the two steps
+
+TEST_F(RequestScreenTest, BackGoesFormToListToTheFrameAndThePlatformBackFollows) {
+    auto& screen = tablet();
+    EXPECT_TRUE(hasText(screen.topBar(), "Preços combinados"));
+    pickFirst(screen);
+    EXPECT_TRUE(hasText(screen.topBar(), "Novo pedido de transporte"));
+    EXPECT_FALSE(isShown(screen.exportAction().button()));
+    type(entry(screen, "request-origin-name"), "Armazém A");
+
+    // Back from the form shows the list with nothing picked; a new pick is a fresh form.
+    screen.goBack();
+    settle();
+    EXPECT_FALSE(screen.picked());
+    EXPECT_FALSE(screen.form());
+    EXPECT_TRUE(hasText(screen.topBar(), "Preços combinados"));
+    EXPECT_EQ(frameBacks_, 0);
+    pickFirst(screen);
+    EXPECT_EQ(std::string(entry(screen, "request-origin-name").get_text()), screen.picked()->originName);
+    ASSERT_TRUE(click(screen.topBar().backButton()));
+    ASSERT_TRUE(click(screen.topBar().backButton()));
+    EXPECT_EQ(frameBacks_, 1);
+}
+
+TEST_F(RequestScreenTest, TheFramesBackKeyStepsBackThroughTheScreen) {
+    ShellInputs in;
+    in.session = session_;
+    auto& shell = show(std::make_unique<Shell>(std::move(in)), 420, 800);
+    ASSERT_TRUE(waitFor([&] { return !shell.wide(); }));
+    shell.open(int(ScreenId::NewRequest));
+    auto* screen = dynamic_cast<MobileRequest*>(shell.content());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return ready(*screen->body().list()); }));
+    EXPECT_TRUE(hasText(screen->body().topBar(), "Preços combinados"));
+    // The compact frame has no bottom bar on this screen.
+    EXPECT_FALSE(find(shell, "nav-home"));
+    const std::string card = "combined-row-" + screen->body().list()->state().prices().front().number;
+    ASSERT_TRUE(waitFor([&] { return find(*screen, card) && isShown(*find(*screen, card)); }));
+    ASSERT_TRUE(click(need(*screen, card)));
+    ASSERT_TRUE(screen->body().form());
+    settle();
+    EXPECT_TRUE(hasText(screen->body().topBar(), "Novo pedido"));
+
+    ASSERT_TRUE(sendKey(*screen, GDK_KEY_Escape));
+    settle();
+    EXPECT_FALSE(screen->body().form());
+    EXPECT_EQ(shell.index(), int(ScreenId::NewRequest));
+    ASSERT_TRUE(sendKey(*screen, GDK_KEY_Escape));
+    settle();
+    EXPECT_EQ(shell.index(), int(ScreenId::Menu));
+}
+
+// ---------------------------------------------------------------- saving
+
+struct SaveCase {
+    std::string name;
+    bool confirm;
+    std::function<void(sim::CarrierSim&)> arrange;
+    bool slow;        // the service answers after the (short) time limit
+    std::string message;
+    bool success;     // the message in the success colour
+    bool onlyBack;    // the one action left is "back"
+    bool fieldsOpen;  // fields still editable
+};
+
+class RequestSaveTest : public RequestScreenTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(RequestSaveTest, OutcomeMessageColourAndActions) {
+    const auto& c = GetParam();
+    c.arrange(*sim_);
+    if (c.slow) {
+        sim_->setMisbehaviour("Trans.CustomerRequest.Save", {.delayMs = 2500});
+        CustomerRequestFormState::soapFactory = [] {
+            return std::make_unique<CustomerSoap>(SoapOptions{nullptr, std::chrono::milliseconds(500)});
+        };
+    }
+    auto& screen = tablet();
+    pickFirst(screen);
+    auto& form = *screen.form();
+    type(entry(form, "request-quantity"), "2,5");
+    type(entry(form, "request-origin-phone"), "+351 234 000 111");
+    ASSERT_TRUE(click(need(form, c.confirm ? "request-confirm" : "request-draft")));
+    if (c.confirm) {
+        Gtk::Widget* yes = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (yes = findAnywhere("request-confirm-dialog-ok")) != nullptr; }));
+        ASSERT_TRUE(click(*yes));
+    }
+    EXPECT_TRUE(isShown(need(form, "request-progress")));
+    EXPECT_FALSE(isShown(need(form, "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return !form.state().busy(); }));
+    settle();
+
+    auto& message = need(form, "request-message");
+    EXPECT_TRUE(isShown(message));
+    EXPECT_TRUE(hasText(message, c.message));
+    EXPECT_EQ(message.get_style_context()->has_class("carrimo-message-success"), c.success);
+    EXPECT_EQ(message.get_style_context()->has_class("carrimo-message-warning"), !c.success);
+    EXPECT_EQ(isShown(need(form, "request-back")), c.onlyBack);
+    EXPECT_EQ(isShown(need(form, "request-draft")), !c.onlyBack);
+    EXPECT_EQ(isShown(need(form, "request-confirm")), !c.onlyBack);
+    EXPECT_EQ(entry(form, "request-quantity").is_sensitive(), c.fieldsOpen);
+    // The values stay as typed whatever happened.
+    EXPECT_EQ(std::string(entry(form, "request-origin-phone").get_text()), "+351 234 000 111");
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 1u);
+    if (c.onlyBack) {
+        ASSERT_TRUE(click(need(form, "request-back")));
+        settle();
+        EXPECT_FALSE(screen.form());
+        EXPECT_TRUE(isShown(*screen.list()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RequestSaveTest,
+    ::testing::Values(
+        SaveCase{"DraftSaved", false, [](sim::CarrierSim&) {}, false, "Rascunho #3201 guardado.", true, true, false},
+        SaveCase{"Confirmed", true, [](sim::CarrierSim&) {}, false,
+                 "Pedido #3201 requerido. Aguarda registo pelo transportador.", true, true, false},
+        SaveCase{"Unconfirmed", false, [](sim::CarrierSim& s) { s.setUnconfirmedSave("0"); }, false,
+                 "O serviço não confirmou o número do pedido.", false, false, true},
+        SaveCase{"Error", true,
+                 [](sim::CarrierSim& s) { s.setMisbehaviour("Trans.CustomerRequest.Save", {.fault = "Falha"}); },
+                 false,
+                 "Não foi possível guardar o pedido. Tente novamente.", false, false, true},
+        SaveCase{"TimedOut", false, [](sim::CarrierSim&) {}, true,
+                 "A resposta demorou demasiado. Confirme nos pedidos se foi guardado antes de repetir.", false, true,
+                 false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RequestScreenTest, AfterATimeOutNothingIsSentAgainButTheDateCanStillBePicked) {
+    sim_->setMisbehaviour("Trans.CustomerRequest.Save", {.delayMs = 2500});
+    CustomerRequestFormState::soapFactory = [] {
+        return std::make_unique<CustomerSoap>(SoapOptions{nullptr, std::chrono::milliseconds(500)});
+    };
+    auto& screen = tablet();
+    pickFirst(screen);
+    auto& form = *screen.form();
+    type(entry(form, "request-quantity"), "4");
+    ASSERT_TRUE(click(need(form, "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return form.state().timedOut(); }));
+    sim_->clearMisbehaviours();
+    form.save(false);
+    form.save(true);
+    EXPECT_FALSE(findAnywhere("request-confirm-dialog"));
+    EXPECT_TRUE(need(form, "request-date").is_sensitive());
+    // Let the late answer of the first save arrive: still one request, still timed out.
+    ASSERT_TRUE(waitFor([&] { return sim_->requestCount("Trans.CustomerRequest.Save") == 1u; }));
+    EXPECT_TRUE(form.state().timedOut());
+}
+
+TEST_F(RequestScreenTest, ADoubleClickSendsOneRequest) {
+    auto& screen = tablet();
+    pickFirst(screen);
+    auto& form = *screen.form();
+    type(entry(form, "request-quantity"), "3");
+    // Two clicks delivered to the button before anything else runs.
+    auto& draft = *findAs<Gtk::Button>(form, "request-draft");
+    draft.clicked();
+    draft.clicked();
+    ASSERT_TRUE(waitFor([&] { return form.state().saved(); }));
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 1u);
+
+    // The confirm button asks once however often it is clicked.
+    ASSERT_TRUE(click(need(form, "request-back")));
+    settle();
+    pickFirst(screen);
+    auto& second = *screen.form();
+    type(entry(second, "request-quantity"), "3");
+    auto& confirm = *findAs<Gtk::Button>(second, "request-confirm");
+    confirm.clicked();
+    confirm.clicked();
+    Gtk::Widget* yes = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (yes = findAnywhere("request-confirm-dialog-ok")) != nullptr; }));
+    int dialogs = 0;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && w->get_name() == "request-confirm-dialog") ++dialogs;
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(click(*yes));
+    ASSERT_TRUE(waitFor([&] { return second.state().saved(); }));
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 2u);
+}
+
+TEST_F(RequestScreenTest, InvalidValuesShowUnderTheFieldsAndFreightsTakeTwoDigits) {
+    auto& screen = tablet();
+    pickFirst(screen);
+    auto& form = *screen.form();
+    auto& freights = entry(form, "request-freights");
+    type(freights, "12");
+    type(freights, "123");
+    EXPECT_EQ(std::string(freights.get_text()), "12");
+    type(freights, "1a");
+    EXPECT_EQ(std::string(freights.get_text()), "12");
+    type(freights, "0");
+    type(entry(form, "request-quantity"), "-1");
+    ASSERT_TRUE(click(need(form, "request-confirm")));
+    EXPECT_FALSE(findAnywhere("request-confirm-dialog"));
+    EXPECT_TRUE(hasText(need(form, "request-quantity-error"), "Indique um valor superior a zero."));
+    EXPECT_TRUE(hasText(need(form, "request-freights-error"), "Indique um valor superior a zero."));
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 0u);
+    // Typing stops at the limits.
+    type(entry(form, "request-guide"), std::string(30, 'G'));
+    EXPECT_EQ(entry(form, "request-guide").get_text().size(), 25u);
+}
+
+class RequestFormWidthTest : public RequestScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RequestFormWidthTest, PanelsSideBySideFrom650) {
+    const int width = GetParam();
+    const CombinedPrice price{"9",           "Lisboa", "Madrid", "Paletes", "1520,00 €",
+                              "24 paletes",  "",       "",       "PT",      "ES"};
+    auto& form = show(std::make_unique<CustomerRequestForm>(session_, RequestFormInputs::fromPrice(price), [] {}),
+                      width, 700);
+    ASSERT_EQ(form.get_allocated_width(), width);
+    EXPECT_EQ(form.sideBySide(), width >= 650);
+    // Origin beside destination, and the transport document beside the freights, only when wide.
+    int ox = 0, oy = 0, dx = 0, dy = 0, gx = 0, gy = 0, fx = 0, fy = 0;
+    need(form, "request-origin-name").translate_coordinates(form, 0, 0, ox, oy);
+    need(form, "request-destination-name").translate_coordinates(form, 0, 0, dx, dy);
+    need(form, "request-guide").translate_coordinates(form, 0, 0, gx, gy);
+    need(form, "request-freights").translate_coordinates(form, 0, 0, fx, fy);
+    EXPECT_EQ(oy == dy, width >= 650);
+    EXPECT_EQ(gy == fy, width >= 650);
+    EXPECT_EQ(unnamedControls(form), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RequestFormWidthTest, ::testing::Values(649, 650),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
+
+// ---------------------------------------------------------------- language
+
+TEST_F(RequestScreenTest, ALanguageChangeKeepsTypedValuesAndOnlyTheNewestReadApplies) {
+    auto& screen = tablet();
+    pickFirst(screen);
+    const std::string number = screen.picked()->number;
+    const std::string cargoPt = screen.picked()->cargoType;
+    auto& form = *screen.form();
+    type(entry(form, "request-origin-name"), "Armazém Norte");
+    type(entry(form, "request-quantity"), "7");
+
+    // The English read is held back until after the Spanish one has come in.
+    const unsigned before = sim_->requestCount("Trans.Combined");
+    sim_->setMisbehaviour("Trans.Combined", {.delayMs = 1500});
+    screen.setSession(session("GB"));
+    ASSERT_TRUE(waitFor([&] { return sim_->requestCount("Trans.Combined") >= before + 2; }));
+    sim_->clearMisbehaviours();
+    screen.setSession(session("ES"));
+    ASSERT_TRUE(waitFor([&] { return screen.picked()->cargoType != cargoPt; }));
+    const std::string cargoEs = screen.picked()->cargoType;
+    // Both held-back reads arrive and change nothing.
+    ASSERT_TRUE(waitFor([&] { return ready(*screen.list()) && screen.list()->requests() >= 3; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
+    waitFor([&] { return std::chrono::steady_clock::now() > deadline; }, std::chrono::seconds(3));
+    EXPECT_EQ(screen.picked()->cargoType, cargoEs);
+    EXPECT_EQ(screen.picked()->number, number);
+    EXPECT_TRUE(hasText(form, cargoEs));
+    EXPECT_EQ(std::string(entry(form, "request-origin-name").get_text()), "Armazém Norte");
+    EXPECT_EQ(std::string(entry(form, "request-quantity").get_text()), "7");
+    EXPECT_TRUE(hasText(screen.topBar(), "Nuevo pedido de transporte"));
+    EXPECT_TRUE(hasText(form, "Cantidad"));
+    // The list read again in the new language, with the cargo filter unset.
+    EXPECT_FALSE(screen.list()->state().selection(CombinedField::Cargo));
+}
+
+TEST_F(RequestScreenTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    auto shoot = [&](const std::string& name) {
+        settle();
+        auto gdkWindow = window().get_window();
+        ASSERT_TRUE(gdkWindow);
+        gdkWindow->process_updates(true);
+        auto pixbuf =
+            Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(), window().get_allocated_height());
+        ASSERT_TRUE(pixbuf);
+        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
+    };
+    auto& screen = tablet(1100);
+    shoot("combined-prices-wide");
+    pickFirst(screen);
+    type(entry(*screen.form(), "request-quantity"), "0");
+    ASSERT_TRUE(click(need(*screen.form(), "request-draft")));
+    settle();
+    type(entry(*screen.form(), "request-quantity"), "12");
+    ASSERT_TRUE(click(need(*screen.form(), "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return screen.form()->state().saved(); }));
+    shoot("request-form-wide");
+    screen.goBack();
+    settle();
+    // Narrowed as a user drags the edge: each step lays the screen out anew.
+    for (int width : {800, 600, 420}) {
+        window().resize(width, 820);
+        waitFor([&] { return screen.get_allocated_width() == width; }, std::chrono::seconds(3));
+    }
+    ASSERT_EQ(screen.get_allocated_width(), 420);
+    settle();
+    shoot("combined-prices-narrow");
+    pickFirst(screen);
+    sim_->setUnconfirmedSave("0");
+    type(entry(*screen.form(), "request-quantity"), "2,5");
+    ASSERT_TRUE(click(need(*screen.form(), "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return !screen.form()->state().busy() && !screen.form()->state().message().empty(); }));
+    auto adjustment = screen.form()->get_vadjustment();
+    adjustment->set_value(adjustment->get_upper());
+    shoot("request-form-narrow");
+}
+
+}  // namespace
+}  // namespace carrimo
