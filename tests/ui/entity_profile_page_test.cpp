@@ -452,16 +452,7 @@ TEST_F(ProfilePageTest, SettingsOpensThePageInTheChosenLanguage) {
 TEST_F(ProfilePageTest, Screenshots) {
     const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
-    auto shoot = [&](const std::string& name) {
-        settle();
-        auto gdkWindow = window().get_window();
-        ASSERT_TRUE(gdkWindow);
-        gdkWindow->process_updates(true);
-        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(),
-                                          window().get_allocated_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
-    };
+    auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
 
     // Editable, a field error, pending and blocked, against the simulator.
     sim::CarrierSim simulator;

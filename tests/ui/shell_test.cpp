@@ -320,16 +320,7 @@ TEST_F(ShellTest, Screenshots) {
                       prefs.setString("api", simulator.serviceAddress()), prefs.setBool("https", false)})
         ASSERT_TRUE(waitFor([&] { return task.done(); }));
 
-    auto shoot = [&](const std::string& name) {
-        settle();
-        auto gdkWindow = window().get_window();
-        ASSERT_TRUE(gdkWindow);
-        gdkWindow->process_updates(true);
-        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(),
-                                          window().get_allocated_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
-    };
+    auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
     auto& app = show(std::make_unique<App>(), 1280, 720);
     ASSERT_TRUE(waitFor([&] { return app.startup().done(); }));
     shoot("sign-in");

@@ -247,6 +247,17 @@ inline void sendButton(Gtk::Widget& w, guint button) {
 
 // Fixture: GTK started once per process (skipped without a display), the theme
 // installed, assets read from the source tree, and a window per test.
+// Saves what a window shows as folder/name.png (the screenshot tests).
+inline void savePicture(Gtk::Window& w, const std::string& folder, const std::string& name) {
+    settle();
+    auto gdkWindow = w.get_window();
+    ASSERT_TRUE(gdkWindow);
+    gdkWindow->process_updates(true);
+    auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, w.get_allocated_width(), w.get_allocated_height());
+    ASSERT_TRUE(pixbuf);
+    pixbuf->save(folder + "/" + name + ".png", "png");
+}
+
 class GtkTest : public ::testing::Test {
 protected:
     void SetUp() override {

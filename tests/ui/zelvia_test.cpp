@@ -492,15 +492,7 @@ TEST_F(ZelviaTest, AnotherLanguageSwitchesTextsAndKeepsTheConversation) {
 TEST_F(ZelviaTest, Screenshots) {
     const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
-    auto shoot = [&](Gtk::Window& w, const std::string& name) {
-        settle();
-        auto gdkWindow = w.get_window();
-        ASSERT_TRUE(gdkWindow);
-        gdkWindow->process_updates(true);
-        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, w.get_allocated_width(), w.get_allocated_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
-    };
+    auto shoot = [&](Gtk::Window& w, const std::string& name) { savePicture(w, folder, name); };
     auto& page = showPage(1100, 760);
     ask(page, "Quais são os próximos transportes?");
     ASSERT_TRUE(waitFor([&] { return answered(page); }));
