@@ -11,6 +11,12 @@
 //   body_.load([session = session()]() -> Task<HistoryData> { co_return ...; });  // start or restart
 //   body_.show();  // texts changed: the current phase again, nothing reloaded
 //
+// A body that is one panel of a page (filters above it) places its phases
+// itself: LoadingBody<Rows> body_{[this](auto w) { panel_.set(std::move(w)); }, "finance", ...}.
+// A screen that checks its input before loading gives the retry button its
+// own action (setRetryAction), and follows the phases to enable its triggers
+// (onPhase).
+//
 // Identity keys: <key>-progress, <key>-error and its button <key>-retry.
 #pragma once
 
@@ -33,9 +39,13 @@ public:
     using Fetch = std::function<Task<T>()>;
     using Build = std::function<std::unique_ptr<Gtk::Widget>(const T&)>;
     using Text = std::function<Glib::ustring()>;
+    using Place = std::function<void(std::unique_ptr<Gtk::Widget>)>;
 
     LoadingBody(PageScaffold& page, std::string key, Build build, Text errorText, Text retryText = {})
-        : page_(page),
+        : LoadingBody([&page](std::unique_ptr<Gtk::Widget> w) { page.setBody(std::move(w)); }, std::move(key),
+                      std::move(build), std::move(errorText), std::move(retryText)) {}
+    LoadingBody(Place place, std::string key, Build build, Text errorText, Text retryText = {})
+        : place_(std::move(place)),
           key_(std::move(key)),
           build_(std::move(build)),
           errorText_(std::move(errorText)),
@@ -63,25 +73,33 @@ public:
             case LoadPhase::Pending: {
                 auto progress = std::make_unique<ProgressState>();
                 setIdentity(*progress, key_ + "-progress");
-                page_.setBody(std::move(progress));
-                return;
+                place_(std::move(progress));
+                break;
             }
             case LoadPhase::Failed: {
                 std::unique_ptr<ErrorState> error;
                 if (retryText_)
-                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] { retry(); });
+                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] {
+                        if (retryAction_) retryAction_();
+                        else retry();
+                    });
                 else
                     error = std::make_unique<ErrorState>(errorText_());
                 setIdentity(*error, key_ + "-error");
                 setIdentity(error->retry(), key_ + "-retry");
-                page_.setBody(std::move(error));
-                return;
+                place_(std::move(error));
+                break;
             }
             case LoadPhase::Ready:
-                page_.setBody(build_(*value_));
-                return;
+                place_(build_(*value_));
+                break;
         }
+        if (phaseShown_) phaseShown_(phase_);
     }
+    // The retry button runs this instead of the last fetch.
+    void setRetryAction(std::function<void()> action) { retryAction_ = std::move(action); }
+    // Told the phase each time it is shown (a load starts, ends, or texts change).
+    void onPhase(std::function<void(LoadPhase)> callback) { phaseShown_ = std::move(callback); }
 
     LoadPhase phase() const { return phase_; }
     // The data of the last successful load (absent unless ready).
@@ -104,12 +122,14 @@ private:
         show();
     }
 
-    PageScaffold& page_;
+    Place place_;
     std::string key_;
     Build build_;
     Text errorText_;
     Text retryText_;
     Fetch fetch_;
+    std::function<void()> retryAction_;
+    std::function<void(LoadPhase)> phaseShown_;
     LoadPhase phase_ = LoadPhase::Pending;
     std::optional<T> value_;
     unsigned requests_ = 0;

@@ -1,5 +1,6 @@
 #include "screens/screen_table.h"
 
+#include "screens/finance_page.h"
 #include "screens/summary_page.h"
 #include "screens/zelvia_page.h"
 
@@ -13,6 +14,14 @@ std::unique_ptr<Gtk::Widget> summary(const ScreenInputs& in) {
 
 std::unique_ptr<Gtk::Widget> assistant(const ScreenInputs& in) { return std::make_unique<ZelviaPage>(in.session, in.back); }
 
+std::unique_ptr<Gtk::Widget> statement(const ScreenInputs& in) {
+    return std::make_unique<FinancePage>(in.session, false, in.back);
+}
+
+std::unique_ptr<Gtk::Widget> debt(const ScreenInputs& in) {
+    return std::make_unique<FinancePage>(in.session, true, in.back);
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -21,6 +30,8 @@ ScreenBuilder screenBuilder(int index) {
             return &summary;
         case int(ScreenId::Assistant):
             return &assistant;
+        case int(ScreenId::Statement): return &statement;
+        case int(ScreenId::Debt): return &debt;
         default:
             return nullptr;
     }
