@@ -270,6 +270,8 @@ TEST_F(FinanceTest, AFailedReadShowsTheErrorAndEmptiesTheRows) {
     EXPECT_TRUE(page.rows().empty());
     EXPECT_EQ(page.state().error, "Não foi possível consultar os dados.");
     EXPECT_FALSE(page.exportAction().button().is_sensitive());
+    EXPECT_TRUE(need(page, "finance-search").is_sensitive());
+    EXPECT_TRUE(need(page, "finance-refresh").is_sensitive());
     sim_->clearMisbehaviours();
     ASSERT_TRUE(click(need(page, "finance-retry")));
     ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
