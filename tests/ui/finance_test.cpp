@@ -6,6 +6,8 @@
 
 #include <gtk/gtk-a11y.h>
 
+#include <algorithm>
+
 #include "app/api_endpoint.h"
 #include "app/platform.h"
 #include "screens/finance_page.h"
@@ -328,6 +330,71 @@ TEST_F(FinanceTest, OneCopyAtATimeWithTheRowsSpinnerAndTheErrorWhenNothingOpens)
     ASSERT_TRUE(waitFor([&] { return !page.state().printing; }));
     settle();
     EXPECT_FALSE(page.notice().shown());
+}
+
+// The service's amount notation ("1.234,56", "12.3456", "0") as the exact
+// plain decimal a spreadsheet reads: point, two decimals or more.
+std::string plainDecimal(std::string text) {
+    if (text.empty()) return text;
+    if (text.find(',') != std::string::npos) {
+        std::erase(text, '.');
+        std::replace(text.begin(), text.end(), ',', '.');
+    }
+    auto point = text.find('.');
+    if (point == std::string::npos) text += ".", point = text.size() - 1;
+    while (text.size() - point - 1 < 2) text += '0';
+    while (text.size() - point - 1 > 2 && text.back() == '0') text.pop_back();
+    return text;
+}
+
+TEST_F(FinanceTest, ExportsTheShownRowsWithExactAmounts) {
+    auto& page = showFinance(false, session_);
+    ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
+    auto& button = need(page, "finance-export");
+    EXPECT_EQ(button.get_tooltip_text(), "Exportar para CSV");
+    ASSERT_TRUE(click(button));
+    Gtk::FileChooserDialog* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (Gtk::Window* w : Gtk::Window::list_toplevels())
+            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) chooser = d;
+        return chooser != nullptr;
+    }));
+    EXPECT_EQ(chooser->get_current_name(), "Conta corrente " + isoDate(today()) + ".csv");
+    char* folder = g_dir_make_tmp("finance-export-XXXXXX", nullptr);
+    const std::string dir = folder;
+    g_free(folder);
+    chooser->set_current_folder(dir);
+    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == dir; }));
+    chooser->set_current_name("conta.csv");
+    chooser->response(Gtk::RESPONSE_ACCEPT);
+    ASSERT_TRUE(waitFor([&] { return page.notice().shown(); }));
+
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    ASSERT_TRUE(g_file_get_contents((dir + "/conta.csv").c_str(), &bytes, &size, nullptr));
+    const std::string csv(bytes, size);
+    g_free(bytes);
+    g_spawn_command_line_sync(("rm -rf '" + dir + "'").c_str(), nullptr, nullptr, nullptr, nullptr);
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < csv.size();) {
+        auto end = csv.find("\r\n", at);
+        lines.push_back(csv.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), page.rows().size() + 1);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF"
+                        "Data,Descrição,Débito,Crédito,Saldo");
+    for (std::size_t r = 0; r < page.rows().size(); ++r) {
+        const Row& row = page.rows()[r];
+        const std::string description = row.get("Descricao");
+        const bool quoted = description.find(',') != std::string::npos;
+        EXPECT_EQ(lines[r + 1], row.get("Data_Movimento").substr(0, 10) + "," +
+                                    (quoted ? "\"" + description + "\"" : description) + "," +
+                                    plainDecimal(row.get("Valor_Debito")) + "," +
+                                    plainDecimal(row.get("Valor_Credito")) + "," + plainDecimal(row.get("Subtotal")))
+            << r;
+    }
 }
 
 struct WidthCase {
