@@ -69,7 +69,11 @@ def walk():
         # A copy of the first printable document goes to the browser over HTTPS.
         button = app.until(lambda: first_with_prefix(app, "finance-copy-"), 20, "a printable document")
         document = button[len("finance-copy-"):]
-        app.click(button)
+        # A table cell offers several actions; its "activate" presses the button.
+        cell = app.wait_for(button)
+        actions = cell.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        actions.doAction(names.index("activate"))
         opened = app.until(app.opened, 30, "the copy to be handed to the browser")
         assert len(opened) == 1, opened
         assert opened[0].startswith("https://127.0.0.1:"), opened[0]
