@@ -244,6 +244,9 @@ std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>&
 
 }  // namespace
 
+// The finance statement case (bench_statement.cpp): prints its figures, gives its ratio.
+double statementCase();
+
 int main(int argc, char** argv) {
     if (!gtk_init_check(&argc, &argv)) {
         std::printf("lists: no display\n");
@@ -287,6 +290,7 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    worstRatio = std::max(worstRatio, statementCase());
     std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
     return 0;
 }
