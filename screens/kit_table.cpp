@@ -444,8 +444,9 @@ void DataTable::prepareView(Gtk::TreeView& view) {
     view.signal_key_press_event().connect([this, &view](GdkEventKey* event) { return onKey(event, view); }, false);
     if (evenHeights_)
         view.signal_style_updated().connect([this] {
-            evenRowHeights();
-            install(shown_);
+            // Another font: the rows are measured again (only then, as a new
+            // model costs the view its whole row tree).
+            if (evenRowHeights()) install(shown_);
         });
     view.set_has_tooltip(true);
     view.signal_query_tooltip().connect(
@@ -472,7 +473,7 @@ void DataTable::prepareView(Gtk::TreeView& view) {
         });
 }
 
-void DataTable::evenRowHeights() {
+bool DataTable::evenRowHeights() {
     // The table and its pinned columns are two lists: each row must be as
     // high in both, whatever each column holds.
     int height = 0;
@@ -483,6 +484,9 @@ void DataTable::evenRowHeights() {
         height = std::max(height, natural);
     }
     for (GtkCellRenderer* renderer : renderers_) gtk_cell_renderer_set_fixed_size(renderer, -1, height);
+    const bool changed = height != rowHeight_;
+    rowHeight_ = height;
+    return changed;
 }
 
 void DataTable::tickBusy() {

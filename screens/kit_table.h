@@ -114,7 +114,7 @@ private:
     void install(std::shared_ptr<const std::vector<std::size_t>> shown);
     void addColumn(std::size_t index);
     void prepareView(Gtk::TreeView& view);
-    void evenRowHeights();
+    bool evenRowHeights();
     void pinnedDestroyed();
     void tickBusy();
     void rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
@@ -130,6 +130,7 @@ private:
     gulong pinnedGone_ = 0;
     std::vector<GtkCellRenderer*> renderers_;
     bool evenHeights_ = false;
+    int rowHeight_ = -1;
     sigc::connection busyTimer_;
     std::size_t count_ = 0;
     std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order
