@@ -194,7 +194,7 @@ void MonthCalendar::refreshDays() {
             // Days of the neighbouring months are left blank.
             cellDay_[i] = 0;
             cell.set_label("");
-            cell.set_name("");
+            setIdentity(cell, "");
             cell.set_sensitive(false);
             cell.set_opacity(0);
             style->remove_class("selected");
@@ -204,7 +204,8 @@ void MonthCalendar::refreshDays() {
         CalendarDate date{year_, month_, d};
         cellDay_[i] = d;
         cell.set_label(std::to_string(d));
-        cell.set_name("calendar-day-" + std::to_string(d));
+        // Found by accessibility tools too, so a walk can pick a day.
+        setIdentity(cell, "calendar-day-" + std::to_string(d));
         cell.set_opacity(1);
         cell.set_sensitive(inRange(date));
         if (date == selected_)

@@ -19,6 +19,14 @@ ExportAction::ExportAction(TopBar& bar, std::string lingua, std::string screenNa
         accessible->set_name(std::string(ExportTexts(lingua_)["button"]));
 }
 
+void ExportAction::setLanguage(std::string lingua, std::string screenName) {
+    lingua_ = std::move(lingua);
+    screenName_ = std::move(screenName);
+    const std::string text{ExportTexts(lingua_)["button"]};
+    button_.set_tooltip_text(text);
+    if (auto accessible = button_.get_accessible()) accessible->set_name(text);
+}
+
 ExportAction::~ExportAction() {
     response_.disconnect();
     if (chooser_) chooser_->hide();

@@ -34,6 +34,9 @@ public:
     ExportAction& operator=(const ExportAction&) = delete;
 
     Gtk::Button& button() { return button_; }
+    // The screen now speaks another language: the tooltip, the dialog and the
+    // proposed file name follow.
+    void setLanguage(std::string lingua, std::string screenName);
     // The file chooser while it is open (null otherwise).
     Glib::RefPtr<Gtk::FileChooserNative> chooser() const { return chooser_; }
 

@@ -12,7 +12,10 @@
 //   body_.show();  // texts changed: the current phase again, nothing reloaded
 //
 // A screen whose loading part is only one area of its body (a list under
-// search fields that stay usable) gives a LoadingSlot instead of the page.
+// search fields that stay usable) gives a LoadingSlot instead of the page, or
+// places the phases itself with a Place function. A screen that checks its
+// input before loading gives the retry button its own action
+// (setRetryAction), and follows the phases to enable its triggers (onPhase).
 //
 // Identity keys: <key>-progress, <key>-error and its button <key>-retry.
 #pragma once
@@ -58,6 +61,7 @@ public:
     using Fetch = std::function<Task<T>()>;
     using Build = std::function<std::unique_ptr<Gtk::Widget>(const T&)>;
     using Text = std::function<Glib::ustring()>;
+    using Place = std::function<void(std::unique_ptr<Gtk::Widget>)>;
 
     LoadingBody(PageScaffold& page, std::string key, Build build, Text errorText, Text retryText = {})
         : LoadingBody([&page](std::unique_ptr<Gtk::Widget> w) { page.setBody(std::move(w)); }, std::move(key),
@@ -65,8 +69,7 @@ public:
     LoadingBody(LoadingSlot& slot, std::string key, Build build, Text errorText, Text retryText = {})
         : LoadingBody([&slot](std::unique_ptr<Gtk::Widget> w) { slot.setBody(std::move(w)); }, std::move(key),
                       std::move(build), std::move(errorText), std::move(retryText)) {}
-    LoadingBody(std::function<void(std::unique_ptr<Gtk::Widget>)> place, std::string key, Build build,
-                Text errorText, Text retryText = {})
+    LoadingBody(Place place, std::string key, Build build, Text errorText, Text retryText = {})
         : place_(std::move(place)),
           key_(std::move(key)),
           build_(std::move(build)),
@@ -96,24 +99,32 @@ public:
                 auto progress = std::make_unique<ProgressState>();
                 setIdentity(*progress, key_ + "-progress");
                 place_(std::move(progress));
-                return;
+                break;
             }
             case LoadPhase::Failed: {
                 std::unique_ptr<ErrorState> error;
                 if (retryText_)
-                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] { retry(); });
+                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] {
+                        if (retryAction_) retryAction_();
+                        else retry();
+                    });
                 else
                     error = std::make_unique<ErrorState>(errorText_());
                 setIdentity(*error, key_ + "-error");
                 setIdentity(error->retry(), key_ + "-retry");
                 place_(std::move(error));
-                return;
+                break;
             }
             case LoadPhase::Ready:
                 place_(build_(*value_));
-                return;
+                break;
         }
+        if (phaseShown_) phaseShown_(phase_);
     }
+    // The retry button runs this instead of the last fetch.
+    void setRetryAction(std::function<void()> action) { retryAction_ = std::move(action); }
+    // Told the phase each time it is shown (a load starts, ends, or texts change).
+    void onPhase(std::function<void(LoadPhase)> callback) { phaseShown_ = std::move(callback); }
 
     LoadPhase phase() const { return phase_; }
     // The data of the last successful load (absent unless ready).
@@ -136,12 +147,14 @@ private:
         show();
     }
 
-    std::function<void(std::unique_ptr<Gtk::Widget>)> place_;
+    Place place_;
     std::string key_;
     Build build_;
     Text errorText_;
     Text retryText_;
     Fetch fetch_;
+    std::function<void()> retryAction_;
+    std::function<void(LoadPhase)> phaseShown_;
     LoadPhase phase_ = LoadPhase::Pending;
     std::optional<T> value_;
     unsigned requests_ = 0;

@@ -1,6 +1,7 @@
 #include "screens/kit_table.h"
 
 #include <gdkmm/pixbuf.h>
+#include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -144,6 +145,10 @@ static void carrimo_positions_model_init(GtkTreeModelIface* iface) {
 struct CarrimoIconCell {
     GtkCellRendererText parent;
     GtkCellRenderer* icon;
+    GtkCellRenderer* spinner;  // painted instead of the icon while the row's work runs
+    gboolean busy;
+    gboolean shown;   // the row has a button
+    gchar* identity;  // the row's identity key, handed to its accessible cell
 };
 struct CarrimoIconCellClass {
     GtkCellRendererTextClass parent_class;
@@ -157,7 +162,10 @@ GtkCellRenderer* innerIcon(GtkCellRenderer* cell) { return reinterpret_cast<Carr
 
 void iconCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* background,
                     const GdkRectangle* area, GtkCellRendererState flags) {
-    gtk_cell_renderer_render(innerIcon(cell), cr, widget, background, area, flags);
+    auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
+    // A row without a button shows only its background.
+    if (!self->shown) return;
+    gtk_cell_renderer_render(self->busy ? self->spinner : self->icon, cr, widget, background, area, flags);
 }
 
 void iconCellWidth(GtkCellRenderer* cell, GtkWidget* widget, gint* minimum, gint* natural) {
@@ -173,11 +181,41 @@ void iconCellHeightForWidth(GtkCellRenderer* cell, GtkWidget* widget, gint, gint
 }
 
 void iconCellFinalize(GObject* object) {
-    g_object_unref(reinterpret_cast<CarrimoIconCell*>(object)->icon);
+    auto* self = reinterpret_cast<CarrimoIconCell*>(object);
+    g_object_unref(self->icon);
+    g_object_unref(self->spinner);
+    g_free(self->identity);
     G_OBJECT_CLASS(carrimo_icon_cell_parent_class)->finalize(object);
 }
 
 }  // namespace
+
+// The accessible cell of an icon button: besides its text (the name), it
+// carries the row's identity key as its accessible id, so tools find one
+// row's button the way they find any other control.
+struct CarrimoIconCellAccessible {
+    GtkTextCellAccessible parent;
+};
+struct CarrimoIconCellAccessibleClass {
+    GtkTextCellAccessibleClass parent_class;
+};
+
+G_DEFINE_TYPE(CarrimoIconCellAccessible, carrimo_icon_cell_accessible, GTK_TYPE_TEXT_CELL_ACCESSIBLE)
+
+static void iconCellAccessibleUpdate(GtkCellAccessible* cell, gboolean emit) {
+    GTK_CELL_ACCESSIBLE_CLASS(carrimo_icon_cell_accessible_parent_class)->update_cache(cell, emit);
+    GtkCellRenderer* renderer = nullptr;
+    g_object_get(cell, "renderer", &renderer, nullptr);
+    if (!renderer) return;
+    const gchar* identity = reinterpret_cast<CarrimoIconCell*>(renderer)->identity;
+    atk_object_set_accessible_id(ATK_OBJECT(cell), identity ? identity : "");
+    g_object_unref(renderer);
+}
+
+static void carrimo_icon_cell_accessible_class_init(CarrimoIconCellAccessibleClass* klass) {
+    GTK_CELL_ACCESSIBLE_CLASS(klass)->update_cache = iconCellAccessibleUpdate;
+}
+static void carrimo_icon_cell_accessible_init(CarrimoIconCellAccessible*) {}
 
 static void carrimo_icon_cell_class_init(CarrimoIconCellClass* klass) {
     auto* cellClass = GTK_CELL_RENDERER_CLASS(klass);
@@ -186,12 +224,19 @@ static void carrimo_icon_cell_class_init(CarrimoIconCellClass* klass) {
     cellClass->get_preferred_height = iconCellHeight;
     cellClass->get_preferred_height_for_width = iconCellHeightForWidth;
     G_OBJECT_CLASS(klass)->finalize = iconCellFinalize;
+    gtk_cell_renderer_class_set_accessible_type(cellClass, carrimo_icon_cell_accessible_get_type());
 }
 
 static void carrimo_icon_cell_init(CarrimoIconCell* self) {
     self->icon = gtk_cell_renderer_pixbuf_new();
     g_object_ref_sink(self->icon);
     g_object_set(self->icon, "stock-size", GTK_ICON_SIZE_SMALL_TOOLBAR, nullptr);
+    self->spinner = gtk_cell_renderer_spinner_new();
+    g_object_ref_sink(self->spinner);
+    g_object_set(self->spinner, "active", TRUE, "size", GTK_ICON_SIZE_SMALL_TOOLBAR, nullptr);
+    self->busy = FALSE;
+    self->shown = TRUE;
+    self->identity = nullptr;
 }
 
 // ------------------------------------------------------------ the text button cell
@@ -252,6 +297,86 @@ static void carrimo_button_cell_init(CarrimoButtonCell* self) {
     g_object_set(self, "foreground", "#ffffff", "weight", PANGO_WEIGHT_BOLD, "xalign", 0.5f, "xpad", 16, nullptr);
 }
 
+// ------------------------------------------------------------ the wrapped text cell
+//
+// A text cell that wraps at its width onto a fixed number of lines and
+// ellipsises the last one (the stock text cell ellipsises a paragraph on its
+// first line). Accessibility tools still read its "text".
+
+struct CarrimoWrapCell {
+    GtkCellRendererText parent;
+    gint lines;
+};
+struct CarrimoWrapCellClass {
+    GtkCellRendererTextClass parent_class;
+};
+
+G_DEFINE_TYPE(CarrimoWrapCell, carrimo_wrap_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+
+namespace {
+
+PangoLayout* wrapLayout(GtkCellRenderer* cell, GtkWidget* widget, int width) {
+    gchar* text = nullptr;
+    PangoAttrList* attributes = nullptr;
+    gint weight = PANGO_WEIGHT_NORMAL;
+    gfloat xalign = 0;
+    g_object_get(cell, "text", &text, "attributes", &attributes, "weight", &weight, "xalign", &xalign, nullptr);
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, text ? text : "");
+    PangoAttrList* all = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
+    if (weight != PANGO_WEIGHT_NORMAL) pango_attr_list_insert_before(all, pango_attr_weight_new(PangoWeight(weight)));
+    pango_layout_set_attributes(layout, all);
+    pango_attr_list_unref(all);
+    if (attributes) pango_attr_list_unref(attributes);
+    g_free(text);
+    pango_layout_set_width(layout, width > 0 ? width * PANGO_SCALE : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(layout, -reinterpret_cast<CarrimoWrapCell*>(cell)->lines);
+    pango_layout_set_alignment(layout, xalign > 0.5f ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+void wrapCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
+                    const GdkRectangle* area, GtkCellRendererState) {
+    gint xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
+    PangoLayout* layout = wrapLayout(cell, widget, area->width - 2 * xpad);
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    int y = area->y + std::max(0, (area->height - logical.height) / 2);
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    gtk_render_layout(style, cr, area->x + xpad, y, layout);
+    g_object_unref(layout);
+}
+
+void wrapCellHeight(GtkCellRenderer* cell, GtkWidget* widget, gint* minimum, gint* natural) {
+    // As high as its lines, whatever the text: every row is alike.
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, "Ag");
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    gint xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
+    gint height = logical.height * reinterpret_cast<CarrimoWrapCell*>(cell)->lines + 2 * ypad;
+    if (minimum) *minimum = height;
+    if (natural) *natural = height;
+}
+
+void wrapCellHeightForWidth(GtkCellRenderer* cell, GtkWidget* widget, gint, gint* minimum, gint* natural) {
+    wrapCellHeight(cell, widget, minimum, natural);
+}
+
+}  // namespace
+
+static void carrimo_wrap_cell_class_init(CarrimoWrapCellClass* klass) {
+    auto* cellClass = GTK_CELL_RENDERER_CLASS(klass);
+    cellClass->render = wrapCellRender;
+    cellClass->get_preferred_height = wrapCellHeight;
+    cellClass->get_preferred_height_for_width = wrapCellHeightForWidth;
+}
+
+static void carrimo_wrap_cell_init(CarrimoWrapCell* self) { self->lines = 2; }
+
 namespace carrimo {
 
 GtkTreeModel* newPositionsModel(std::size_t count) {
@@ -284,6 +409,7 @@ struct DataTable::Cells {
     GdkRGBA band{};
     GdkRGBA muted{};
     GdkRGBA navy{};
+    guint pulse = 0;
     std::map<std::string, Glib::RefPtr<Gdk::Pixbuf>> flags;
 
     const Glib::RefPtr<Gdk::Pixbuf>& flag(const std::string& code) {
@@ -327,28 +453,72 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     set_hexpand(true);
     set_vexpand(true);
 
-    view_.set_headers_visible(true);
-    view_.set_headers_clickable(false);
-    view_.set_enable_search(false);
-    view_.set_activate_on_single_click(true);
+    const bool anyPinned =
+        std::any_of(columns_.begin(), columns_.end(), [](const TableColumn& c) { return c.pinned; });
+    evenHeights_ = anyPinned || std::any_of(columns_.begin(), columns_.end(),
+                                            [](const TableColumn& c) { return c.lines > 1; });
+    prepareView(view_);
     view_.get_selection()->set_mode(Gtk::SELECTION_BROWSE);
+    if (anyPinned) {
+        // Its own list over the same rows, scrolled by the table's vertical
+        // adjustment: it stays in place while the table scrolls sideways.
+        pinnedView_ = Gtk::make_managed<Gtk::TreeView>();
+        setIdentity(*pinnedView_, key + "-pinned");
+        prepareView(*pinnedView_);
+        pinnedView_->get_selection()->set_mode(Gtk::SELECTION_NONE);
+        pinnedScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>(Glib::RefPtr<Gtk::Adjustment>(), get_vadjustment());
+        pinnedScroll_->get_style_context()->add_class("carrimo-table");
+        pinnedScroll_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_EXTERNAL);
+        pinnedScroll_->set_shadow_type(Gtk::SHADOW_NONE);
+        pinnedScroll_->set_vexpand(true);
+        pinnedScroll_->add(*pinnedView_);
+        pinnedView_->show();
+        // Its container may destroy it before this table goes.
+        pinnedGone_ = g_signal_connect(pinnedView_->gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+            static_cast<DataTable*>(self)->pinnedDestroyed();
+        }), this);
+    }
     for (std::size_t i = 0; i < columns_.size(); ++i) addColumn(i);
     // Every row is as high as the first: the view never measures the others.
     gtk_tree_view_set_fixed_height_mode(view_.gobj(), TRUE);
+    if (pinnedView_) gtk_tree_view_set_fixed_height_mode(pinnedView_->gobj(), TRUE);
+    if (evenHeights_) evenRowHeights();
+    add(view_);
+    install(nullptr);
+    view_.show();
+}
 
-    view_.signal_row_activated().connect(sigc::mem_fun(*this, &DataTable::rowActivated));
-    view_.signal_key_press_event().connect(sigc::mem_fun(*this, &DataTable::onKey), false);
-    view_.set_has_tooltip(true);
-    view_.signal_query_tooltip().connect(
-        [this](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+void DataTable::pinnedDestroyed() {
+    for (std::size_t i = 0; i < viewColumns_.size(); ++i)
+        if (columns_[i].pinned) gtk_tree_view_column_clear(viewColumns_[i]->gobj());
+    pinnedView_ = nullptr;
+    pinnedScroll_ = nullptr;
+}
+
+void DataTable::prepareView(Gtk::TreeView& view) {
+    view.set_headers_visible(true);
+    view.set_headers_clickable(false);
+    view.set_enable_search(false);
+    view.set_activate_on_single_click(true);
+    view.signal_row_activated().connect(sigc::mem_fun(*this, &DataTable::rowActivated));
+    view.signal_key_press_event().connect([this, &view](GdkEventKey* event) { return onKey(event, view); }, false);
+    if (evenHeights_)
+        view.signal_style_updated().connect([this] {
+            // Another font: the rows are measured again (only then, as a new
+            // model costs the view its whole row tree).
+            if (evenRowHeights()) install(shown_);
+        });
+    view.set_has_tooltip(true);
+    view.signal_query_tooltip().connect(
+        [this, &view](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
             Gtk::TreeModel::Path path;
             Gtk::TreeViewColumn* column = nullptr;
             if (keyboard) {
-                view_.get_cursor(path, column);
+                view.get_cursor(path, column);
             } else {
                 int bx = 0, by = 0, cx = 0, cy = 0;
-                view_.convert_widget_to_bin_window_coords(x, y, bx, by);
-                if (!view_.get_path_at_pos(bx, by, path, column, cx, cy)) return false;
+                view.convert_widget_to_bin_window_coords(x, y, bx, by);
+                if (!view.get_path_at_pos(bx, by, path, column, cx, cy)) return false;
             }
             if (path.empty() || !column) return false;
             auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
@@ -358,17 +528,58 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
             std::string text = c.text(rowAt(std::size_t(path[0])));
             if (text.empty()) return false;
             tooltip->set_text(text);
-            view_.set_tooltip_row(tooltip, path);
+            view.set_tooltip_row(tooltip, path);
             return true;
         });
-    add(view_);
-    install(nullptr);
-    view_.show();
+}
+
+bool DataTable::evenRowHeights() {
+    // The table and its pinned columns are two lists: each row must be as
+    // high in both, whatever each column holds.
+    int height = 0;
+    for (GtkCellRenderer* renderer : renderers_) {
+        gtk_cell_renderer_set_fixed_size(renderer, -1, -1);
+        gint minimum = 0, natural = 0;
+        gtk_cell_renderer_get_preferred_height(renderer, GTK_WIDGET(view_.gobj()), &minimum, &natural);
+        height = std::max(height, natural);
+    }
+    for (GtkCellRenderer* renderer : renderers_) gtk_cell_renderer_set_fixed_size(renderer, -1, height);
+    const bool changed = height != rowHeight_;
+    rowHeight_ = height;
+    return changed;
+}
+
+void DataTable::tickBusy() {
+    if (busyTimer_.connected()) return;
+    busyTimer_ = Glib::signal_timeout().connect(
+        [this] {
+            if (!busyShown()) return false;
+            ++cells_->pulse;
+            view_.queue_draw();
+            if (pinnedView_) pinnedView_->queue_draw();
+            return true;
+        },
+        80);
+}
+
+bool DataTable::busyShown() const {
+    for (const auto& c : columns_) {
+        if (c.kind != CellKind::IconButton || !c.busy) continue;
+        for (std::size_t p = 0; p < shownCount(); ++p)
+            if (c.busy(rowAt(p))) return true;
+    }
+    return false;
 }
 
 DataTable::~DataTable() {
-    // The cell functions point into this table: the view lets go of them first.
-    for (auto* column : viewColumns_) gtk_tree_view_column_clear(column->gobj());
+    busyTimer_.disconnect();
+    if (pinnedView_) g_signal_handler_disconnect(pinnedView_->gobj(), pinnedGone_);
+    // The cell functions point into this table: the views let go of them first.
+    for (std::size_t i = 0; i < viewColumns_.size(); ++i)
+        if (!columns_[i].pinned || pinnedView_) gtk_tree_view_column_clear(viewColumns_[i]->gobj());
+    if (pinnedView_) gtk_tree_view_set_model(pinnedView_->gobj(), nullptr);
+    // Never placed: nobody else will free it.
+    if (pinnedScroll_ && !pinnedScroll_->get_parent()) delete pinnedScroll_;
 }
 
 void DataTable::addColumn(std::size_t index) {
@@ -388,6 +599,7 @@ void DataTable::addColumn(std::size_t index) {
         GtkCellRenderer* flag = gtk_cell_renderer_pixbuf_new();
         g_object_set(flag, "xpad", 2, nullptr);
         gtk_tree_view_column_pack_start(column, flag, FALSE);
+        renderers_.push_back(flag);
         gtk_tree_view_column_set_cell_data_func(
             column, flag,
             [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
@@ -403,10 +615,14 @@ void DataTable::addColumn(std::size_t index) {
             binding, nullptr);
     }
 
+    const bool wrapped = description.lines > 1 && description.kind != CellKind::IconButton &&
+                         description.kind != CellKind::Button && !description.detail;
     GtkCellRenderer* renderer =
         description.kind == CellKind::IconButton ? GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr))
         : description.kind == CellKind::Button ? GTK_CELL_RENDERER(g_object_new(carrimo_button_cell_get_type(), nullptr))
-                                                : gtk_cell_renderer_text_new();
+        : wrapped                              ? GTK_CELL_RENDERER(g_object_new(carrimo_wrap_cell_get_type(), nullptr))
+                                               : gtk_cell_renderer_text_new();
+    if (wrapped) reinterpret_cast<CarrimoWrapCell*>(renderer)->lines = description.lines;
     g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 6, nullptr);
     if (description.bold) g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr);
     switch (description.kind) {
@@ -418,6 +634,7 @@ void DataTable::addColumn(std::size_t index) {
         default: break;
     }
     gtk_tree_view_column_pack_start(column, renderer, TRUE);
+    renderers_.push_back(renderer);
     gtk_tree_view_column_set_cell_data_func(
         column, renderer,
         [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
@@ -433,9 +650,21 @@ void DataTable::addColumn(std::size_t index) {
                 return;
             }
             if (c.kind == CellKind::IconButton) {
+                auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
                 // The icon shows only on rows that have a button.
+                bool busy = !text.empty() && c.busy && c.busy(row);
+                bool enabled = !c.enabled || c.enabled();
+                self->busy = busy;
+                self->shown = !text.empty();
+                g_free(self->identity);
+                self->identity = c.identity && !text.empty() ? g_strdup(c.identity(row).c_str()) : nullptr;
                 g_object_set(innerIcon(cell), "visible", !text.empty(), nullptr);
-                g_object_set(cell, "text", text.c_str(), "cell-background-rgba", band, nullptr);
+                if (busy) {
+                    g_object_set(self->spinner, "pulse", table.cells_->pulse, nullptr);
+                    table.tickBusy();
+                }
+                g_object_set(cell, "text", text.c_str(), "cell-background-rgba", band, "sensitive", enabled,
+                             nullptr);
                 return;
             }
             if (c.kind == CellKind::Place && c.country) {
@@ -461,19 +690,23 @@ void DataTable::addColumn(std::size_t index) {
             }
             g_object_set(cell, "text", text.c_str(), "attributes", attributes, "cell-background-rgba", band,
                          nullptr);
+            if (c.boldRows)
+                g_object_set(cell, "weight", c.boldRows(row) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL, nullptr);
             if (attributes) pango_attr_list_unref(attributes);
         },
         binding, nullptr);
 
-    gtk_tree_view_append_column(view_.gobj(), column);
+    GtkTreeView* view = description.pinned && pinnedView_ ? pinnedView_->gobj() : view_.gobj();
+    gtk_tree_view_append_column(view, column);
     viewColumns_.push_back(Glib::wrap(column));
 }
 
 void DataTable::install(std::shared_ptr<const std::vector<std::size_t>> shown) {
     shown_ = std::move(shown);
-    // One new model of the new length: the view rebuilds its rows in one go.
+    // One new model of the new length: the views rebuild their rows in one go.
     GtkTreeModel* model = newPositionsModel(shown_ ? shown_->size() : count_);
     gtk_tree_view_set_model(view_.gobj(), model);
+    if (pinnedView_) gtk_tree_view_set_model(pinnedView_->gobj(), model);
     g_object_unref(model);
 }
 
@@ -489,16 +722,19 @@ void DataTable::filter(std::vector<std::size_t> rows) {
 
 void DataTable::clearFilter() { install(nullptr); }
 
-void DataTable::refreshCells() { view_.queue_draw(); }
+void DataTable::refreshCells() {
+    view_.queue_draw();
+    if (pinnedView_) pinnedView_->queue_draw();
+}
 
 std::size_t DataTable::shownCount() const { return shown_ ? shown_->size() : count_; }
 
 std::size_t DataTable::rowAt(std::size_t position) const { return shown_ ? (*shown_)[position] : position; }
 
-bool DataTable::cursorRow(std::size_t& row, Gtk::TreeViewColumn** column) const {
+bool DataTable::cursorRow(std::size_t& row, Gtk::TreeViewColumn** column, const Gtk::TreeView& view) const {
     GtkTreePath* path = nullptr;
     GtkTreeViewColumn* focus = nullptr;
-    gtk_tree_view_get_cursor(const_cast<GtkTreeView*>(view_.gobj()), &path, &focus);
+    gtk_tree_view_get_cursor(const_cast<GtkTreeView*>(view.gobj()), &path, &focus);
     if (!path) return false;
     gint position = gtk_tree_path_get_indices(path)[0];
     gtk_tree_path_free(path);
@@ -510,18 +746,22 @@ bool DataTable::cursorRow(std::size_t& row, Gtk::TreeViewColumn** column) const 
 
 bool DataTable::activateCursorRow() {
     std::size_t row = 0;
-    if (!cursorRow(row, nullptr)) return false;
+    if (!cursorRow(row, nullptr, view_)) return false;
     if (activate_) activate_(row);
     return true;
 }
 
 bool DataTable::pressCursorButton() {
+    // The pinned list presses its own buttons; the table those it shows.
+    const bool inPinned = pinnedView_ && pinnedView_->has_focus();
+    const Gtk::TreeView& view = inPinned ? *pinnedView_ : view_;
     std::size_t row = 0;
     Gtk::TreeViewColumn* focus = nullptr;
-    if (!cursorRow(row, &focus)) return false;
+    if (!cursorRow(row, &focus, view)) return false;
     std::size_t chosen = columns_.size();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (!isButtonCell(columns_[i].kind)) continue;
+        if (pinnedView_ && columns_[i].pinned != inPinned) continue;
         if (chosen == columns_.size() || viewColumns_[i] == focus) chosen = i;
     }
     if (chosen == columns_.size()) return false;
@@ -531,8 +771,8 @@ bool DataTable::pressCursorButton() {
 
 void DataTable::pressButton(std::size_t columnIndex, std::size_t row) {
     const TableColumn& c = columns_[columnIndex];
-    // A row without a button text has no button.
-    if (!c.onPress || (c.text && c.text(row).empty())) return;
+    // A row without a button text has no button; a disabled one does nothing.
+    if (!c.onPress || (c.text && c.text(row).empty()) || (c.enabled && !c.enabled())) return;
     c.onPress(row);
 }
 
@@ -546,16 +786,20 @@ void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColu
         pressButton(std::size_t(at - viewColumns_.begin()), row);
         return;
     }
+    // A click beside the pinned buttons is no activation of the row.
+    if (column && pinnedView_ && gtk_tree_view_column_get_tree_view(column->gobj()) == GTK_WIDGET(pinnedView_->gobj()))
+        return;
     if (activate_) activate_(row);
 }
 
-bool DataTable::onKey(GdkEventKey* event) {
+bool DataTable::onKey(GdkEventKey* event, Gtk::TreeView& view) {
     if (event->state & gtk_accelerator_get_default_mod_mask()) return false;
+    const bool pinnedList = &view != &view_;
     switch (event->keyval) {
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
-            return activateCursorRow();
+            return pinnedList ? pressCursorButton() : activateCursorRow();
         case GDK_KEY_space:
         case GDK_KEY_KP_Space:
             return pressCursorButton();

@@ -62,6 +62,21 @@ struct TableColumn {
     bool boldDetail = false;  // the second line in bold navy instead of muted
     int width = 140;      // fixed width in pixels (every row is as high as the first)
     bool expand = false;  // takes the width left over
+    // Text and Money: the rows drawn bold (a balance line among movements).
+    std::function<bool(std::size_t row)> boldRows{};
+    // Text and Money: the text wraps at the column's width onto this many
+    // lines, the last one ellipsised; every row is that high.
+    int lines = 1;
+    // IconButton: the column stands beside the table, outside its horizontal
+    // scrolling, and scrolls up and down with it (see DataTable::pinned()).
+    bool pinned = false;
+    // IconButton: rows whose work is under way show a spinner instead of the icon.
+    std::function<bool(std::size_t row)> busy{};
+    // IconButton: whether the buttons can be pressed now; when not, they are
+    // drawn insensitive and presses are ignored.
+    std::function<bool()> enabled{};
+    // IconButton: the identity key of a row's button (its cell's accessible id).
+    std::function<std::string(std::size_t row)> identity{};
 };
 
 class DataTable : public Gtk::ScrolledWindow {
@@ -88,6 +103,13 @@ public:
     std::size_t rowAt(std::size_t position) const;
     const std::vector<TableColumn>& columns() const { return columns_; }
     Gtk::TreeView& view() { return view_; }
+    // The pinned columns, for the screen to place right of the table (they
+    // share its vertical scrolling, rows and banding); null when none is pinned.
+    // The screen's container owns it once it is placed there.
+    Gtk::Widget* pinned() { return pinnedScroll_; }
+    Gtk::TreeView* pinnedView() { return pinnedView_; }
+    // Whether a row of an icon-button column is under way right now.
+    bool busyShown() const;
 
     // Acts on the row under the keyboard cursor as Enter and Space do (false when none).
     bool activateCursorRow();
@@ -97,14 +119,25 @@ private:
     struct Cells;
     void install(std::shared_ptr<const std::vector<std::size_t>> shown);
     void addColumn(std::size_t index);
+    void prepareView(Gtk::TreeView& view);
+    bool evenRowHeights();
+    void pinnedDestroyed();
+    void tickBusy();
     void rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
-    bool onKey(GdkEventKey* event);
-    bool cursorRow(std::size_t& row, Gtk::TreeViewColumn** column) const;
+    bool onKey(GdkEventKey* event, Gtk::TreeView& view);
+    bool cursorRow(std::size_t& row, Gtk::TreeViewColumn** column, const Gtk::TreeView& view) const;
     void pressButton(std::size_t columnIndex, std::size_t row);
 
     std::vector<TableColumn> columns_;
     std::unique_ptr<Cells> cells_;
     Gtk::TreeView view_;
+    Gtk::TreeView* pinnedView_ = nullptr;
+    Gtk::ScrolledWindow* pinnedScroll_ = nullptr;
+    gulong pinnedGone_ = 0;
+    std::vector<GtkCellRenderer*> renderers_;
+    bool evenHeights_ = false;
+    int rowHeight_ = -1;
+    sigc::connection busyTimer_;
     std::size_t count_ = 0;
     std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order
     std::vector<Gtk::TreeViewColumn*> viewColumns_;

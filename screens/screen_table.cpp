@@ -1,6 +1,7 @@
 #include "screens/screen_table.h"
 
 #include "screens/customer_requests_page.h"
+#include "screens/finance_page.h"
 #include "screens/request_screen.h"
 #include "screens/summary_page.h"
 #include "screens/zelvia_page.h"
@@ -28,6 +29,14 @@ std::unique_ptr<Gtk::Widget> newRequest(const ScreenInputs& in) {
     return std::make_unique<MobileRequest>(in.session, in.back);
 }
 
+std::unique_ptr<Gtk::Widget> statement(const ScreenInputs& in) {
+    return std::make_unique<FinancePage>(in.session, false, in.back);
+}
+
+std::unique_ptr<Gtk::Widget> debt(const ScreenInputs& in) {
+    return std::make_unique<FinancePage>(in.session, true, in.back);
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -42,6 +51,10 @@ ScreenBuilder screenBuilder(int index) {
             return &confirmed;
         case int(ScreenId::NewRequest):
             return &newRequest;
+        case int(ScreenId::Statement):
+            return &statement;
+        case int(ScreenId::Debt):
+            return &debt;
         default:
             return nullptr;
     }

@@ -422,6 +422,9 @@ double combinedSection(int rounds) {
 
 }  // namespace
 
+// The finance statement case (bench_statement.cpp): prints its figures, gives its ratio.
+double statementCase();
+
 int main(int argc, char** argv) {
     if (!gtk_init_check(&argc, &argv)) {
         std::printf("lists: no display\n");
@@ -466,6 +469,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     worstRatio = std::max(worstRatio, combinedSection(rounds));
+    worstRatio = std::max(worstRatio, statementCase());
     std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
     return 0;
 }

@@ -32,10 +32,16 @@ What `Carrimo` offers:
   focused()               the accessible id of the element with the keyboard focus
   key(name, shift)        presses and releases a key ("Tab", "Return"), with Shift if asked
   until(cond, timeout)    waits for any condition
+  opened()                the addresses handed to the desktop's browser so far
   rss_kb()                the bundle's resident memory, in kilobytes
   control(**switches)     the simulator's misbehaviour switches (see its README);
                           answers its reply (with "ratings", the ratings recorded)
   sim_base                the simulator's base address
+
+The desktop's browser cannot run here: the throw-away HOME names a recording
+stand-in as the default application for web addresses, so the program's own
+opener (the real plugin, through GIO) hands its addresses to it and nothing
+is launched; opened() reads what it was given.
 
 Paths come from the environment CTest sets: CARRIMO_BUNDLE (the bundle
 folder), CARRIMO_SIM (the simulator program), CARRIMO_APP_ID (the folder name
@@ -216,7 +222,37 @@ class Carrimo:
                 f.write("%s=%s\n" % (key, value))
         os.chmod(path, 0o600)
 
+    def _install_browser(self):
+        """A recording stand-in for the desktop's browser: the default handler
+        of http and https addresses in this HOME, noting each address."""
+        apps = os.path.join(self.home, ".local", "share", "applications")
+        os.makedirs(apps, exist_ok=True)
+        script = os.path.join(self.home, "recording-browser")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % self._opened_path())
+        os.chmod(script, 0o700)
+        with open(os.path.join(apps, "carrimo-recording-browser.desktop"), "w", encoding="utf-8") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Recording browser\nNoDisplay=true\n"
+                    "Exec=%s %%u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n" % script)
+        config = os.path.join(self.home, ".config")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "mimeapps.list"), "w", encoding="utf-8") as f:
+            f.write("[Default Applications]\nx-scheme-handler/http=carrimo-recording-browser.desktop\n"
+                    "x-scheme-handler/https=carrimo-recording-browser.desktop\n")
+
+    def _opened_path(self):
+        return os.path.join(self.home, "opened-links")
+
+    def opened(self):
+        """The addresses the program handed to the desktop's browser, in order."""
+        try:
+            with open(self._opened_path(), encoding="utf-8") as f:
+                return [line.rstrip("\n") for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
     def _start_bundle(self):
+        self._install_browser()
         env = dict(os.environ)
         env.pop("NO_AT_BRIDGE", None)
         env.update({

@@ -16,6 +16,15 @@ namespace {
 
 using namespace carrimo::ui;
 
+// Runs a cell's "activate" action, as a screen reader does.
+bool activateCell(AtkObject* cell) {
+    if (!ATK_IS_ACTION(cell)) return false;
+    for (int i = 0; i < atk_action_get_n_actions(ATK_ACTION(cell)); ++i)
+        if (std::string(atk_action_get_name(ATK_ACTION(cell), i)) == "activate")
+            return atk_action_do_action(ATK_ACTION(cell), i);
+    return false;
+}
+
 struct Item {
     std::string name, city, country, amount;
     bool invoice;
@@ -289,6 +298,100 @@ TEST_F(TableTest, TheTableCarriesItsIdentityKey) {
     EXPECT_EQ(horizontal, Gtk::POLICY_AUTOMATIC);
     EXPECT_EQ(vertical, Gtk::POLICY_AUTOMATIC);
     EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(table.view().gobj()));
+}
+
+TEST_F(TableTest, APinnedButtonColumnStaysBesideTheTableRowForRow) {
+    items_ = makeItems(200);
+    std::optional<std::size_t> busy;
+    bool enabled = true;
+    std::vector<TableColumn> c;
+    c.push_back({.title = "Name",
+                 .text = [this](std::size_t r) { return items_[r].name + " with a long description to wrap"; },
+                 .width = 120,
+                 .boldRows = [](std::size_t r) { return r % 4 == 0; },
+                 .lines = 2});
+    c.push_back({.title = "City", .text = [this](std::size_t r) { return items_[r].city; }, .width = 600});
+    c.push_back({.title = "",
+                 .kind = CellKind::IconButton,
+                 .text = [this](std::size_t r) { return items_[r].invoice ? "Invoice of " + items_[r].name : ""; },
+                 .icon = "document-open-symbolic",
+                 .onPress = [this](std::size_t r) { pressed_.push_back(r); },
+                 .width = 48,
+                 .pinned = true,
+                 .busy = [&](std::size_t r) { return busy == r; },
+                 .enabled = [&] { return enabled; },
+                 .identity = [](std::size_t r) { return "row-" + std::to_string(r); }});
+    auto owner = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
+    auto& table = *Gtk::make_managed<DataTable>("pin-table", std::move(c));
+    ASSERT_TRUE(table.pinned());
+    owner->pack_start(table, Gtk::PACK_EXPAND_WIDGET);
+    owner->pack_start(*table.pinned(), Gtk::PACK_SHRINK);
+    auto& box = show(std::move(owner), 500, 300);
+    table.setRows(items_.size());
+    settle();
+    Gtk::TreeView& side = *table.pinnedView();
+    EXPECT_EQ(identityOf(side), "pin-table-pinned");
+    EXPECT_EQ(table.view().get_n_columns(), 2u);
+    EXPECT_EQ(side.get_n_columns(), 1u);
+
+    // Every row is as high in both lists, and two lines high.
+    auto area = [](Gtk::TreeView& view, int position) {
+        Gdk::Rectangle a;
+        view.get_background_area(Gtk::TreeModel::Path(std::to_string(position)), *view.get_column(0), a);
+        return a;
+    };
+    auto line = table.view().create_pango_layout("Ag");
+    int lw = 0, lh = 0;
+    line->get_pixel_size(lw, lh);
+    for (int p : {0, 1, 7}) {
+        EXPECT_EQ(area(table.view(), p).get_y(), area(side, p).get_y()) << p;
+        EXPECT_EQ(area(table.view(), p).get_height(), area(side, p).get_height()) << p;
+        EXPECT_GE(area(table.view(), p).get_height(), 2 * lh) << p;
+    }
+
+    // Up and down together; sideways the pinned list stays where it is.
+    const int x = table.pinned()->get_allocation().get_x();
+    EXPECT_EQ(x + table.pinned()->get_allocated_width(), box.get_allocated_width());
+    table.get_hadjustment()->set_value(table.get_hadjustment()->get_upper());
+    table.get_vadjustment()->set_value(1500);
+    settle();
+    EXPECT_GT(table.get_hadjustment()->get_value(), 0);
+    EXPECT_EQ(table.pinned()->get_allocation().get_x(), x);
+    Gdk::Rectangle shownMain, shownSide;
+    table.view().get_visible_rect(shownMain);
+    side.get_visible_rect(shownSide);
+    EXPECT_GT(shownMain.get_y(), 0);
+    EXPECT_EQ(shownMain.get_y(), shownSide.get_y());
+
+    // Each row's button carries its key and name; a row without one has neither.
+    AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(side.gobj()));
+    auto cell = [&](int position) { return atk_table_ref_at(ATK_TABLE(list), position, 0); };
+    AtkObject* three = cell(3);
+    ASSERT_TRUE(three);
+    EXPECT_STREQ(atk_object_get_accessible_id(three), "row-3");
+    EXPECT_STREQ(atk_object_get_name(three), "Invoice of Row 3");
+    AtkObject* four = cell(4);
+    const char* none = atk_object_get_accessible_id(four);
+    EXPECT_TRUE(!none || std::string(none).empty()) << none;
+    g_object_unref(four);
+
+    EXPECT_TRUE(activateCell(three));
+    ASSERT_TRUE(waitFor([&] { return !pressed_.empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(pressed_, std::vector<std::size_t>{3});
+    EXPECT_TRUE(activated_.empty());
+
+    // While one row works, it spins and no button reacts.
+    busy = 3;
+    enabled = false;
+    table.refreshCells();
+    EXPECT_TRUE(table.busyShown());
+    pressed_.clear();
+    activateCell(three);
+    settle();
+    EXPECT_TRUE(pressed_.empty());
+    busy.reset();
+    EXPECT_FALSE(table.busyShown());
+    g_object_unref(three);
 }
 
 }  // namespace

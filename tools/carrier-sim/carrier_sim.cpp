@@ -413,13 +413,14 @@ struct CarrierSim::Impl {
             user.erase(user.find_last_not_of(" \t") + 1);
             if (p("Services") != "CarrimoApp" || p("CelularId").empty())
                 return xmlReply(500, faultEnvelope("Sign-in from an unknown application."), m.latin1);
-            if (user != kDemoUser || p("Password") != kDemoPassword)
+            const bool staff = user == kStaffUser && p("Password") == kStaffPassword;
+            if (!staff && (user != kDemoUser || p("Password") != kDemoPassword))
                 return xmlReply(200, answerEnvelope("", "1"), m.latin1);
             const auto session = newSession("C01", false);
             std::string rec = "<Utilizador>";
             for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
                      {"Session", session}, {"Entity", "1042"}, {"Enterprise", "C01"}, {"user", "311"},
-                     {"Server", "srv-demo-01"}, {"Name", "Transportes Demonstração, Lda."}, {"level", "7"},
+                     {"Server", "srv-demo-01"}, {"Name", "Transportes Demonstração, Lda."}, {"level", staff ? "5" : "7"},
                      {"Country", "PT"}, {"VatNumber", "PT509876543"}, {"Langue", "pt-PT"}})
                 rec += "<" + k + ">" + xmlEscape(v) + "</" + k + ">";
             rec += "</Utilizador>";

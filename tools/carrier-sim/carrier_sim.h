@@ -17,6 +17,9 @@ namespace carrimo::sim {
 // The one account of the data set.
 inline constexpr const char* kDemoUser = "demo@carrimo.pt";
 inline constexpr const char* kDemoPassword = "demo1234";
+// A user of the same company without full access (level 5).
+inline constexpr const char* kStaffUser = "staff@carrimo.pt";
+inline constexpr const char* kStaffPassword = "staff1234";
 
 // Switch keys besides action names: every action, and the assistant stream.
 inline constexpr const char* kAllActions = "*";

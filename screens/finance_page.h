@@ -1,0 +1,124 @@
+// The finance screen in its two modes: the current-account statement and the
+// outstanding documents, between two dates and for one address or all, with
+// a printable copy of each document.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/record.h"
+#include "app/task.h"
+#include "screens/kit_export.h"
+#include "screens/kit_fields.h"
+#include "screens/kit_loading.h"
+#include "screens/kit_screen.h"
+#include "screens/kit_table.h"
+#include "screens/kit_widgets.h"
+#include "texts/finance_texts.h"
+
+namespace carrimo {
+
+using FinanceRows = std::shared_ptr<const std::vector<Row>>;
+
+// The rows in a table with the print column beside it, outside the table's
+// horizontal scrolling. The "Descricao" column takes the width left over.
+class FinanceGrid : public WidthWatch {
+public:
+    FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::optional<std::string> printing,
+                std::function<void(const Row&)> print);
+
+    // The document whose copy is being fetched changed: the print column follows.
+    void setPrinting(std::optional<std::string> printing);
+    DataTable& table() { return *table_; }
+    // The width each column has now, in column order.
+    std::vector<int> columnWidths();
+
+private:
+    void fit(int width);
+
+    FinanceRows rows_;
+    bool debt_;
+    FinanceTexts texts_;
+    std::optional<std::string> printing_;
+    std::function<void(const Row&)> print_;
+    DataTable* table_ = nullptr;
+};
+
+// What the screen holds besides its widgets.
+struct FinanceState {
+    std::string start, end;  // isoDate texts of the date fields
+    std::string address = "%";
+    std::optional<std::string> error;     // shown instead of the rows
+    std::optional<std::string> printing;  // "Documento" of the copy being fetched
+    bool loading = false;
+    bool addressFailure = false;
+    unsigned generation = 0;  // reads of rows started
+    std::size_t rows = 0;
+    std::size_t addresses = 0;
+};
+
+class FinancePage : public PageScaffold, public ScreenBase {
+public:
+    FinancePage(Session session, bool debt, std::function<void()> back);
+    ~FinancePage() override;
+
+    // Reads the rows of the dates and address chosen (after checking the dates).
+    void load();
+    void loadAddresses();
+    // Fetches the printable copy of a row and opens it outside the window.
+    void printRow(const Row& row);
+
+    FinanceState state() const;
+    bool debt() const { return debt_; }
+    const std::vector<Row>& rows() const;
+    FinanceGrid* grid() const { return grid_; }
+    ExportAction& exportAction() { return *export_; }
+
+private:
+    void sessionChanged(bool otherLanguage) override;
+    bool allowed() const;
+    void applyTexts();
+    void buildFilters();
+    void fillAddresses();
+    void updateTriggers();
+    void placeResult(std::unique_ptr<Gtk::Widget> widget);
+    void showDates();
+    void pickInto(LabelledField& field);
+    std::unique_ptr<Gtk::Widget> content(const FinanceRows& rows);
+    std::string csv() const;
+    Task<void> readAddresses();
+    Task<void> print(Row row);
+
+    bool debt_;
+    std::function<void()> back_;
+    FinanceState state_;
+    std::vector<Row> addresses_;
+    LoadingBody<FinanceRows> body_;
+
+    Gtk::Button* backButton_ = nullptr;
+    Gtk::Button* refreshButton_ = nullptr;
+    std::unique_ptr<ExportAction> export_;
+    Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
+    Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 8};
+    Gtk::Box dates_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    LabelledField startField_;
+    LabelledField endField_;
+    Gtk::Box addressRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    LabelledChoice address_;
+    Gtk::Button search_;
+    Gtk::Button addressRetry_;
+    Gtk::Box result_{Gtk::ORIENTATION_VERTICAL, 0};
+    std::unique_ptr<Gtk::Widget> shown_;
+    FreeLater retired_;
+    FinanceGrid* grid_ = nullptr;
+    Gtk::Label* count_ = nullptr;
+    bool picking_ = false;
+    sigc::connection addressChanged_;
+};
+
+}  // namespace carrimo
