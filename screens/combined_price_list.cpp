@@ -265,7 +265,9 @@ void CombinedPriceList::searchChanged() {
 void CombinedPriceList::refreshResults() {
     if (!results_ || body_.phase() != LoadPhase::Ready) return;
     shown_ = state_.shown();
-    count_->set_text(state_.countText(RequestTexts(lingua())));
+    // From the positions just computed: the filters run once per change.
+    count_->set_text(
+        RequestTexts(lingua()).count(static_cast<long long>(shown_.size()), static_cast<long long>(state_.prices().size())));
     if (shown_.empty()) {
         results_->set_visible_child(*noResults_);
         return;

@@ -23,9 +23,13 @@ std::string combinedSearchText(const CombinedPrice& p) {
 namespace {
 bool passes(const FilterValue& filter, const std::string& value) { return !filter || *filter == value; }
 
-bool shownWith(const CombinedPrice& price, const CombinedFilter& filter, const std::string& needle) {
+bool dropDownsPass(const CombinedPrice& price, const CombinedFilter& filter) {
     return passes(filter.origin, price.originCity) && passes(filter.destination, price.destinationCity) &&
-           passes(filter.cargo, price.cargoType) &&
+           passes(filter.cargo, price.cargoType);
+}
+
+bool shownWith(const CombinedPrice& price, const CombinedFilter& filter, const std::string& needle) {
+    return dropDownsPass(price, filter) &&
            (needle.empty() || combinedSearchText(price).find(needle) != std::string::npos);
 }
 }  // namespace
@@ -59,7 +63,22 @@ std::vector<std::string> combinedOptions(const std::vector<CombinedPrice>& price
     return {values.begin(), values.end()};
 }
 
-void CombinedPriceListState::setPrices(std::vector<CombinedPrice> prices) { prices_ = std::move(prices); }
+void CombinedPriceListState::setPrices(std::vector<CombinedPrice> prices) {
+    prices_ = std::move(prices);
+    searchTexts_.clear();
+    searchTexts_.reserve(prices_.size());
+    for (const auto& p : prices_) searchTexts_.push_back(combinedSearchText(p));
+}
+
+std::vector<std::size_t> CombinedPriceListState::shown() const {
+    const std::string needle = trimmed(lowerCased(filter_.search));
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < prices_.size(); ++i)
+        if (dropDownsPass(prices_[i], filter_) &&
+            (needle.empty() || searchTexts_[i].find(needle) != std::string::npos))
+            out.push_back(i);
+    return out;
+}
 
 FilterValue& CombinedPriceListState::slot(CombinedField field) {
     switch (field) {

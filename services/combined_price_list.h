@@ -74,7 +74,9 @@ public:
     const FilterValue& selection(CombinedField field) const;
     unsigned revision(CombinedField field) const { return revisions_[index(field)]; }
 
-    std::vector<std::size_t> shown() const { return shownCombined(prices_, filter_); }
+    // The same as shownCombined, over search texts made once per load, so a
+    // keystroke does not rebuild the text of every price.
+    std::vector<std::size_t> shown() const;
     std::vector<std::string> options(CombinedField field) const { return combinedOptions(prices_, field); }
     // The count line: "{shown} de {total} preços combinados" in the texts' language.
     std::string countText(const RequestTexts& texts) const;
@@ -84,6 +86,7 @@ private:
     FilterValue& slot(CombinedField field);
 
     std::vector<CombinedPrice> prices_;
+    std::vector<std::string> searchTexts_;  // combinedSearchText of each price
     CombinedFilter filter_;
     std::array<unsigned, 3> revisions_{};
 };

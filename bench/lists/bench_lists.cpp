@@ -30,10 +30,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace carrimo;
 
-constexpr int kColumns = 7;
+constexpr int kTableColumns = 7;
 
 struct Data {
-    std::vector<std::array<std::string, kColumns>> rows;
+    std::vector<std::array<std::string, kTableColumns>> rows;
     std::vector<std::string> country;
     std::vector<std::string> folded;  // every cell of a row, lower case, for matching
 };
@@ -104,7 +104,7 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     auto start = Clock::now();
     std::vector<TableColumn> columns;
     const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kTableColumns; ++c) {
         TableColumn column{.title = titles[c], .text = [&d, c](std::size_t r) { return d.rows[r][std::size_t(c)]; }};
         if (c == 1) column.kind = CellKind::BoldText;
         if (c == 2) {
@@ -156,25 +156,25 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     drain();
     auto start = Clock::now();
     Gtk::TreeModelColumnRecord record;
-    std::array<Gtk::TreeModelColumn<Glib::ustring>, kColumns> text;
+    std::array<Gtk::TreeModelColumn<Glib::ustring>, kTableColumns> text;
     Gtk::TreeModelColumn<unsigned> index;
     for (auto& column : text) record.add(column);
     record.add(index);
     auto store = Gtk::ListStore::create(record);
     for (std::size_t r = 0; r < d.rows.size(); ++r) {
         auto row = *store->append();
-        for (int c = 0; c < kColumns; ++c) row.set_value(text[std::size_t(c)], Glib::ustring(d.rows[r][std::size_t(c)]));
+        for (int c = 0; c < kTableColumns; ++c) row.set_value(text[std::size_t(c)], Glib::ustring(d.rows[r][std::size_t(c)]));
         row.set_value(index, unsigned(r));
     }
     auto filter = Gtk::TreeModelFilter::create(store);
     filter->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
         unsigned r = 0;
-        it->get_value(kColumns, r);
+        it->get_value(kTableColumns, r);
         return matches(d, r, needle);
     });
     auto* view = Gtk::make_managed<Gtk::TreeView>(filter);
     const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kTableColumns; ++c) {
         view->append_column(titles[c], text[std::size_t(c)]);
         auto* column = view->get_column(c);
         column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -452,7 +452,7 @@ int main(int argc, char** argv) {
             reference.refilterMean += b.refilterMean / n;
             reference.refilterWorst = std::max(reference.refilterWorst, b.refilterWorst);
         }
-        std::printf("rows %zu x %d columns, %d round(s), %zu keystrokes each\n", rows, kColumns, n, keys.size());
+        std::printf("rows %zu x %d columns, %d round(s), %zu keystrokes each\n", rows, kTableColumns, n, keys.size());
         std::printf("  fill -> first frame:   table %8.1f ms   store+filter %8.1f ms   ratio %.3f\n", ours.fill,
                     reference.fill, ours.fill / reference.fill);
         std::printf("  refilter -> frame mean: table %7.1f ms   store+filter %8.1f ms   ratio %.3f\n",
