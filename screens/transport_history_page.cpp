@@ -4,6 +4,7 @@
 #include "screens/identity.h"
 #include "screens/kit_calendar.h"
 #include "screens/kit_page_stack.h"
+#include "screens/transport_detail_page.h"
 #include "screens/theme.h"
 #include "services/client_service.h"
 #include "services/csv_export.h"
@@ -497,8 +498,11 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     status->set_ellipsize(Pango::ELLIPSIZE_END);
     styleLabel(*status, kStatusGreen, 13, Pango::WEIGHT_BOLD);
     lines->pack_start(*status, Gtk::PACK_SHRINK);
-    if (std::string guide = row.get("Guia_Transporte"); !guide.empty())
-        lines->pack_start(smallLabel(guide, true), Gtk::PACK_SHRINK);
+    if (std::string guide = row.get("Guia_Transporte"); !guide.empty()) {
+        auto& label = smallLabel(guide, true);
+        setIdentity(label, key_ + "-card-guide-" + row.get("Agenda"));
+        lines->pack_start(label, Gtk::PACK_SHRINK);
+    }
     top->pack_start(*lines, Gtk::PACK_EXPAND_WIDGET);
     auto* view = Gtk::make_managed<Gtk::Button>();
     view->set_image_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
@@ -658,9 +662,7 @@ void TransportHistoryPage::openTransport(std::size_t row) {
     if (row >= rows().size()) return;
     std::string agenda = rows()[row].get("Agenda");
     opened_.emit(agenda);
-    auto* stack = PageStack::of(*this);
-    if (!stack) return;
-    // TO WIRE: push the transport detail page (session(), agenda) on `stack` once it exists.
+    openTransportDetail(*this, session(), std::move(agenda));
 }
 
 std::string TransportHistoryPage::csv() const {

@@ -14,6 +14,7 @@
 #include "app/preferences_file.h"
 #include "screens/client_menu.h"
 #include "screens/kit_calendar.h"
+#include "screens/transport_detail_page.h"
 #include "screens/transport_history_page.h"
 #include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
@@ -478,6 +479,34 @@ TEST_F(HistoryTest, OnlyTheNewestAnswerIsShown) {
     for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
     EXPECT_EQ(shown(page), Agendas{"2"});
     EXPECT_EQ(page.rows().size(), 1u);
+}
+
+TEST_F(HistoryTest, ATransportOpensItsDetailOnTheFrameAndBackKeepsTheList) {
+    gchar* dir = g_dir_make_tmp("carrimo-history-XXXXXX", nullptr);
+    std::string folder = dir;
+    g_free(dir);
+    platform().preferences = std::make_shared<PreferencesFile>(folder);
+    platform().version = std::make_shared<BuildVersion>();
+    auto& shell = show(std::make_unique<Shell>(ShellInputs{session(), [] {}, [](std::string) {}}), 1200, 720);
+    ASSERT_TRUE(click(need(shell, "menu-history")));
+    auto* history = dynamic_cast<TransportHistoryPage*>(shell.content());
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(waitFor([&] { return history->phase() == LoadPhase::Ready && history->table(); }));
+    settle();
+    type(need(*history, "history-guide"), "gt");
+    ASSERT_TRUE(history->showsTable());
+    history->table()->view().set_cursor(Gtk::TreePath("1"));
+    ASSERT_TRUE(history->table()->activateCursorRow());
+    ASSERT_EQ(shell.depth(), 2u);
+    auto* detail = dynamic_cast<TransportDetailPage*>(shell.top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->agenda(), "312");
+    EXPECT_TRUE(shell.back());
+    settle();
+    EXPECT_EQ(shell.depth(), 1u);
+    EXPECT_EQ(shell.content(), history);
+    EXPECT_EQ(shown(*history), (Agendas{"12", "312"}));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HistoryTest, ALateAnswerAfterLeavingChangesNothing) {
