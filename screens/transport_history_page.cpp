@@ -498,11 +498,13 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     status->set_ellipsize(Pango::ELLIPSIZE_END);
     styleLabel(*status, kStatusGreen, 13, Pango::WEIGHT_BOLD);
     lines->pack_start(*status, Gtk::PACK_SHRINK);
+    std::string heard = "#" + row.get("Agenda") + ", " + status->get_text();
     if (std::string guide = row.get("Guia_Transporte"); !guide.empty()) {
-        auto& label = smallLabel(guide, true);
-        setIdentity(label, key_ + "-card-guide-" + row.get("Agenda"));
-        lines->pack_start(label, Gtk::PACK_SHRINK);
+        lines->pack_start(smallLabel(guide, true), Gtk::PACK_SHRINK);
+        heard += ", " + guide;
     }
+    // A button does not expose the labels inside it: its name says what they say.
+    if (auto accessible = card->get_accessible()) accessible->set_name(heard);
     top->pack_start(*lines, Gtk::PACK_EXPAND_WIDGET);
     auto* view = Gtk::make_managed<Gtk::Button>();
     view->set_image_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);

@@ -181,6 +181,8 @@ TEST_P(HistoryListWidthTest, TableFromSevenHundredPixelsOfListCardsBelow) {
         EXPECT_EQ(opened_, (Agendas{"312", "45"}));
         EXPECT_TRUE(hasText(need(page, "history-card-312"), "#312"));
         EXPECT_TRUE(hasText(need(page, "history-card-312"), "Armazém Norte"));
+        // A screen reader hears the card's number, status and guide.
+        EXPECT_EQ(accessibleNameOf(need(page, "history-card-312")), "#312, Finalizado, gt-200");
     } else {
         // A row opens its transport; so does its eye button.
         DataTable& table = *page.table();
