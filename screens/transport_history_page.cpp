@@ -1,5 +1,7 @@
 #include "screens/transport_history_page.h"
 
+#include <algorithm>
+
 #include "screens/country_label.h"
 #include "screens/identity.h"
 #include "screens/kit_calendar.h"
@@ -30,6 +32,26 @@ Gtk::Label& smallLabel(const std::string& text, bool muted) {
     return *label;
 }
 
+// The calendar's card: beside the list it asks for exactly its width, so
+// the list, not empty space, takes what is left.
+class CalendarCard : public Card {
+public:
+    CalendarCard() : Card(0) {}
+    void setWidth(int width) {
+        width_ = width;
+        queue_resize();
+    }
+
+protected:
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+        Card::get_preferred_width_vfunc(minimum, natural);
+        if (width_ > 0) natural = std::max(minimum, width_);
+    }
+
+private:
+    int width_ = -1;
+};
+
 }  // namespace
 
 // The widgets of the shown list; replaced with every new body.
@@ -37,7 +59,7 @@ struct TransportHistoryPage::View {
     // Agenda
     WidthWatch* root = nullptr;
     Gtk::Box* frame = nullptr;
-    Gtk::Widget* calendarCard = nullptr;
+    CalendarCard* calendarCard = nullptr;
     MonthCalendar* calendar = nullptr;
     Gtk::Button* picker = nullptr;
     Gtk::Label* heading = nullptr;
@@ -167,9 +189,12 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
         if (auto* viewport = dynamic_cast<Gtk::Viewport*>(clip->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
         root->pack_start(*clip, Gtk::PACK_EXPAND_WIDGET);
 
-        auto* card = Gtk::make_managed<Card>(0);
+        auto* card = Gtk::make_managed<CalendarCard>();
         setIdentity(*card, "agenda-calendar-card");
         card->get_style_context()->add_class("carrimo-calendar-card");
+        // The list, not the calendar, takes the room left over.
+        card->set_hexpand(false);
+        card->set_halign(Gtk::ALIGN_FILL);
         auto* calendar = Gtk::make_managed<MonthCalendar>(lingua(), pickerStart(state_.filter.day, state_.range.start),
                                                           kFirstDate, kLastDate);
         // The calendar shows the range's month even when the range starts on another day.
@@ -434,6 +459,7 @@ void TransportHistoryPage::arrangeAgenda() {
     v.frame->set_spacing(layout == AgendaLayout::Beside ? 12 : 8);
     v.calendarCard->set_size_request(layout == AgendaLayout::Beside ? 320 : -1,
                                      layout == AgendaLayout::Above ? 360 : -1);
+    v.calendarCard->setWidth(layout == AgendaLayout::Beside ? 320 : -1);
     v.calendarCard->set_valign(layout == AgendaLayout::Beside ? Gtk::ALIGN_START : Gtk::ALIGN_FILL);
     v.calendarCard->set_visible(calendar);
     v.picker->set_visible(!calendar);

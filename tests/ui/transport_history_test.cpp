@@ -219,6 +219,8 @@ TEST_P(AgendaLayoutTest, CalendarBesideAboveOrBehindAButton) {
     EXPECT_EQ(isShown(need(page, "agenda-range")), c.layout == L::Button);
     if (c.layout == L::Beside) {
         EXPECT_EQ(card.get_allocated_width(), 320);
+        // The list takes the rest: 12 around, 12 between.
+        EXPECT_EQ(need(page, "agenda-list").get_allocated_width(), c.width - 24 - 320 - 12);
     }
     if (c.layout == L::Above) {
         EXPECT_EQ(card.get_allocated_height(), 360);
