@@ -23,6 +23,14 @@ constexpr CalendarDate kLastDate{2100, 1, 1};
 // The status line of a card: one green whatever the status.
 constexpr std::string_view kStatusGreen = "#16865B";
 
+// "#" and the transport's number (appended, not "#" + …: GCC 12 at -O3
+// warns wrongly about the operator form).
+std::string numberText(const Row& row) {
+    std::string text = "#";
+    text += row.get("Agenda");
+    return text;
+}
+
 Gtk::Label& smallLabel(const std::string& text, bool muted) {
     auto* label = Gtk::make_managed<Gtk::Label>(text);
     label->set_xalign(0);
@@ -387,7 +395,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
     StatusTexts status(lingua());
     columns.push_back({.title = texts["transport"],
                        .kind = CellKind::BoldText,
-                       .text = [rowOf](std::size_t r) { return "#" + rowOf(r).get("Agenda"); },
+                       .text = [rowOf](std::size_t r) { return numberText(rowOf(r)); },
                        .detail = [rowOf, status](std::size_t r) {
                            return status.label(rowOf(r)) + "\n" + rowOf(r).get("Guia_Transporte");
                        },
@@ -515,7 +523,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
 
     auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    auto* number = Gtk::make_managed<Gtk::Label>("#" + row.get("Agenda"));
+    auto* number = Gtk::make_managed<Gtk::Label>(numberText(row));
     number->set_xalign(0);
     styleLabel(*number, theme::BrandNavy, 18, Pango::WEIGHT_ULTRABOLD);
     lines->pack_start(*number, Gtk::PACK_SHRINK);
@@ -524,7 +532,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     status->set_ellipsize(Pango::ELLIPSIZE_END);
     styleLabel(*status, kStatusGreen, 13, Pango::WEIGHT_BOLD);
     lines->pack_start(*status, Gtk::PACK_SHRINK);
-    std::string heard = "#" + row.get("Agenda") + ", " + status->get_text();
+    std::string heard = numberText(row) + ", " + status->get_text();
     if (std::string guide = row.get("Guia_Transporte"); !guide.empty()) {
         lines->pack_start(smallLabel(guide, true), Gtk::PACK_SHRINK);
         heard += ", " + guide;
