@@ -305,10 +305,14 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     window.set_default_size(1200, 800);
     window.show();
     drain();
+    // The parsed answer is handed over as the service facade hands it: moved, not copied.
+    std::vector<Row> answer = rows;
     auto start = Clock::now();
     TransportHistoryOptions options;
     options.today = CalendarDate{2025, 5, 20};
-    options.fetch = [&rows](const Session&, const DateRange&) -> Task<std::vector<Row>> { co_return rows; };
+    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
+        co_return std::move(answer);
+    };
     auto* page = Gtk::make_managed<TransportHistoryPage>(session, [] {}, false, "F", std::move(options));
     window.add(*page);
     page->show();
