@@ -588,16 +588,7 @@ TEST_F(HistoryTest, Screenshots) {
         auto task = TransportService::login(sim::kDemoUser, sim::kDemoPassword);
         s = await(task);
     }
-    auto shoot = [&](const std::string& name) {
-        settle();
-        auto gdkWindow = window().get_window();
-        ASSERT_TRUE(gdkWindow);
-        gdkWindow->process_updates(true);
-        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(),
-                                          window().get_allocated_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
-    };
+    auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
     CalendarDate today{2025, 5, 20};
     {
         auto& page = show(std::make_unique<TransportHistoryPage>(s, [] {}, true, "",
