@@ -61,7 +61,8 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
         .text = [this](std::size_t r) {
             return financeDocumentCanPrint((*rows_)[r]) ? std::string(texts_["copy"]) : std::string();
         },
-        .icon = "application-pdf",
+        // The document icon every GTK desktop has (a PDF icon is not in every theme).
+        .icon = "x-office-document-symbolic",
         .onPress = [this](std::size_t r) { if (print_) print_((*rows_)[r]); },
         .width = kFinancePrintWidth,
         .pinned = true,
@@ -191,7 +192,7 @@ void FinancePage::buildFilters() {
     address_.choice().set_hexpand(true);
     address_.set_hexpand(true);
     addressRow_.pack_start(address_, Gtk::PACK_EXPAND_WIDGET);
-    search_.get_style_context()->add_class("suggested-action");
+    search_.get_style_context()->add_class("carrimo-filled");
     search_.set_valign(Gtk::ALIGN_END);
     setIdentity(search_, "finance-search");
     search_.signal_clicked().connect([this] { load(); });
