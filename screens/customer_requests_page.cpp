@@ -17,6 +17,14 @@ namespace carrimo {
 
 namespace {
 
+// "#" and the request's number (appended, not "#" + …: GCC 12 at -O3 warns
+// wrongly about the operator form and the optimised build stops on it).
+std::string numberText(const Row& row) {
+    std::string text = "#";
+    text += row.get("Pedido");
+    return text;
+}
+
 constexpr int kMargin = 16;
 
 std::string upperTrimmed(std::string text) {
@@ -265,7 +273,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     auto value = [this](const char* key) { return [this, key](std::size_t r) { return rows_[r].get(key); }; };
     std::vector<TableColumn> columns;
     columns.push_back({.title = "#", .kind = CellKind::BoldText,
-                       .text = [this](std::size_t r) { return "#" + rows_[r].get("Pedido"); }, .width = 90});
+                       .text = [this](std::size_t r) { return numberText(rows_[r]); }, .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
         TableColumn place{.title = std::string(request[std::string_view(side) == "Origem" ? "origin" : "destination"]),
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
@@ -329,7 +337,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
     setIdentity(*card, "requests-card-" + row.get("Pedido"));
 
     auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    auto* number = Gtk::make_managed<Gtk::Label>("#" + row.get("Pedido"));
+    auto* number = Gtk::make_managed<Gtk::Label>(numberText(row));
     number->set_xalign(0);
     styleLabel(*number, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);
     header->pack_start(*number, Gtk::PACK_EXPAND_WIDGET);
