@@ -1,7 +1,8 @@
 // The drafts and confirmed requests lists under a real display: which rows
 // each mode keeps and how they are labelled and filtered (exact answers from
-// a loopback server), the table and card layouts, and cancelling a draft,
-// opening a transport and reading the lists against the carrier simulator.
+// a loopback server), the table and card layouts, and continuing and
+// cancelling a draft, opening a transport and reading the lists against the
+// carrier simulator.
 #include <gtkmm.h>
 
 #include "app/api_endpoint.h"
@@ -122,6 +123,7 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     EXPECT_TRUE(hasText(draftCard, "Rascunho"));
     EXPECT_TRUE(hasText(draftCard, "Armazém Norte → Vigo"));
     EXPECT_TRUE(hasText(draftCard, "Quantidade: 24 · Número de fretes: 2"));
+    EXPECT_TRUE(find(draftCard, "requests-continue-105"));
     EXPECT_TRUE(find(draftCard, "requests-cancel-105"));
     EXPECT_EQ(unnamedControls(drafts), std::vector<std::string>{});
 
@@ -136,6 +138,7 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     EXPECT_FALSE(find(confirmed, "requests-view-106"));
     EXPECT_FALSE(find(confirmed, "requests-view-107"));
     EXPECT_FALSE(find(confirmed, "requests-cancel-106"));
+    EXPECT_FALSE(find(confirmed, "requests-continue-106"));
     EXPECT_EQ(confirmed.status(confirmed.rows().at(3)), "Registado")
         << "validated only: registered, though in neither list";
     EXPECT_EQ(unnamedControls(confirmed), std::vector<std::string>{});
@@ -301,6 +304,74 @@ TEST_F(RequestsSimTest, CancellingADraftAsksFirstThenRemovesIt) {
     ASSERT_TRUE(waitFor([&] { return page.notice().shown(); }));
     EXPECT_EQ(page.notice().text(), "Não foi possível guardar o pedido. Tente novamente.");
     EXPECT_TRUE(find(page, "requests-card-" + second));
+}
+
+std::string entryText(Gtk::Widget& root, const std::string& key) {
+    auto* entry = dynamic_cast<Gtk::Entry*>(&need(root, key));
+    return entry ? std::string(entry->get_text()) : std::string("<not an entry>");
+}
+
+// A draft opens in the request form on a page of its own, filled from its
+// row; saving there updates that same draft, and the list reads again each
+// time the page closes.
+TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhenItCloses) {
+    auto& stack = show(std::make_unique<PageStack>(), 600, 800);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && find(list, "requests-cards"); }));
+    std::optional<Row> draft;
+    for (auto i : list.shown())
+        if (!draft && !list.rows()[i].get("Guia_Transporte").empty()) draft = list.rows()[i];
+    ASSERT_TRUE(draft) << "the simulator keeps a draft with a transport document";
+    const std::string pedido = draft->get("Pedido");
+
+    auto open = [&]() -> ContinueDraftPage& {
+        EXPECT_TRUE(click(need(list, "requests-continue-" + pedido)));
+        auto* page = dynamic_cast<ContinueDraftPage*>(stack.top());
+        EXPECT_NE(page, nullptr);
+        settle();
+        return *page;
+    };
+    auto reads = [&] { return sim_->requestCount("Trans.Client.Requests"); };
+
+    ContinueDraftPage& first = open();
+    EXPECT_EQ(first.topBar().titleLabel().get_text(), "Continuar #" + pedido);
+    EXPECT_TRUE(hasText(need(first, "request-header"),
+                        "Preço combinado #" + draft->get("Combinado") + " · " + draft->get("Preco") + " €"));
+    EXPECT_TRUE(hasText(need(first, "request-header"), draft->get("Tipo_Carga_Descricao")));
+    EXPECT_EQ(entryText(first, "request-quantity"), draft->get("Quantidade"));
+    EXPECT_EQ(entryText(first, "request-freights"), draft->get("Quantidade_Fretes"));
+    EXPECT_EQ(entryText(first, "request-origin-name"), draft->get("Nome_Origem"));
+    EXPECT_EQ(entryText(first, "request-destination-name"), draft->get("Nome_Destino"));
+    EXPECT_EQ(entryText(first, "request-guide"), draft->get("Guia_Transporte"));
+    EXPECT_TRUE(hasText(need(first, "request-date"), draft->get("Data_Origem")));
+    EXPECT_EQ(unnamedControls(first), std::vector<std::string>{});
+
+    // Back without saving: the page goes and the list reads again.
+    auto before = reads();
+    ASSERT_TRUE(click(need(first, "continue-back")));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] { return reads() == before + 1 && list.phase() == LoadPhase::Ready; }));
+
+    // Saved as a draft again: the same draft changes, none is added.
+    ASSERT_TRUE(waitFor([&] { return find(list, "requests-continue-" + pedido) != nullptr; }));
+    const auto drafts = list.shown().size();
+    ContinueDraftPage& second = open();
+    type(need(second, "request-freights"), "3");
+    ASSERT_TRUE(click(need(second, "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return second.form().state().saved(); }));
+    EXPECT_TRUE(hasText(need(second, "request-message"), "Rascunho #" + pedido + " guardado."));
+    EXPECT_EQ(sim_->requestCount("Trans.Client.Update"), 1u);
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 0u);
+    before = reads();
+    ASSERT_TRUE(click(need(second, "request-back")));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] { return reads() == before + 1 && list.phase() == LoadPhase::Ready; }));
+    ASSERT_TRUE(waitFor([&] { return find(list, "requests-card-" + pedido) != nullptr; }));
+    EXPECT_EQ(list.shown().size(), drafts);
+    EXPECT_TRUE(hasText(need(list, "requests-card-" + pedido),
+                        "Quantidade: " + draft->get("Quantidade") + " · Número de fretes: 3"));
 }
 
 TEST_F(RequestsSimTest, ARegisteredRequestOpensItsTransportOnTop) {
