@@ -84,6 +84,7 @@ ContinueDraftPage::ContinueDraftPage(const Session& session, const Row& draft) :
     const std::string lingua = sessionLingua(session);
     setIdentity(*this, "continue-page");
     topBar().setTitle(continueTitle(ClientTexts(lingua)["continue"], draft));
+    setIdentity(topBar().titleLabel(), "continue-title");
     // Freed by the stack once the click that closes it is over.
     auto closing = [this] {
         if (auto* stack = PageStack::of(*this)) stack->popTo(*this);
