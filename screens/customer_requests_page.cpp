@@ -290,7 +290,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     }
     columns.push_back({.title = std::string(request["cargo"]), .text = value("Tipo_Carga_Descricao"), .width = 150});
     columns.push_back({.title = std::string(request["quantity"]), .text = value("Quantidade"), .width = 110});
-    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 140});
+    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 160});
     columns.push_back(
         {.title = nav["status"], .text = [this](std::size_t r) { return status(rows_[r]); }, .width = 120});
     const std::vector<RequestAction> actions =
@@ -349,8 +349,11 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
     card->pack_start(*header, Gtk::PACK_SHRINK);
 
     if (mode_ == RequestsMode::Drafts) {
-        auto& route = addLine(*card, row.get("Nome_Origem") + " → " + row.get("Nome_Destino"));
-        styleLabel(route, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+        // A draft saved without either name has no route to show (a lone arrow otherwise).
+        if (!row.get("Nome_Origem").empty() || !row.get("Nome_Destino").empty()) {
+            auto& route = addLine(*card, row.get("Nome_Origem") + " → " + row.get("Nome_Destino"));
+            styleLabel(route, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+        }
     } else {
         auto* route = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
         route->pack_start(*Gtk::make_managed<CountryLabel>(upperTrimmed(row.get("Pais_Origem")), row.get("Nome_Origem")),

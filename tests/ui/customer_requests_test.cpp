@@ -58,6 +58,7 @@ const std::vector<Fields> kRequests = {
     request("105", {{"Marcado", "yes"}, {"Agenda", "abc"}, {"Nome_Destino", "Vigo"}}),      // a draft
     request("106", {{"Marcado", "true"}, {"Agenda", "0"}}),                                  // required
     request("107", {{"Marcado", "1"}, {"Agenda", "-4"}, {"Guia_Transporte", "G-2"}}),       // required
+    {{"Pedido", "108"}, {"Combinado", "7"}, {"Quantidade", "3"}, {"Quantidade_Fretes", "1"}},  // a draft without names
 };
 
 std::vector<std::string> shownNumbers(const CustomerRequestsPage& page) {
@@ -117,7 +118,7 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     auto& drafts = showList(session(), RequestsMode::Drafts, 600);
     ASSERT_EQ(drafts.phase(), LoadPhase::Ready);
     EXPECT_EQ(drafts.topBar().titleLabel().get_text(), "Pesquisa de rascunhos");
-    EXPECT_EQ(shownNumbers(drafts), (std::vector<std::string>{"101", "105"}));
+    EXPECT_EQ(shownNumbers(drafts), (std::vector<std::string>{"101", "105", "108"}));
     EXPECT_FALSE(find(drafts, "requests-os")) << "drafts have no identifier fields";
     auto& draftCard = need(drafts, "requests-card-105");
     EXPECT_TRUE(hasText(draftCard, "Rascunho"));
@@ -125,6 +126,8 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     EXPECT_TRUE(hasText(draftCard, "Quantidade: 24 · Número de fretes: 2"));
     EXPECT_TRUE(find(draftCard, "requests-continue-105"));
     EXPECT_TRUE(find(draftCard, "requests-cancel-105"));
+    for (const auto& text : texts(need(drafts, "requests-card-108")))
+        EXPECT_EQ(text.find("→"), std::string::npos) << "no route without names: " << text;
     EXPECT_EQ(unnamedControls(drafts), std::vector<std::string>{});
 
     serve(requestsAnswer(kRequests));
@@ -409,6 +412,26 @@ TEST_F(RequestsSimTest, Screenshots) {
     window().resize(1100, 700);
     ASSERT_TRUE(waitFor([&] { return confirmed.asTable(); }));
     shoot("requests-confirmed");
+    window().resize(420, 860);
+    ASSERT_TRUE(waitFor([&] { return !confirmed.asTable() && find(confirmed, "requests-cards"); }));
+    shoot("requests-confirmed-narrow");
+
+    // A draft continued on its own page, wide and narrow.
+    auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
+    window().resize(1100, 700);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
+    ASSERT_FALSE(list.shown().empty());
+    ASSERT_TRUE(list.continueDraft(list.shown().front()));
+    ASSERT_TRUE(waitFor([&] { return !stack.get_transition_running(); }));
+    settle();
+    shoot("requests-continue");
+    window().resize(420, 860);
+    ASSERT_TRUE(waitFor([&] { return stack.get_allocated_width() == 420; }, std::chrono::seconds(3)));
+    settle();
+    shoot("requests-continue-narrow");
 }
 
 }  // namespace
