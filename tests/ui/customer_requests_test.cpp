@@ -377,6 +377,47 @@ TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhe
                         "Quantidade: " + draft->get("Quantidade") + " · Número de fretes: 3"));
 }
 
+// In the table both draft buttons are reachable by keyboard: Space presses
+// the first (continue), Right moves to the next column (cancel).
+TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
+    auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
+    auto* table = findAs<DataTable>(list, "requests-table");
+    ASSERT_TRUE(table);
+    const std::string first = list.rows()[list.shown().front()].get("Pedido");
+    auto cursorOnFirstRow = [&] {
+        table->view().grab_focus();
+        table->view().set_cursor(Gtk::TreeModel::Path("0"));
+        settle();
+    };
+
+    cursorOnFirstRow();
+    ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
+    auto* page = dynamic_cast<ContinueDraftPage*>(stack.top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->number(), first);
+    // The platform back closes the page, and the list reads again as after its own back.
+    const auto reads = sim_->requestCount("Trans.Client.Requests");
+    ASSERT_TRUE(sendKey(*page, GDK_KEY_Escape));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] {
+        return sim_->requestCount("Trans.Client.Requests") == reads + 1 && list.phase() == LoadPhase::Ready &&
+               find(list, "requests-table");
+    }));
+
+    table = findAs<DataTable>(list, "requests-table");
+    cursorOnFirstRow();
+    for (std::size_t i = 0; i + 1 < table->columns().size(); ++i) sendKey(table->view(), GDK_KEY_Right);
+    ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
+    answerDialog(false);
+    settle();
+    EXPECT_EQ(stack.top(), &list);
+    EXPECT_EQ(sim_->requestCount("Trans.Client.Cancel"), 0u);
+}
+
 TEST_F(RequestsSimTest, ARegisteredRequestOpensItsTransportOnTop) {
     auto stack = std::make_unique<PageStack>();
     auto& s = show(std::move(stack), 1000, 700);
