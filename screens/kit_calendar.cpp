@@ -87,8 +87,8 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
         b->get_style_context()->add_class("carrimo-icon-button");
         b->set_can_focus(false);
     }
-    previous_.set_name("calendar-previous");
-    next_.set_name("calendar-next");
+    setIdentity(previous_, "calendar-previous");
+    setIdentity(next_, "calendar-next");
     previous_.signal_clicked().connect([this] {
         CalendarDate d = normalizedDate(year_, month_ - 1, 1);
         showMonth(d.y, d.m);
@@ -97,7 +97,7 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
         CalendarDate d = normalizedDate(year_, month_ + 1, 1);
         showMonth(d.y, d.m);
     });
-    title_.set_name("calendar-title");
+    setIdentity(title_, "calendar-title");
     title_.get_style_context()->add_class("carrimo-calendar-title");
     title_.set_xalign(0);
     title_.set_hexpand(true);
@@ -120,6 +120,8 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
         Gtk::Button& cell = cells_[i];
         cell.get_style_context()->add_class("carrimo-day");
         cell.set_can_focus(true);
+        // Blank cells stay hidden whatever shows the calendar's parent.
+        cell.set_no_show_all(true);
         cell.signal_clicked().connect([this, i] {
             if (cellDay_[i] <= 0) return;
             moveTo(CalendarDate{year_, month_, cellDay_[i]});
@@ -196,7 +198,8 @@ void MonthCalendar::refreshDays() {
             cell.set_label("");
             setIdentity(cell, "");
             cell.set_sensitive(false);
-            cell.set_opacity(0);
+            // Hidden, not just transparent: a screen reader must not meet nameless buttons.
+            cell.hide();
             style->remove_class("selected");
             style->remove_class("today");
             continue;
@@ -206,7 +209,7 @@ void MonthCalendar::refreshDays() {
         cell.set_label(std::to_string(d));
         // Found by accessibility tools too, so a walk can pick a day.
         setIdentity(cell, "calendar-day-" + std::to_string(d));
-        cell.set_opacity(1);
+        cell.show();
         cell.set_sensitive(inRange(date));
         if (date == selected_)
             style->add_class("selected");
@@ -217,9 +220,6 @@ void MonthCalendar::refreshDays() {
         else
             style->remove_class("today");
     }
-    // Hide a sixth row that holds no day of the month.
-    bool sixthRow = offset + days > 35;
-    for (int i = 35; i < 42; ++i) cells_[i].set_visible(sixthRow);
     // No arrow leads to a month without a selectable day.
     previous_.set_sensitive(!first_ || *first_ < CalendarDate{year_, month_, 1});
     next_.set_sensitive(!last_ || *last_ > CalendarDate{year_, month_, days});

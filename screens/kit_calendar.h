@@ -45,7 +45,7 @@ private:
 // One month as a grid of day buttons under a title with previous/next arrows.
 // Days outside [first, last] are insensitive. Keyboard: arrows move the
 // selection by a day or a week, Page Up/Down by a month, Enter picks.
-// Internal names for tests: "calendar-title", "calendar-previous",
+// Identity keys (tests and accessibility tools): "calendar-title", "calendar-previous",
 // "calendar-next", "calendar-day-<d>".
 class MonthCalendar : public Gtk::Box {
 public:

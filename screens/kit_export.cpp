@@ -1,7 +1,13 @@
 #include "screens/kit_export.h"
 
 #include <atkmm/object.h>
+#include <gtkmm/filechooserdialog.h>
 #include <gtkmm/window.h>
+
+#include <functional>
+#include <vector>
+
+#include "screens/identity.h"
 
 #include "services/csv_export.h"
 #include "texts/export_texts.h"
@@ -12,6 +18,7 @@ ExportAction::ExportAction(TopBar& bar, std::string lingua, std::string screenNa
                            std::function<std::string()> csv)
     : button_(bar.addAction("document-save-as-symbolic", Glib::ustring(std::string(ExportTexts(lingua)["button"])),
                             [this] { open(); }, key)),
+      key_(key),
       lingua_(std::move(lingua)),
       screenName_(std::move(screenName)),
       csv_(std::move(csv)) {
@@ -51,6 +58,35 @@ void ExportAction::open() {
     chooser_->add_filter(filter);
     response_ = chooser_->signal_response().connect([this](int response) { onResponse(response); });
     chooser_->show();
+    nameChooserParts();
+}
+
+void ExportAction::nameChooserParts() {
+    // Without a desktop portal the chooser is the toolkit's own dialog in this
+    // process: its parts get identity keys, so accessibility tools find them.
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        auto* dialog = dynamic_cast<Gtk::FileChooserDialog*>(window);
+        if (!dialog || !dialog->get_visible() || identityOf(*dialog) == key_ + "-chooser") continue;
+        setIdentity(*dialog, key_ + "-chooser");
+        if (GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_ACCEPT))
+            setIdentity(*Glib::wrap(save), key_ + "-chooser-save");
+        if (GtkWidget* cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL))
+            setIdentity(*Glib::wrap(cancel), key_ + "-chooser-cancel");
+        std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+            if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkFileChooserEntry") {
+                setIdentity(*Glib::wrap(widget), key_ + "-chooser-name");
+                return;
+            }
+            if (!GTK_IS_CONTAINER(widget)) return;
+            std::vector<GtkWidget*> children;
+            gtk_container_forall(
+                GTK_CONTAINER(widget),
+                [](GtkWidget* w, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(w); },
+                &children);
+            for (GtkWidget* child : children) visit(child);
+        };
+        visit(GTK_WIDGET(dialog->gobj()));
+    }
 }
 
 void ExportAction::onResponse(int response) {

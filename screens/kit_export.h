@@ -3,7 +3,9 @@
 // through the desktop's own file chooser, proposing the screen's name and
 // today's date, writes the CSV of what the screen shows at that moment
 // atomically, and tells the outcome in the page's bottom notice. On failure
-// nothing else on screen changes.
+// nothing else on screen changes. When the chooser is the toolkit's own
+// dialog, it and its parts carry identity keys: `key`-chooser, its file name
+// field `key`-chooser-name and its buttons `key`-chooser-save and -cancel.
 //
 //   export_ = std::make_unique<ExportAction>(scaffold.topBar(), lingua, texts["history"], "history-export",
 //       [this] {
@@ -44,8 +46,10 @@ private:
     void open();
     void onResponse(int response);
     void tell(const Glib::ustring& text);
+    void nameChooserParts();
 
     Gtk::Button& button_;
+    std::string key_;
     std::string lingua_;
     std::string screenName_;
     std::function<std::string()> csv_;

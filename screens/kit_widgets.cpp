@@ -411,15 +411,27 @@ void WidthWatch::onWidthAtLeast(int threshold, std::function<void(bool)> callbac
     }
 }
 
+void WidthWatch::onHeightAtLeast(int threshold, std::function<void(bool)> callback) {
+    watches_.push_back(Watch{threshold, std::move(callback), -1, true});
+    if (height_ >= 0) {
+        auto& w = watches_.back();
+        w.last = height_ >= threshold;
+        w.callback(w.last);
+    }
+}
+
 void WidthWatch::on_size_allocate(Gtk::Allocation& allocation) {
     int width = allocation.get_width();
+    int height = allocation.get_height();
     bool changed = width != width_;
+    bool changedHeight = height != height_;
     width_ = width;
-    if (changed) {
+    height_ = height;
+    if (changed || changedHeight) {
         // Rearrange first, so this very allocation lays out the new arrangement.
         bool rearranged = false;
         for (std::size_t i = 0; i < watches_.size(); ++i) {
-            int now = width >= watches_[i].threshold;
+            int now = (watches_[i].height ? height : width) >= watches_[i].threshold;
             if (now == watches_[i].last) continue;
             watches_[i].last = now;
             watches_[i].callback(now);
@@ -433,8 +445,8 @@ void WidthWatch::on_size_allocate(Gtk::Allocation& allocation) {
                 queue_resize();
                 return false;
             });
-        widthChanged_.emit(width);
     }
+    if (changed) widthChanged_.emit(width);
     Gtk::Box::on_size_allocate(allocation);
 }
 

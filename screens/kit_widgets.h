@@ -221,6 +221,9 @@ public:
     // Called with (width >= threshold) at the first allocation and whenever
     // that answer changes. Runs during allocation, so it may re-pack children.
     void onWidthAtLeast(int threshold, std::function<void(bool)> callback);
+    // The same for the allocated height (layouts that also depend on it).
+    void onHeightAtLeast(int threshold, std::function<void(bool)> callback);
+    int allocatedHeight() const { return height_; }
     // Every allocation whose width differs from the last one.
     sigc::signal<void(int)>& signal_width_changed() { return widthChanged_; }
 
@@ -232,9 +235,11 @@ private:
         int threshold;
         std::function<void(bool)> callback;
         int last = -1;  // -1 unknown, else 0/1
+        bool height = false;
     };
     std::vector<Watch> watches_;
     int width_ = -1;
+    int height_ = -1;
     sigc::signal<void(int)> widthChanged_;
     sigc::connection relayout_;
 };

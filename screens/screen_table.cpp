@@ -4,6 +4,7 @@
 #include "screens/finance_page.h"
 #include "screens/request_screen.h"
 #include "screens/summary_page.h"
+#include "screens/transport_history_page.h"
 #include "screens/zelvia_page.h"
 
 namespace carrimo {
@@ -37,6 +38,14 @@ std::unique_ptr<Gtk::Widget> debt(const ScreenInputs& in) {
     return std::make_unique<FinancePage>(in.session, true, in.back);
 }
 
+std::unique_ptr<Gtk::Widget> agenda(const ScreenInputs& in) {
+    return std::make_unique<TransportHistoryPage>(in.session, in.back, true, "");
+}
+
+std::unique_ptr<Gtk::Widget> history(const ScreenInputs& in) {
+    return std::make_unique<TransportHistoryPage>(in.session, in.back, false, "F");
+}
+
 }  // namespace
 
 ScreenBuilder screenBuilder(int index) {
@@ -55,6 +64,10 @@ ScreenBuilder screenBuilder(int index) {
             return &statement;
         case int(ScreenId::Debt):
             return &debt;
+        case int(ScreenId::Agenda):
+            return &agenda;
+        case int(ScreenId::History):
+            return &history;
         default:
             return nullptr;
     }

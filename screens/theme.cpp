@@ -44,6 +44,8 @@ button.carrimo-icon-button:hover { background-color: alpha(@BrandNavy, 0.08); ba
 button.carrimo-card { background-image: none; box-shadow: none; text-shadow: none; color: @BrandNavy;
                       border-radius: 12px; padding: 16px; }
 button.carrimo-card:hover { background-color: #F7FAFC; }
+/* a card around a month calendar, which has its own padding */
+.carrimo-card.carrimo-calendar-card { padding: 4px; }
 button.carrimo-card:active { background-color: #EBF2F6; }
 
 /* input fields: outlined, radius 8, floating labels muted */

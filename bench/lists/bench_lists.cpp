@@ -6,6 +6,11 @@
 //       mean and worst over the word.
 // Both sides filter with the same test on the same prepared text, so the
 // figures compare the models and views, not the matching.
+// Then the history screen itself over 10,000 transports from the simulator:
+//   (a) the parsed answer → the screen's table first drawn;
+//   (b) a keystroke in its search field → the next drawn frame;
+// against a bare tree view over a list store of the same cell texts with a
+// filter model running the same transport filter.
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
@@ -21,7 +26,13 @@
 #include "screens/kit_assets.h"
 #include "screens/kit_table.h"
 #include "screens/kit_table_model.h"
+#include "screens/transport_history_page.h"
+#include "services/client_service.h"
 #include "services/combined_price_list.h"
+#include "services/transport_service.h"
+#include "texts/client_texts.h"
+#include "texts/status_texts.h"
+#include "tools/carrier-sim/carrier_sim.h"
 
 #include <libsoup/soup.h>
 
@@ -303,6 +314,27 @@ struct CombinedServer {
     }
     ~CombinedServer() { g_object_unref(server); }
 };
+// ---------------------------------------------------------------- the history screen
+
+template <class T>
+T wait(Task<T> task) {
+    while (!task.done()) g_main_context_iteration(nullptr, TRUE);
+    return task.get();
+}
+
+// The simulator's transports as the service facade reads them.
+std::vector<Row> simulatorHistory(int transports, Session& session) {
+    sim::Options options;
+    options.transports = transports;
+    options.https = false;
+    options.today = std::chrono::sys_days(std::chrono::year(2025) / 5 / 20);
+    sim::CarrierSim simulator(options);
+    ApiEndpoint::setAddressesForTests(simulator.serviceAddress(), simulator.testServiceAddress());
+    session = wait(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
+    std::vector<Row> rows = wait(ClientService(session).history("2000-01-01", "2100-01-01"));
+    ApiEndpoint::resetForTests();
+    return rows;
+}
 
 Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
     if (root.get_name() == name) return &root;
@@ -339,6 +371,22 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
 
 // The same strings in a list store under a filter model, the same rule.
 Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std::vector<std::string>& keys) {
+// Runs the loop until the widget drew once more after `connected` was set up.
+double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
+    bool drawn = false;
+    auto connection = widget.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        true);
+    widget.queue_draw();
+    while (!drawn) g_main_context_iteration(nullptr, TRUE);
+    connection.disconnect();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {
     Figures f;
     Gtk::Window window;
     window.set_default_size(1200, 800);
@@ -385,6 +433,25 @@ Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std
             filter.search = key;
             model->refilter();
         });
+    // The parsed answer is handed over as the service facade hands it: moved, not copied.
+    std::vector<Row> answer = rows;
+    auto start = Clock::now();
+    TransportHistoryOptions options;
+    options.today = CalendarDate{2025, 5, 20};
+    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
+        co_return std::move(answer);
+    };
+    auto* page = Gtk::make_managed<TransportHistoryPage>(session, [] {}, false, "F", std::move(options));
+    window.add(*page);
+    page->show();
+    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
+    f.fill = untilNextDraw(page->table()->view(), start);
+    drain();
+    auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
+    for (const auto& key : keys) {
+        auto t0 = Clock::now();
+        search->set_text(key);
+        double ms = untilNextDraw(page->table()->view(), t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -418,6 +485,72 @@ double combinedSection(int rounds) {
                 ours.refilterWorst, reference.refilterWorst, worst);
     std::fflush(stdout);
     return std::max(mean, worst);
+Figures runHistoryReference(const std::vector<Row>& rows, const Session& session,
+                            const std::vector<std::string>& keys) {
+    Figures f;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    drain();
+    auto start = Clock::now();
+    const std::string lingua = sessionLingua(session);
+    StatusTexts status(lingua);
+    ClientTexts texts(lingua);
+    std::vector<std::string> searchTexts;
+    searchTexts.reserve(rows.size());
+    for (const auto& row : rows) searchTexts.push_back(searchText(row));
+    TransportFilter filter;
+    filter.status = "F";
+    Gtk::TreeModelColumnRecord record;
+    std::array<Gtk::TreeModelColumn<Glib::ustring>, kTableColumns> text;
+    Gtk::TreeModelColumn<unsigned> index;
+    for (auto& column : text) record.add(column);
+    record.add(index);
+    auto store = Gtk::ListStore::create(record);
+    const std::string view = texts["view"];
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        auto place = [&row](const std::string& side) {
+            return row.get("Cidade_" + side) + "\n" + row.get("Nome_" + side) + "\n" + row.get("Data_" + side);
+        };
+        const std::string cells[kTableColumns] = {
+            "#" + row.get("Agenda") + "\n" + status.label(row) + "\n" + row.get("Guia_Transporte"),
+            place("Origem"), place("Destino"), row.get("Tipo_Carga_Descricao"), row.get("Quantidade"),
+            vehicleCell(row), view};
+        auto it = *store->append();
+        for (int c = 0; c < kTableColumns; ++c) it.set_value(text[std::size_t(c)], Glib::ustring(cells[c]));
+        it.set_value(index, unsigned(r));
+    }
+    auto model = Gtk::TreeModelFilter::create(store);
+    model->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
+        unsigned r = 0;
+        it->get_value(kTableColumns, r);
+        return transportListed(rows[r], searchTexts[r], filter);
+    });
+    auto* tree = Gtk::make_managed<Gtk::TreeView>(model);
+    for (int c = 0; c < kTableColumns; ++c) {
+        tree->append_column("", text[std::size_t(c)]);
+        auto* column = tree->get_column(c);
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+        column->set_fixed_width(160);
+    }
+    tree->set_fixed_height_mode(true);
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->add(*tree);
+    window.add(*scroller);
+    scroller->show_all();
+    f.fill = untilNextDraw(*tree, start);
+    drain();
+    for (const auto& key : keys) {
+        auto t0 = Clock::now();
+        filter.search = searchValue(key);
+        model->refilter();
+        double ms = untilNextDraw(*tree, t0);
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
 }
 
 }  // namespace
@@ -470,6 +603,32 @@ int main(int argc, char** argv) {
     }
     worstRatio = std::max(worstRatio, combinedSection(rounds));
     worstRatio = std::max(worstRatio, statementCase());
+    {
+        Session session;
+        std::vector<Row> history = simulatorHistory(10000, session);
+        Figures ours, reference;
+        for (int round = 0; round < rounds; ++round) {
+            Figures a = runHistoryPage(history, session, keys);
+            Figures b = runHistoryReference(history, session, keys);
+            ours.fill += a.fill / rounds;
+            ours.refilterMean += a.refilterMean / rounds;
+            ours.refilterWorst = std::max(ours.refilterWorst, a.refilterWorst);
+            reference.fill += b.fill / rounds;
+            reference.refilterMean += b.refilterMean / rounds;
+            reference.refilterWorst = std::max(reference.refilterWorst, b.refilterWorst);
+        }
+        std::printf("history screen, %zu transports from the simulator, %d round(s), %zu keystrokes each\n",
+                    history.size(), rounds, keys.size());
+        std::printf("  answer -> first frame:  screen %8.1f ms   store+filter %8.1f ms   ratio %.3f\n", ours.fill,
+                    reference.fill, ours.fill / reference.fill);
+        std::printf("  keystroke -> frame mean: screen %7.1f ms   store+filter %8.1f ms   ratio %.3f\n",
+                    ours.refilterMean, reference.refilterMean, ours.refilterMean / reference.refilterMean);
+        std::printf("  keystroke -> frame worst: screen %6.1f ms   store+filter %8.1f ms   ratio %.3f\n",
+                    ours.refilterWorst, reference.refilterWorst, ours.refilterWorst / reference.refilterWorst);
+        worstRatio = std::max({worstRatio, ours.fill / reference.fill, ours.refilterMean / reference.refilterMean,
+                               ours.refilterWorst / reference.refilterWorst});
+        std::fflush(stdout);
+    }
     std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
     return 0;
 }

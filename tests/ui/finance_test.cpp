@@ -446,16 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, FinanceLayoutTest,
 TEST_F(FinanceTest, Screenshots) {
     const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
-    auto shoot = [&](const std::string& name) {
-        settle();
-        auto gdkWindow = window().get_window();
-        ASSERT_TRUE(gdkWindow);
-        gdkWindow->process_updates(true);
-        auto pixbuf = Gdk::Pixbuf::create(gdkWindow, 0, 0, window().get_allocated_width(),
-                                          window().get_allocated_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(std::string(folder) + "/" + name + ".png", "png");
-    };
+    auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
     {
         auto& page = showFinance(false, session_, 1280, 720);
         ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
