@@ -185,7 +185,8 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
                        .kind = CellKind::Button,
                        .text = [chooseText](std::size_t) { return chooseText; },
                        .onPress = [this](std::size_t r) { choose(r); },
-                       .width = 140});
+                       .width = 140,
+                       .identity = [this](std::size_t r) { return "combined-choose-" + state_.prices()[r].number; }});
     table_ = Gtk::make_managed<DataTable>("combined-table", std::move(columns));
     table_->setRows(prices.size());
     // The buttons' column has no title on screen; a screen reader names its header by the buttons.

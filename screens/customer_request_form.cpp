@@ -107,6 +107,7 @@ CustomerRequestForm::CustomerRequestForm(Session session, RequestFormInputs inpu
 
     // The message of the last save.
     setIdentity(message_, "request-message");
+    setIdentity(messageText_, "request-message-text");
     messageText_.set_xalign(0);
     messageText_.set_line_wrap(true);
     messageText_.set_selectable(true);

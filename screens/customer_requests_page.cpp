@@ -5,6 +5,7 @@
 #include "screens/country_label.h"
 #include "screens/identity.h"
 #include "screens/kit_dialogs.h"
+#include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
@@ -80,20 +81,29 @@ const char* actionKey(RequestAction action) {
     return "";
 }
 
-// The row's actions this screen offers: continuing a draft needs the request
-// form, which this build does not have yet, so drafts offer cancelling only.
-std::vector<RequestAction> shownActions(const Row& row, RequestsMode mode) {
-    auto actions = requestActions(row, mode);
-    std::erase(actions, RequestAction::Continue);
-    return actions;
-}
-
 bool offers(const Row& row, RequestsMode mode, RequestAction action) {
-    const auto actions = shownActions(row, mode);
+    const auto actions = requestActions(row, mode);
     return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
 }  // namespace
+
+ContinueDraftPage::ContinueDraftPage(const Session& session, const Row& draft) : number_(draft.get("Pedido")) {
+    const std::string lingua = sessionLingua(session);
+    setIdentity(*this, "continue-page");
+    topBar().setTitle(continueTitle(ClientTexts(lingua)["continue"], draft));
+    setIdentity(topBar().titleLabel(), "continue-title");
+    // Freed by the stack once the click that closes it is over.
+    auto closing = [this] {
+        if (auto* stack = PageStack::of(*this)) stack->popTo(*this);
+    };
+    nameIconButton(topBar().setBack("", closing, "continue-back"), std::string(RequestTexts(lingua)["back"]));
+    auto form = std::make_unique<CustomerRequestForm>(session, RequestFormInputs::fromDraft(draft), closing);
+    form_ = form.get();
+    setBody(std::move(form));
+}
+
+ContinueDraftPage::~ContinueDraftPage() = default;
 
 CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()> back, RequestsMode mode)
     : ScreenBase(std::move(session)),
@@ -119,7 +129,7 @@ CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()
     reload();
 }
 
-CustomerRequestsPage::~CustomerRequestsPage() = default;
+CustomerRequestsPage::~CustomerRequestsPage() { continued_.disconnect(); }
 
 void CustomerRequestsPage::buildFilters() {
     filters_.set_margin_start(kMargin);
@@ -288,12 +298,12 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     }
     columns.push_back({.title = std::string(request["cargo"]), .text = value("Tipo_Carga_Descricao"), .width = 150});
     columns.push_back({.title = std::string(request["quantity"]), .text = value("Quantidade"), .width = 110});
-    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 140});
+    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 160});
     columns.push_back(
         {.title = nav["status"], .text = [this](std::size_t r) { return status(rows_[r]); }, .width = 120});
     const std::vector<RequestAction> actions =
         confirmed ? std::vector<RequestAction>{RequestAction::View}
-                  : std::vector<RequestAction>{RequestAction::CancelDraft};
+                  : std::vector<RequestAction>{RequestAction::Continue, RequestAction::CancelDraft};
     for (RequestAction action : actions) {
         columns.push_back({.title = "",
                            .kind = CellKind::IconButton,
@@ -301,12 +311,11 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
                                return offers(rows_[r], mode_, action) ? name : std::string();
                            },
                            .icon = actionIcon(action),
-                           .onPress =
-                               [this, action](std::size_t r) {
-                                   if (action == RequestAction::CancelDraft) detach(cancel(r));
-                                   else view(r);
-                               },
-                           .width = 48});
+                           .onPress = [this, action](std::size_t r) { act(action, r); },
+                           .width = 48,
+                           .identity = [this, action](std::size_t r) {
+                               return actionKey(action) + rows_[r].get("Pedido");
+                           }});
     }
     auto table = std::make_unique<DataTable>("requests-table", std::move(columns));
     table->setRows(rows_.size());
@@ -348,8 +357,11 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
     card->pack_start(*header, Gtk::PACK_SHRINK);
 
     if (mode_ == RequestsMode::Drafts) {
-        auto& route = addLine(*card, row.get("Nome_Origem") + " → " + row.get("Nome_Destino"));
-        styleLabel(route, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+        // A draft saved without either name has no route to show (a lone arrow otherwise).
+        if (!row.get("Nome_Origem").empty() || !row.get("Nome_Destino").empty()) {
+            auto& route = addLine(*card, row.get("Nome_Origem") + " → " + row.get("Nome_Destino"));
+            styleLabel(route, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+        }
     } else {
         auto* route = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
         route->pack_start(*Gtk::make_managed<CountryLabel>(upperTrimmed(row.get("Pais_Origem")), row.get("Nome_Origem")),
@@ -371,7 +383,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
     addLine(*card, row.get("Data_Origem")).get_style_context()->add_class("carrimo-muted");
     if (!row.get("Guia_Transporte").empty()) addLine(*card, row.get("Guia_Transporte"));
 
-    const auto actions = shownActions(row, mode_);
+    const auto actions = requestActions(row, mode_);
     if (!actions.empty()) {
         auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
         buttons->set_halign(Gtk::ALIGN_END);
@@ -382,10 +394,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
             button->get_style_context()->add_class("carrimo-icon-button");
             nameIconButton(*button, nav[actionText(action)]);
             setIdentity(*button, actionKey(action) + row.get("Pedido"));
-            button->signal_clicked().connect([this, action, r] {
-                if (action == RequestAction::CancelDraft) detach(cancel(r));
-                else view(r);
-            });
+            button->signal_clicked().connect([this, action, r] { act(action, r); });
             if (action != RequestAction::View) {
                 button->set_sensitive(!busy_);
                 draftButtons_.push_back(button);
@@ -437,6 +446,33 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
     } else {
         notice().show(std::string(request["error"]));
     }
+}
+
+void CustomerRequestsPage::act(RequestAction action, std::size_t r) {
+    switch (action) {
+        case RequestAction::Continue: continueDraft(r); return;
+        case RequestAction::CancelDraft: detach(cancel(r)); return;
+        case RequestAction::View: view(r); return;
+    }
+}
+
+ContinueDraftPage* CustomerRequestsPage::continueDraft(std::size_t r) {
+    if (r >= rows_.size() || !isDraft(rows_[r])) return nullptr;
+    auto* stack = PageStack::of(*this);
+    if (!stack) return nullptr;
+    auto page = std::make_unique<ContinueDraftPage>(session(), rows_[r]);
+    auto* shown = page.get();
+    // The form may have saved or changed the draft: once its page is off the
+    // stack (its back, the form's "back" or the platform back), read again.
+    continued_.disconnect();
+    continued_ = stack->signal_top_changed().connect([this, stack, shown] {
+        if (stack->holds(*shown)) return;
+        continued_.disconnect();
+        // Not when the stack itself was emptied (signed out): this list is leaving too.
+        if (PageStack::of(*this) == stack) reload();
+    });
+    stack->push(std::move(page));
+    return shown;
 }
 
 void CustomerRequestsPage::view(std::size_t r) {

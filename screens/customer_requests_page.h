@@ -1,5 +1,5 @@
 // The customer's transport requests in two lists: the drafts, which the user
-// cancels, and the confirmed requests,
+// continues in the request form or cancels, and the confirmed requests,
 // searched by agenda number and transport document, whose transports open
 // once the carrier has registered them.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "screens/customer_request_form.h"
 #include "screens/kit_export.h"
 #include "screens/kit_fields.h"
 #include "screens/kit_loading.h"
@@ -22,6 +23,22 @@
 #include "services/customer_requests.h"
 
 namespace carrimo {
+
+// A draft continued on a page of its own, titled "Continuar #123": the
+// request form built from the draft's row, which updates that draft when
+// saved. Its back arrow and the form's "back" both take it off its page stack.
+class ContinueDraftPage : public PageScaffold {
+public:
+    ContinueDraftPage(const Session& session, const Row& draft);
+    ~ContinueDraftPage() override;
+
+    CustomerRequestForm& form() { return *form_; }
+    const std::string& number() const { return number_; }
+
+private:
+    std::string number_;
+    CustomerRequestForm* form_ = nullptr;  // the body, owned by the scaffold
+};
 
 class CustomerRequestsPage : public PageScaffold, public ScreenBase {
 public:
@@ -34,6 +51,10 @@ public:
     std::string status(const Row& row) const;
     // Asks, then cancels the draft at `row` (an index of the loaded rows).
     Task<void> cancel(std::size_t row);
+    // Opens the draft at `row` in the request form on a page on top (null
+    // when the row is no draft or the list is on no page stack). The list
+    // reads again once that page has closed.
+    ContinueDraftPage* continueDraft(std::size_t row);
     // Opens the transport of the request at `row`.
     void view(std::size_t row);
 
@@ -58,6 +79,7 @@ private:
     std::unique_ptr<Gtk::Widget> cards();
     Gtk::Widget& card(std::size_t row);
     void setBusy(bool busy);
+    void act(RequestAction action, std::size_t row);
     std::string exportCsv() const;
 
     std::function<void()> back_;
@@ -89,6 +111,8 @@ private:
     DataTable* table_ = nullptr;
     std::vector<Gtk::Button*> draftButtons_;
     FreeLater retired_;
+    // Watches the page stack while a continued draft is open on it.
+    sigc::connection continued_;
 };
 
 // The confirmed requests: the list in its confirmed mode.

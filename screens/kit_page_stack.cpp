@@ -89,6 +89,10 @@ void PageStack::popTo(Gtk::Widget& page) {
     while (count-- > 0) pop();
 }
 
+bool PageStack::holds(const Gtk::Widget& page) const {
+    return std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return p.widget.get() == &page; });
+}
+
 bool PageStack::back() {
     while (!layers_.empty()) {
         auto closer = layers_.back().second;

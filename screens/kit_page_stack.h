@@ -45,6 +45,9 @@ public:
     bool back();
 
     std::size_t depth() const { return pages_.size(); }
+    // Whether `page` is one of the stack's pages (a page that pushed another
+    // learns from this, on signal_top_changed, that the other one closed).
+    bool holds(const Gtk::Widget& page) const;
     Gtk::Widget* top() const { return pages_.empty() ? nullptr : pages_.back().widget.get(); }
 
     // A layer over the current page that back closes first (true = closed).

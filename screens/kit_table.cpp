@@ -190,9 +190,12 @@ void iconCellFinalize(GObject* object) {
 
 }  // namespace
 
-// The accessible cell of an icon button: besides its text (the name), it
-// carries the row's identity key as its accessible id, so tools find one
-// row's button the way they find any other control.
+GType carrimo_button_cell_get_type();
+static const gchar* buttonCellIdentity(GtkCellRenderer* renderer);
+
+// The accessible cell of an icon or a text button: besides its text (the
+// name), it carries the row's identity key as its accessible id, so tools
+// find one row's button the way they find any other control.
 struct CarrimoIconCellAccessible {
     GtkTextCellAccessible parent;
 };
@@ -207,7 +210,9 @@ static void iconCellAccessibleUpdate(GtkCellAccessible* cell, gboolean emit) {
     GtkCellRenderer* renderer = nullptr;
     g_object_get(cell, "renderer", &renderer, nullptr);
     if (!renderer) return;
-    const gchar* identity = reinterpret_cast<CarrimoIconCell*>(renderer)->identity;
+    const gchar* identity = G_TYPE_CHECK_INSTANCE_TYPE(renderer, carrimo_button_cell_get_type())
+                                ? buttonCellIdentity(renderer)
+                                : reinterpret_cast<CarrimoIconCell*>(renderer)->identity;
     atk_object_set_accessible_id(ATK_OBJECT(cell), identity ? identity : "");
     g_object_unref(renderer);
 }
@@ -247,6 +252,7 @@ static void carrimo_icon_cell_init(CarrimoIconCell* self) {
 
 struct CarrimoButtonCell {
     GtkCellRendererText parent;
+    gchar* identity;  // the row's identity key, handed to its accessible cell
 };
 struct CarrimoButtonCellClass {
     GtkCellRendererTextClass parent_class;
@@ -287,13 +293,26 @@ void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, con
         ->render(cell, cr, widget, background, area, GtkCellRendererState(flags & ~GTK_CELL_RENDERER_SELECTED));
 }
 
+void buttonCellFinalize(GObject* object) {
+    g_free(reinterpret_cast<CarrimoButtonCell*>(object)->identity);
+    G_OBJECT_CLASS(carrimo_button_cell_parent_class)->finalize(object);
+}
+
 }  // namespace
+
+static const gchar* buttonCellIdentity(GtkCellRenderer* renderer) {
+    return reinterpret_cast<CarrimoButtonCell*>(renderer)->identity;
+}
 
 static void carrimo_button_cell_class_init(CarrimoButtonCellClass* klass) {
     GTK_CELL_RENDERER_CLASS(klass)->render = buttonCellRender;
+    G_OBJECT_CLASS(klass)->finalize = buttonCellFinalize;
+    gtk_cell_renderer_class_set_accessible_type(GTK_CELL_RENDERER_CLASS(klass),
+                                                carrimo_icon_cell_accessible_get_type());
 }
 
 static void carrimo_button_cell_init(CarrimoButtonCell* self) {
+    self->identity = nullptr;
     g_object_set(self, "foreground", "#ffffff", "weight", PANGO_WEIGHT_BOLD, "xalign", 0.5f, "xpad", 16, nullptr);
 }
 
@@ -646,6 +665,9 @@ void DataTable::addColumn(std::size_t index) {
             std::string text = c.text ? c.text(row) : std::string();
             const GdkRGBA* band = position % 2 ? &table.cells_->band : nullptr;
             if (c.kind == CellKind::Button) {
+                auto* self = reinterpret_cast<CarrimoButtonCell*>(cell);
+                g_free(self->identity);
+                self->identity = c.identity && !text.empty() ? g_strdup(c.identity(row).c_str()) : nullptr;
                 g_object_set(cell, "text", text.c_str(), "cell-background-rgba", band, nullptr);
                 return;
             }

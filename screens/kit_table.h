@@ -75,7 +75,7 @@ struct TableColumn {
     // IconButton: whether the buttons can be pressed now; when not, they are
     // drawn insensitive and presses are ignored.
     std::function<bool()> enabled{};
-    // IconButton: the identity key of a row's button (its cell's accessible id).
+    // IconButton and Button: the identity key of a row's button (its cell's accessible id).
     std::function<std::string(std::size_t row)> identity{};
 };
 

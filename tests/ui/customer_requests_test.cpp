@@ -1,7 +1,8 @@
 // The drafts and confirmed requests lists under a real display: which rows
 // each mode keeps and how they are labelled and filtered (exact answers from
-// a loopback server), the table and card layouts, and cancelling a draft,
-// opening a transport and reading the lists against the carrier simulator.
+// a loopback server), the table and card layouts, and continuing and
+// cancelling a draft, opening a transport and reading the lists against the
+// carrier simulator.
 #include <gtkmm.h>
 
 #include "app/api_endpoint.h"
@@ -57,6 +58,7 @@ const std::vector<Fields> kRequests = {
     request("105", {{"Marcado", "yes"}, {"Agenda", "abc"}, {"Nome_Destino", "Vigo"}}),      // a draft
     request("106", {{"Marcado", "true"}, {"Agenda", "0"}}),                                  // required
     request("107", {{"Marcado", "1"}, {"Agenda", "-4"}, {"Guia_Transporte", "G-2"}}),       // required
+    {{"Pedido", "108"}, {"Combinado", "7"}, {"Quantidade", "3"}, {"Quantidade_Fretes", "1"}},  // a draft without names
 };
 
 std::vector<std::string> shownNumbers(const CustomerRequestsPage& page) {
@@ -116,13 +118,16 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     auto& drafts = showList(session(), RequestsMode::Drafts, 600);
     ASSERT_EQ(drafts.phase(), LoadPhase::Ready);
     EXPECT_EQ(drafts.topBar().titleLabel().get_text(), "Pesquisa de rascunhos");
-    EXPECT_EQ(shownNumbers(drafts), (std::vector<std::string>{"101", "105"}));
+    EXPECT_EQ(shownNumbers(drafts), (std::vector<std::string>{"101", "105", "108"}));
     EXPECT_FALSE(find(drafts, "requests-os")) << "drafts have no identifier fields";
     auto& draftCard = need(drafts, "requests-card-105");
     EXPECT_TRUE(hasText(draftCard, "Rascunho"));
     EXPECT_TRUE(hasText(draftCard, "Armazém Norte → Vigo"));
     EXPECT_TRUE(hasText(draftCard, "Quantidade: 24 · Número de fretes: 2"));
+    EXPECT_TRUE(find(draftCard, "requests-continue-105"));
     EXPECT_TRUE(find(draftCard, "requests-cancel-105"));
+    for (const auto& text : texts(need(drafts, "requests-card-108")))
+        EXPECT_EQ(text.find("→"), std::string::npos) << "no route without names: " << text;
     EXPECT_EQ(unnamedControls(drafts), std::vector<std::string>{});
 
     serve(requestsAnswer(kRequests));
@@ -136,6 +141,7 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     EXPECT_FALSE(find(confirmed, "requests-view-106"));
     EXPECT_FALSE(find(confirmed, "requests-view-107"));
     EXPECT_FALSE(find(confirmed, "requests-cancel-106"));
+    EXPECT_FALSE(find(confirmed, "requests-continue-106"));
     EXPECT_EQ(confirmed.status(confirmed.rows().at(3)), "Registado")
         << "validated only: registered, though in neither list";
     EXPECT_EQ(unnamedControls(confirmed), std::vector<std::string>{});
@@ -303,6 +309,115 @@ TEST_F(RequestsSimTest, CancellingADraftAsksFirstThenRemovesIt) {
     EXPECT_TRUE(find(page, "requests-card-" + second));
 }
 
+std::string entryText(Gtk::Widget& root, const std::string& key) {
+    auto* entry = dynamic_cast<Gtk::Entry*>(&need(root, key));
+    return entry ? std::string(entry->get_text()) : std::string("<not an entry>");
+}
+
+// A draft opens in the request form on a page of its own, filled from its
+// row; saving there updates that same draft, and the list reads again each
+// time the page closes.
+TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhenItCloses) {
+    auto& stack = show(std::make_unique<PageStack>(), 600, 800);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && find(list, "requests-cards"); }));
+    std::optional<Row> draft;
+    for (auto i : list.shown())
+        if (!draft && !list.rows()[i].get("Guia_Transporte").empty()) draft = list.rows()[i];
+    ASSERT_TRUE(draft) << "the simulator keeps a draft with a transport document";
+    const std::string pedido = draft->get("Pedido");
+
+    auto open = [&]() -> ContinueDraftPage& {
+        EXPECT_TRUE(click(need(list, "requests-continue-" + pedido)));
+        auto* page = dynamic_cast<ContinueDraftPage*>(stack.top());
+        EXPECT_NE(page, nullptr);
+        settle();
+        return *page;
+    };
+    auto reads = [&] { return sim_->requestCount("Trans.Client.Requests"); };
+
+    ContinueDraftPage& first = open();
+    EXPECT_EQ(first.topBar().titleLabel().get_text(), "Continuar #" + pedido);
+    EXPECT_TRUE(hasText(need(first, "request-header"),
+                        "Preço combinado #" + draft->get("Combinado") + " · " + draft->get("Preco") + " €"));
+    EXPECT_TRUE(hasText(need(first, "request-header"), draft->get("Tipo_Carga_Descricao")));
+    EXPECT_EQ(entryText(first, "request-quantity"), draft->get("Quantidade"));
+    EXPECT_EQ(entryText(first, "request-freights"), draft->get("Quantidade_Fretes"));
+    EXPECT_EQ(entryText(first, "request-origin-name"), draft->get("Nome_Origem"));
+    EXPECT_EQ(entryText(first, "request-destination-name"), draft->get("Nome_Destino"));
+    EXPECT_EQ(entryText(first, "request-guide"), draft->get("Guia_Transporte"));
+    EXPECT_TRUE(hasText(need(first, "request-date"), draft->get("Data_Origem")));
+    EXPECT_EQ(unnamedControls(first), std::vector<std::string>{});
+
+    // Back without saving: the page goes and the list reads again.
+    auto before = reads();
+    ASSERT_TRUE(click(need(first, "continue-back")));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] { return reads() == before + 1 && list.phase() == LoadPhase::Ready; }));
+
+    // Saved as a draft again: the same draft changes, none is added.
+    ASSERT_TRUE(waitFor([&] { return find(list, "requests-continue-" + pedido) != nullptr; }));
+    const auto drafts = list.shown().size();
+    ContinueDraftPage& second = open();
+    type(need(second, "request-freights"), "3");
+    ASSERT_TRUE(click(need(second, "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return second.form().state().saved(); }));
+    EXPECT_TRUE(hasText(need(second, "request-message"), "Rascunho #" + pedido + " guardado."));
+    EXPECT_EQ(sim_->requestCount("Trans.Client.Update"), 1u);
+    EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 0u);
+    before = reads();
+    ASSERT_TRUE(click(need(second, "request-back")));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] { return reads() == before + 1 && list.phase() == LoadPhase::Ready; }));
+    ASSERT_TRUE(waitFor([&] { return find(list, "requests-card-" + pedido) != nullptr; }));
+    EXPECT_EQ(list.shown().size(), drafts);
+    EXPECT_TRUE(hasText(need(list, "requests-card-" + pedido),
+                        "Quantidade: " + draft->get("Quantidade") + " · Número de fretes: 3"));
+}
+
+// In the table both draft buttons are reachable by keyboard: Space presses
+// the first (continue), Right moves to the next column (cancel).
+TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
+    auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
+    auto* table = findAs<DataTable>(list, "requests-table");
+    ASSERT_TRUE(table);
+    const std::string first = list.rows()[list.shown().front()].get("Pedido");
+    auto cursorOnFirstRow = [&] {
+        table->view().grab_focus();
+        table->view().set_cursor(Gtk::TreeModel::Path("0"));
+        settle();
+    };
+
+    cursorOnFirstRow();
+    ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
+    auto* page = dynamic_cast<ContinueDraftPage*>(stack.top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->number(), first);
+    // The platform back closes the page, and the list reads again as after its own back.
+    const auto reads = sim_->requestCount("Trans.Client.Requests");
+    ASSERT_TRUE(sendKey(*page, GDK_KEY_Escape));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] {
+        return sim_->requestCount("Trans.Client.Requests") == reads + 1 && list.phase() == LoadPhase::Ready &&
+               find(list, "requests-table");
+    }));
+
+    table = findAs<DataTable>(list, "requests-table");
+    cursorOnFirstRow();
+    for (std::size_t i = 0; i + 1 < table->columns().size(); ++i) sendKey(table->view(), GDK_KEY_Right);
+    ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
+    answerDialog(false);
+    settle();
+    EXPECT_EQ(stack.top(), &list);
+    EXPECT_EQ(sim_->requestCount("Trans.Client.Cancel"), 0u);
+}
+
 TEST_F(RequestsSimTest, ARegisteredRequestOpensItsTransportOnTop) {
     auto stack = std::make_unique<PageStack>();
     auto& s = show(std::move(stack), 1000, 700);
@@ -338,6 +453,26 @@ TEST_F(RequestsSimTest, Screenshots) {
     window().resize(1100, 700);
     ASSERT_TRUE(waitFor([&] { return confirmed.asTable(); }));
     shoot("requests-confirmed");
+    window().resize(420, 860);
+    ASSERT_TRUE(waitFor([&] { return !confirmed.asTable() && find(confirmed, "requests-cards"); }));
+    shoot("requests-confirmed-narrow");
+
+    // A draft continued on its own page, wide and narrow.
+    auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
+    window().resize(1100, 700);
+    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto& list = *owned;
+    stack.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
+    ASSERT_FALSE(list.shown().empty());
+    ASSERT_TRUE(list.continueDraft(list.shown().front()));
+    ASSERT_TRUE(waitFor([&] { return !stack.get_transition_running(); }));
+    settle();
+    shoot("requests-continue");
+    window().resize(420, 860);
+    ASSERT_TRUE(waitFor([&] { return stack.get_allocated_width() == 420; }, std::chrono::seconds(3)));
+    settle();
+    shoot("requests-continue-narrow");
 }
 
 }  // namespace

@@ -410,12 +410,22 @@ TEST_F(TableTest, TextButtonCellsPaintTheirWordsOnTheFillAndActOnTheirRow) {
                  .kind = CellKind::Button,
                  .text = [this](std::size_t r) { return items_[r].invoice ? std::string("Choose") : std::string(); },
                  .onPress = [this](std::size_t r) { pressed_.push_back(r); },
-                 .width = 140});
+                 .width = 140,
+                 .identity = [](std::size_t r) { return "choose-" + std::to_string(r); }});
     auto& table = show(std::make_unique<DataTable>("button-table", std::move(c)), 700, 400);
     table.setRows(items_.size());
     settle();
     EXPECT_EQ(cellName(table, 0, 1), "Choose");
     EXPECT_EQ(cellName(table, 1, 1), "");
+    // A row's button carries its key; a row without one has none.
+    AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+    for (int position : {0, 1}) {
+        AtkObject* cell = atk_table_ref_at(ATK_TABLE(list), position, 1);
+        ASSERT_TRUE(cell);
+        const char* id = atk_object_get_accessible_id(cell);
+        EXPECT_EQ(std::string(id ? id : ""), position == 0 ? "choose-0" : "") << position;
+        g_object_unref(cell);
+    }
 
     // Above the words in the middle of a row's button is the navy fill; a row without one keeps its background.
     Gdk::Rectangle with, without;

@@ -90,12 +90,17 @@ TEST_F(KitTest, PagePopsItselfFromItsOwnButton) {
     auto scaffold = std::make_unique<PageScaffold>();
     scaffold->topBar().setTitle("Detalhe");
     Gtk::Button& back = scaffold->topBar().setBack("Voltar", [&] { stack.pop(); });
-    stack.push(std::move(scaffold));
+    auto& page = stack.push(std::move(scaffold));
+    // Whoever watches the top learns the page is gone when the top changes.
+    std::vector<bool> heldAtChange;
+    stack.signal_top_changed().connect([&] { heldAtChange.push_back(stack.holds(page)); });
     settle();
     EXPECT_EQ(back.get_tooltip_text(), "Voltar");
     EXPECT_TRUE(hasText(*stack.top(), "Detalhe"));
+    EXPECT_TRUE(stack.holds(page));
     ASSERT_TRUE(click(back));
     EXPECT_EQ(stack.depth(), 1u);
+    EXPECT_EQ(heldAtChange, std::vector<bool>{false});
     settle();  // the popped page is freed after its click handler returned
     EXPECT_EQ(stack.get_visible_child()->get_name(), "base");
 }

@@ -525,15 +525,27 @@ TEST_F(RequestScreenTest, Screenshots) {
         waitFor([&] { return screen.get_allocated_width() == width; }, std::chrono::seconds(3));
     }
     ASSERT_EQ(screen.get_allocated_width(), 420);
+
+    // The narrow pictures as the compact frame shows the screen.
+    auto& mobile = show(std::make_unique<MobileRequest>(session_, [] {}), 420, 820);
+    window().resize(420, 820);
+    RequestFlow& flow = mobile.body();
+    ASSERT_TRUE(waitFor([&] { return ready(*flow.list()) && mobile.get_allocated_width() == 420; }));
+    const std::string card = "combined-row-" + flow.list()->state().prices().front().number;
+    ASSERT_TRUE(waitFor([&] { return find(mobile, card) && isShown(*find(mobile, card)); }));
     settle();
     shoot("combined-prices-narrow");
-    pickFirst(screen);
+    ASSERT_TRUE(click(need(mobile, card)));
+    ASSERT_TRUE(flow.form());
     sim_->setUnconfirmedSave("0");
-    type(entry(*screen.form(), "request-quantity"), "2,5");
-    ASSERT_TRUE(click(need(*screen.form(), "request-draft")));
-    ASSERT_TRUE(waitFor([&] { return !screen.form()->state().busy() && !screen.form()->state().message().empty(); }));
-    auto adjustment = screen.form()->get_vadjustment();
-    adjustment->set_value(adjustment->get_upper());
+    type(entry(*flow.form(), "request-quantity"), "2,5");
+    ASSERT_TRUE(click(need(*flow.form(), "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return !flow.form()->state().busy() && !flow.form()->state().message().empty(); }));
+    settle();
+    // Scrolled to the end once the message has its place: message and buttons show.
+    auto adjustment = flow.form()->get_vadjustment();
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+    settle();
     shoot("request-form-narrow");
 }
 
