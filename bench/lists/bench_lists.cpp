@@ -10,7 +10,7 @@
 //   (a) the parsed answer → the screen's table first drawn;
 //   (b) a keystroke in its search field → the next drawn frame;
 // against a bare tree view over a list store of the same cell texts with a
-// filter model running the same transport filter.
+// filter model running the same transport filter over the same prepared keys.
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
@@ -468,6 +468,16 @@ double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The frame clock draws at most once a frame interval: a change made right
+// after a frame waits out the rest of it. A person types slower than that,
+// so before each keystroke the display is left alone for longer than a frame
+// (on both sides), and keystroke -> frame measures the work, not the wait.
+void quietFrame() {
+    bool done = false;
+    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {
     Figures f;
     Gtk::Window window;
@@ -490,6 +500,7 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     drain();
     auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         search->set_text(key);
         double ms = untilNextDraw(page->table()->view(), t0);
@@ -511,11 +522,13 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     const std::string lingua = sessionLingua(session);
     StatusTexts status(lingua);
     ClientTexts texts(lingua);
-    std::vector<std::string> searchTexts;
-    searchTexts.reserve(rows.size());
-    for (const auto& row : rows) searchTexts.push_back(searchText(row));
+    // What the filters compare, made once per load as the screen does.
+    std::vector<TransportKeys> rowKeys;
+    rowKeys.reserve(rows.size());
+    for (const auto& row : rows) rowKeys.push_back(transportKeys(row));
     TransportFilter filter;
     filter.status = "F";
+    TransportMatch match(filter);
     Gtk::TreeModelColumnRecord record;
     std::array<Gtk::TreeModelColumn<Glib::ustring>, kTableColumns> text;
     Gtk::TreeModelColumn<unsigned> index;
@@ -540,7 +553,7 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     model->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
         unsigned r = 0;
         it->get_value(kTableColumns, r);
-        return transportListed(rows[r], searchTexts[r], filter);
+        return match(rowKeys[r]);
     });
     auto* tree = Gtk::make_managed<Gtk::TreeView>(model);
     for (int c = 0; c < kTableColumns; ++c) {
@@ -557,8 +570,10 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     f.fill = untilNextDraw(*tree, start);
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         filter.search = searchValue(key);
+        match = TransportMatch(filter);
         model->refilter();
         double ms = untilNextDraw(*tree, t0);
         f.refilterMean += ms / double(keys.size());
