@@ -8,21 +8,27 @@
 
 namespace carrimo {
 
-std::string lowerCased(std::string_view text) {
-    // Plain ASCII, as most service values are, needs no Unicode tables.
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; })) {
-        std::string out(text);
-        for (auto& c : out) c = g_ascii_tolower(c);
-        return out;
-    }
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        std::string out(text);
-        for (auto& c : out) c = g_ascii_tolower(c);
-        return out;
+namespace {
+// Appends the lower case of a text.
+void appendLowerCased(std::string& out, std::string_view text) {
+    // Plain ASCII, as most service values are, needs no Unicode tables; nor
+    // does a text that is not UTF-8.
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; }) ||
+        !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        const std::size_t from = out.size();
+        out += text;
+        for (std::size_t i = from; i < out.size(); ++i) out[i] = g_ascii_tolower(out[i]);
+        return;
     }
     gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-    std::string out(lower);
+    out += lower;
     g_free(lower);
+}
+}  // namespace
+
+std::string lowerCased(std::string_view text) {
+    std::string out;
+    appendLowerCased(out, text);
     return out;
 }
 
@@ -64,11 +70,14 @@ std::string identifierValue(std::string_view input) { return trimmed(input); }
 std::string searchText(const Row& row) {
     // Each value lower-cased on its own, as the blank between two values
     // ends a word for the lower-casing rules too.
+    std::size_t size = 0;
+    for (const auto& entry : row.entries()) size += entry.second.size() + 1;
     std::string joined;
+    joined.reserve(size);
     bool first = true;
     for (const auto& entry : row.entries()) {
         if (!first) joined += ' ';
-        joined += lowerCased(entry.second);
+        appendLowerCased(joined, entry.second);
         first = false;
     }
     return joined;
