@@ -95,6 +95,16 @@ double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::funct
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The frame clock draws at most once a frame interval: a change made right
+// after a frame waits out the rest of it. A person types slower than that,
+// so before each keystroke the display is left alone for longer than a frame
+// (on both sides of every case), and keystroke -> frame measures the work, not the wait.
+void quietFrame() {
+    bool done = false;
+    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 void drain() {
     while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
@@ -133,6 +143,7 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     });
     drain();
     for (const auto& needle : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(table->view(), t0, [&] {
             std::vector<std::size_t> shown;
@@ -200,6 +211,7 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     });
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(*view, t0, [&] {
             needle = key;
@@ -237,6 +249,7 @@ std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>&
         for (const auto& needle : keys) {
             std::size_t n = 0;
             for (std::size_t r = 0; r < d.rows.size(); ++r) n += matches(d, r, needle);
+            quietFrame();
             auto t0 = Clock::now();
             double ms = untilDrawn(view, t0, [&] {
                 if (round == 0) {
@@ -339,6 +352,7 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
     auto* table = dynamic_cast<DataTable*>(findNamed(*list, "combined-table"));
     if (!search || !table) return f;
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(table->view(), t0, [&] { search->set_text(key); });
         f.refilterMean += ms / double(keys.size());
@@ -391,6 +405,7 @@ Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std
     scroller->show_all();
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(*view, t0, [&] {
             filter.search = key;
@@ -466,16 +481,6 @@ double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
     while (!drawn) g_main_context_iteration(nullptr, TRUE);
     connection.disconnect();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The frame clock draws at most once a frame interval: a change made right
-// after a frame waits out the rest of it. A person types slower than that,
-// so before each keystroke the display is left alone for longer than a frame
-// (on both sides), and keystroke -> frame measures the work, not the wait.
-void quietFrame() {
-    bool done = false;
-    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
-    while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
 Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {
