@@ -185,6 +185,17 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
     view_ = std::make_unique<View>();
     view_->data = &data;
     view_->placed = listPlaced_;
+    // A page already laid out (the answer came after its progress showed)
+    // tells by its own width which of table and cards the list will be; its
+    // width watch still has the last word.
+    if (!listPlaced_ && get_allocated_width() > 1) {
+        const int width = get_allocated_width();
+        const int list = !state_.agenda                 ? width - 32
+                         : width >= kCalendarBesideFrom ? width - 24 - 320 - 12
+                                                        : width - 24;
+        tableShown_ = list >= kTableFrom;
+        view_->placed = true;
+    }
     layout_ = AgendaLayout::None;
     // A status no row has any more shows every status.
     state_.filter.status = keptStatusCode(state_.filter.status, data.statuses);
