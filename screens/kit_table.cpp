@@ -464,8 +464,9 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     cells_->band = parse(theme::RowBand);
     cells_->muted = parse(theme::MutedText);
     cells_->navy = parse(theme::BrandNavy);
-    setIdentity(*this, key);
-    setIdentity(view_, key + "-view");
+    // The lists' accessibles are made when asked for, with these names as their ids.
+    view_.set_name(key + "-view");
+    view_.onAccessibleMade([this] { nameHeadings(); });
     get_style_context()->add_class("carrimo-table");
     set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     set_shadow_type(Gtk::SHADOW_NONE);
@@ -481,8 +482,8 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     if (anyPinned) {
         // Its own list over the same rows, scrolled by the table's vertical
         // adjustment: it stays in place while the table scrolls sideways.
-        pinnedView_ = Gtk::make_managed<Gtk::TreeView>();
-        setIdentity(*pinnedView_, key + "-pinned");
+        pinnedView_ = Gtk::make_managed<QuietAccessible<Gtk::TreeView>>();
+        pinnedView_->set_name(key + "-pinned");
         prepareView(*pinnedView_);
         pinnedView_->get_selection()->set_mode(Gtk::SELECTION_NONE);
         pinnedScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>(Glib::RefPtr<Gtk::Adjustment>(), get_vadjustment());
@@ -503,8 +504,21 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     if (pinnedView_) gtk_tree_view_set_fixed_height_mode(pinnedView_->gobj(), TRUE);
     if (evenHeights_) evenRowHeights();
     add(view_);
+    // Only now: a container with an accessible makes one for every child
+    // added to it, and the list's must wait until something asks for it.
+    setIdentity(*this, key);
     install(nullptr);
     view_.show();
+}
+
+void DataTable::nameHeadings() {
+    // A heading's accessible hands out the list's as its parent: named only
+    // once the list's has been asked for.
+    for (std::size_t i = 0; i < viewColumns_.size(); ++i) {
+        if (columns_[i].heading.empty() || columns_[i].pinned) continue;
+        if (GtkWidget* heading = gtk_tree_view_column_get_button(viewColumns_[i]->gobj()))
+            atk_object_set_name(gtk_widget_get_accessible(heading), columns_[i].heading.c_str());
+    }
 }
 
 void DataTable::pinnedDestroyed() {
@@ -735,6 +749,11 @@ void DataTable::install(std::shared_ptr<const std::vector<std::size_t>> shown) {
 void DataTable::setRows(std::size_t count) {
     count_ = count;
     install(nullptr);
+}
+
+void DataTable::setRows(std::size_t count, std::vector<std::size_t> shown) {
+    count_ = count;
+    filter(std::move(shown));
 }
 
 void DataTable::filter(std::vector<std::size_t> rows) {

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/identity.h"
+
 namespace carrimo {
 
 enum class CellKind {
@@ -47,6 +49,9 @@ inline bool isButtonCell(CellKind kind) { return kind == CellKind::IconButton ||
 
 struct TableColumn {
     Glib::ustring title{};
+    // What a screen reader hears for the heading when the title is blank on
+    // screen (a column of icon buttons).
+    Glib::ustring heading{};
     CellKind kind = CellKind::Text;
     // The cell's text for a row index of the screen's rows. An empty text in
     // an icon-button column means that row has no button.
@@ -87,6 +92,9 @@ public:
 
     // The screen now has `count` rows: all of them are shown, in order.
     void setRows(std::size_t count);
+    // The screen now has `count` rows, of which these are shown, in this
+    // order: setRows and filter in one step, so the view builds its rows once.
+    void setRows(std::size_t count, std::vector<std::size_t> shown);
     // Shows only these row indices, in this order (each below the row count).
     void filter(std::vector<std::size_t> rows);
     // Shows every row again.
@@ -120,6 +128,7 @@ private:
     void install(std::shared_ptr<const std::vector<std::size_t>> shown);
     void addColumn(std::size_t index);
     void prepareView(Gtk::TreeView& view);
+    void nameHeadings();
     bool evenRowHeights();
     void pinnedDestroyed();
     void tickBusy();
@@ -130,7 +139,7 @@ private:
 
     std::vector<TableColumn> columns_;
     std::unique_ptr<Cells> cells_;
-    Gtk::TreeView view_;
+    QuietAccessible<Gtk::TreeView> view_;
     Gtk::TreeView* pinnedView_ = nullptr;
     Gtk::ScrolledWindow* pinnedScroll_ = nullptr;
     gulong pinnedGone_ = 0;

@@ -60,6 +60,15 @@ private:
     int width_ = -1;
 };
 
+// Whether the table shows these rows already, in this order: a keystroke
+// that lists the same rows leaves the table (and where it is scrolled) alone.
+bool showsExactly(const DataTable& table, const std::vector<std::size_t>& rows) {
+    if (table.shownCount() != rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (table.rowAt(i) != rows[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 // The widgets of the shown list; replaced with every new body.
@@ -87,6 +96,10 @@ struct TransportHistoryPage::View {
     Gtk::Box* cards = nullptr;
     std::size_t cardsMade = 0;
     bool cardsCurrent = false;
+    // Whether table or cards is known: until the list's width has chosen
+    // once, neither is filled, so the first load never builds the one not
+    // shown. A reload fills the one shown before at once.
+    bool placed = false;
     EmptyState* empty = nullptr;
     const TransportHistoryData* data = nullptr;
 };
@@ -151,8 +164,8 @@ void TransportHistoryPage::reload() {
                 initial = state_.initialStatus]() -> Task<TransportHistoryData> {
         TransportHistoryData data;
         data.rows = co_await fetch(session, range);
-        data.searchTexts.reserve(data.rows.size());
-        for (const auto& row : data.rows) data.searchTexts.push_back(searchText(row));
+        data.keys.reserve(data.rows.size());
+        for (const auto& row : data.rows) data.keys.push_back(transportKeys(row));
         data.statuses = statusEntries(data.rows, initial, StatusTexts(sessionLingua(session)));
         co_return data;
     });
@@ -171,6 +184,18 @@ void TransportHistoryPage::sessionChanged(bool otherLanguage) {
 std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistoryData& data) {
     view_ = std::make_unique<View>();
     view_->data = &data;
+    view_->placed = listPlaced_;
+    // A page already laid out (the answer came after its progress showed)
+    // tells by its own width which of table and cards the list will be; its
+    // width watch still has the last word.
+    if (!listPlaced_ && get_allocated_width() > 1) {
+        const int width = get_allocated_width();
+        const int list = !state_.agenda                 ? width - 32
+                         : width >= kCalendarBesideFrom ? width - 24 - 320 - 12
+                                                        : width - 24;
+        tableShown_ = list >= kTableFrom;
+        view_->placed = true;
+    }
     layout_ = AgendaLayout::None;
     // A status no row has any more shows every status.
     state_.filter.status = keptStatusCode(state_.filter.status, data.statuses);
@@ -336,7 +361,6 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
 }
 
 Gtk::Widget& TransportHistoryPage::listColumn() {
-    const auto& data = *view_->data;
     ClientTexts texts(lingua());
     RequestTexts request(lingua());
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
@@ -414,18 +438,15 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                        .text = [rowOf](std::size_t r) { return vehicleCell(rowOf(r)); },
                        .width = 170,
                        .expand = true});
+    // The eye column's heading is blank on screen; a screen reader still hears what it holds.
     columns.push_back({.title = "",
+                       .heading = texts["view"],
                        .kind = CellKind::IconButton,
                        .text = [view = texts["view"]](std::size_t) { return view; },
                        .icon = "view-reveal-symbolic",
                        .onPress = [this](std::size_t r) { openTransport(r); },
                        .width = 48});
     auto* table = Gtk::make_managed<DataTable>(key_ + "-table", std::move(columns));
-    // The eye column's heading is blank on screen; a screen reader still hears what it holds.
-    if (GtkTreeViewColumn* eye = gtk_tree_view_get_column(table->view().gobj(), 6))
-        if (GtkWidget* heading = gtk_tree_view_column_get_button(eye))
-            atk_object_set_name(gtk_widget_get_accessible(heading), texts["view"].c_str());
-    table->setRows(data.rows.size());
     table->onActivate([this](std::size_t r) { openTransport(r); });
     view_->table = table;
     stack->add(*table, "table");
@@ -474,26 +495,38 @@ void TransportHistoryPage::arrangeAgenda() {
 }
 
 void TransportHistoryPage::showList(bool table) {
+    if (view_->placed && table == tableShown_) return;  // already filled for it
     tableShown_ = table;
-    applyFilter();
+    listPlaced_ = true;
+    view_->placed = true;
+    showListed();
 }
 
 // ---------------------------------------------------------------- filtering
 
 void TransportHistoryPage::applyFilter() {
     if (!view_ || !view_->data) return;
-    const auto& data = *view_->data;
+    const auto& keys = view_->data->keys;
+    const TransportMatch listed(state_.filter);
     listed_.clear();
-    for (std::size_t r = 0; r < data.rows.size(); ++r)
-        if (transportListed(data.rows[r], data.searchTexts[r], state_.filter)) listed_.push_back(r);
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        if (listed(keys[r])) listed_.push_back(r);
+    showListed();
+}
+
+void TransportHistoryPage::showListed() {
     View& v = *view_;
+    if (!v.placed) return;
     v.cardsCurrent = false;
     if (listed_.empty()) {
         v.stack->set_visible_child(*v.empty);
         return;
     }
     if (tableShown_) {
-        v.table->filter(listed_);
+        if (v.table->rowCount() != v.data->rows.size())
+            v.table->setRows(v.data->rows.size(), listed_);
+        else if (!showsExactly(*v.table, listed_))
+            v.table->filter(listed_);
         v.stack->set_visible_child(*v.table);
     } else {
         v.stack->set_visible_child(*v.cardsScroll);

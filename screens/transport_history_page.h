@@ -35,11 +35,11 @@ struct TransportHistoryState {
     std::string searchInput, numberInput, guideInput;
 };
 
-// A finished list request: the rows in answer order and, per row, the text
-// the free search looks in (made once, so a keystroke does not rebuild it).
+// A finished list request: the rows in answer order and, per row, what the
+// filters compare (made once, so a keystroke reads no row and builds no text).
 struct TransportHistoryData {
     std::vector<Row> rows;
-    std::vector<std::string> searchTexts;
+    std::vector<TransportKeys> keys;
     std::vector<StatusEntry> statuses;
 };
 
@@ -95,6 +95,7 @@ private:
     void arrangeAgenda();
     void showList(bool table);
     void applyFilter();
+    void showListed();
     void fillCards(std::size_t upTo);
     std::unique_ptr<Gtk::Widget> card(std::size_t row);
     std::unique_ptr<Gtk::Widget> placeBlock(const Row& row, std::string_view side, bool centred);
@@ -117,6 +118,7 @@ private:
     std::vector<std::size_t> listed_;
     AgendaLayout layout_ = AgendaLayout::None;
     bool tableShown_ = false;
+    bool listPlaced_ = false;  // the list's width has chosen table or cards
     bool quiet_ = false;  // inputs set by the screen itself, not typed
     std::unique_ptr<View> view_;
     Gtk::Button* backButton_ = nullptr;

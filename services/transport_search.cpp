@@ -8,15 +8,27 @@
 
 namespace carrimo {
 
-std::string lowerCased(std::string_view text) {
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        std::string out(text);
-        for (auto& c : out) c = g_ascii_tolower(c);
-        return out;
+namespace {
+// Appends the lower case of a text.
+void appendLowerCased(std::string& out, std::string_view text) {
+    // Plain ASCII, as most service values are, needs no Unicode tables; nor
+    // does a text that is not UTF-8.
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; }) ||
+        !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        const std::size_t from = out.size();
+        out += text;
+        for (std::size_t i = from; i < out.size(); ++i) out[i] = g_ascii_tolower(out[i]);
+        return;
     }
     gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-    std::string out(lower);
+    out += lower;
     g_free(lower);
+}
+}  // namespace
+
+std::string lowerCased(std::string_view text) {
+    std::string out;
+    appendLowerCased(out, text);
     return out;
 }
 
@@ -30,36 +42,71 @@ std::string upperCased(std::string_view text) {
 }
 }  // namespace
 
-bool matchesTransportIdentifiers(const Row& row, std::string_view guide, std::string_view number) {
+namespace {
+// The transport number a filter looks for: "#12" and "# 12" are how people write one.
+std::string numberNeedle(std::string_view number) {
     std::string n = trimmed(number);
-    // "#12" and "# 12" are how people write a transport number.
     if (!n.empty() && n.front() == '#') n = trimmed(std::string_view(n).substr(1));
-    const std::string g = lowerCased(trimmed(guide));
-    if (!n.empty() && row.get("Agenda").find(n) == std::string::npos) return false;
-    if (g.empty()) return true;
-    return lowerCased(row.get("Guia_Transporte")).find(g) != std::string::npos;
+    return n;
+}
+std::string guideNeedle(std::string_view guide) { return lowerCased(trimmed(guide)); }
+
+bool identifiersMatch(std::string_view agenda, std::string_view lowerGuide, std::string_view number,
+                      std::string_view guide) {
+    if (!number.empty() && agenda.find(number) == std::string_view::npos) return false;
+    return guide.empty() || lowerGuide.find(guide) != std::string_view::npos;
+}
+}  // namespace
+
+bool matchesTransportIdentifiers(const Row& row, std::string_view guide, std::string_view number) {
+    const std::string g = guideNeedle(guide);
+    return identifiersMatch(row.view("Agenda"), g.empty() ? std::string() : lowerCased(row.view("Guia_Transporte")),
+                            numberNeedle(number), g);
 }
 
 std::string searchValue(std::string_view input) { return lowerCased(trimmed(input)); }
 std::string identifierValue(std::string_view input) { return trimmed(input); }
 
 std::string searchText(const Row& row) {
+    // Each value lower-cased on its own, as the blank between two values
+    // ends a word for the lower-casing rules too.
+    std::size_t size = 0;
+    for (const auto& entry : row.entries()) size += entry.second.size() + 1;
     std::string joined;
+    joined.reserve(size);
     bool first = true;
     for (const auto& entry : row.entries()) {
         if (!first) joined += ' ';
-        joined += entry.second;
+        appendLowerCased(joined, entry.second);
         first = false;
     }
-    return lowerCased(joined);
+    return joined;
+}
+
+TransportKeys transportKeys(const Row& row) {
+    return {searchText(row), lowerCased(row.view("Guia_Transporte")), row.view("Agenda"), row.view("Estado"),
+            row.view("Data_Origem")};
+}
+
+TransportMatch::TransportMatch(const TransportFilter& filter)
+    : search_(filter.search),
+      number_(numberNeedle(filter.number)),
+      guide_(guideNeedle(filter.guide)),
+      status_(filter.status),
+      day_(filter.day ? isoDate(*filter.day) : std::string()),
+      anyDay_(!filter.day) {}
+
+bool TransportMatch::operator()(const TransportKeys& row) const {
+    if (!search_.empty() && row.search.find(search_) == std::string::npos) return false;
+    if (!identifiersMatch(row.number, row.guide, number_, guide_)) return false;
+    if (!status_.empty() && row.status != status_) return false;
+    return anyDay_ || row.date == day_;
 }
 
 bool transportListed(const Row& row, std::string_view rowSearchText, const TransportFilter& filter) {
-    if (!filter.search.empty() && rowSearchText.find(filter.search) == std::string_view::npos) return false;
-    if (!matchesTransportIdentifiers(row, filter.guide, filter.number)) return false;
-    if (!filter.status.empty() && row.get("Estado") != filter.status) return false;
-    if (filter.day && row.get("Data_Origem") != isoDate(*filter.day)) return false;
-    return true;
+    TransportKeys keys{std::string(rowSearchText), lowerCased(row.view("Guia_Transporte")), row.view("Agenda"),
+                       row.view("Estado"), row.view("Data_Origem")};
+    return TransportMatch(filter)(keys);
 }
 
 bool transportListed(const Row& row, const TransportFilter& filter) {
@@ -123,10 +170,18 @@ std::vector<StatusEntry> statusEntries(const std::vector<Row>& rows, std::string
             }
         entries.push_back({code, std::move(label)});
     };
+    // Only the last row of each code gives its label: the others are not labelled at all.
+    std::vector<std::pair<std::string_view, const Row*>> last;
     for (const auto& row : rows) {
-        const auto code = row.get("Estado");
-        if (!code.empty()) set(code, texts.label(row));
+        const std::string_view code = row.view("Estado");
+        if (code.empty()) continue;
+        auto at = std::find_if(last.begin(), last.end(), [code](const auto& e) { return e.first == code; });
+        if (at == last.end())
+            last.emplace_back(code, &row);
+        else
+            at->second = &row;
     }
+    for (const auto& [code, row] : last) entries.push_back({std::string(code), texts.label(*row)});
     if (initialCode == "F") set("F", std::string(texts["completed"]));
     return entries;
 }

@@ -43,6 +43,30 @@ struct TransportFilter {
     std::optional<CalendarDate> day;  // agenda: the selected day
 };
 
+// What the filters read of one row, taken out once when a list arrives, so
+// that a keystroke over thousands of rows reads no record and builds no text.
+// The views point into the row and are valid while it lives.
+struct TransportKeys {
+    std::string search;       // searchText(row)
+    std::string guide;        // "Guia_Transporte", lower-cased
+    std::string_view number;  // "Agenda"
+    std::string_view status;  // "Estado"
+    std::string_view date;    // "Data_Origem"
+};
+TransportKeys transportKeys(const Row& row);
+
+// A filter made ready to be held against many rows: its values are cut and
+// lower-cased once, not once per row.
+class TransportMatch {
+public:
+    explicit TransportMatch(const TransportFilter& filter);
+    bool operator()(const TransportKeys& row) const;
+
+private:
+    std::string search_, number_, guide_, status_, day_;
+    bool anyDay_ = false;
+};
+
 // Whether a row is listed. `rowSearchText` is searchText(row).
 bool transportListed(const Row& row, std::string_view rowSearchText, const TransportFilter& filter);
 bool transportListed(const Row& row, const TransportFilter& filter);

@@ -10,7 +10,7 @@
 //   (a) the parsed answer → the screen's table first drawn;
 //   (b) a keystroke in its search field → the next drawn frame;
 // against a bare tree view over a list store of the same cell texts with a
-// filter model running the same transport filter.
+// filter model running the same transport filter over the same prepared keys.
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
@@ -95,6 +95,16 @@ double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::funct
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The frame clock draws at most once a frame interval: a change made right
+// after a frame waits out the rest of it. A person types slower than that,
+// so before each keystroke the display is left alone for longer than a frame
+// (on both sides of every case), and keystroke -> frame measures the work, not the wait.
+void quietFrame() {
+    bool done = false;
+    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 void drain() {
     while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
@@ -133,6 +143,7 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     });
     drain();
     for (const auto& needle : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(table->view(), t0, [&] {
             std::vector<std::size_t> shown;
@@ -200,6 +211,7 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     });
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(*view, t0, [&] {
             needle = key;
@@ -237,6 +249,7 @@ std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>&
         for (const auto& needle : keys) {
             std::size_t n = 0;
             for (std::size_t r = 0; r < d.rows.size(); ++r) n += matches(d, r, needle);
+            quietFrame();
             auto t0 = Clock::now();
             double ms = untilDrawn(view, t0, [&] {
                 if (round == 0) {
@@ -314,27 +327,6 @@ struct CombinedServer {
     }
     ~CombinedServer() { g_object_unref(server); }
 };
-// ---------------------------------------------------------------- the history screen
-
-template <class T>
-T wait(Task<T> task) {
-    while (!task.done()) g_main_context_iteration(nullptr, TRUE);
-    return task.get();
-}
-
-// The simulator's transports as the service facade reads them.
-std::vector<Row> simulatorHistory(int transports, Session& session) {
-    sim::Options options;
-    options.transports = transports;
-    options.https = false;
-    options.today = std::chrono::sys_days(std::chrono::year(2025) / 5 / 20);
-    sim::CarrierSim simulator(options);
-    ApiEndpoint::setAddressesForTests(simulator.serviceAddress(), simulator.testServiceAddress());
-    session = wait(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
-    std::vector<Row> rows = wait(ClientService(session).history("2000-01-01", "2100-01-01"));
-    ApiEndpoint::resetForTests();
-    return rows;
-}
 
 Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
     if (root.get_name() == name) return &root;
@@ -360,6 +352,7 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
     auto* table = dynamic_cast<DataTable*>(findNamed(*list, "combined-table"));
     if (!search || !table) return f;
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(table->view(), t0, [&] { search->set_text(key); });
         f.refilterMean += ms / double(keys.size());
@@ -371,22 +364,6 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
 
 // The same strings in a list store under a filter model, the same rule.
 Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std::vector<std::string>& keys) {
-// Runs the loop until the widget drew once more after `connected` was set up.
-double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
-    bool drawn = false;
-    auto connection = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-            drawn = true;
-            return false;
-        },
-        true);
-    widget.queue_draw();
-    while (!drawn) g_main_context_iteration(nullptr, TRUE);
-    connection.disconnect();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {
     Figures f;
     Gtk::Window window;
     window.set_default_size(1200, 800);
@@ -428,30 +405,12 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     scroller->show_all();
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         double ms = untilDrawn(*view, t0, [&] {
             filter.search = key;
             model->refilter();
         });
-    // The parsed answer is handed over as the service facade hands it: moved, not copied.
-    std::vector<Row> answer = rows;
-    auto start = Clock::now();
-    TransportHistoryOptions options;
-    options.today = CalendarDate{2025, 5, 20};
-    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
-        co_return std::move(answer);
-    };
-    auto* page = Gtk::make_managed<TransportHistoryPage>(session, [] {}, false, "F", std::move(options));
-    window.add(*page);
-    page->show();
-    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
-    f.fill = untilNextDraw(page->table()->view(), start);
-    drain();
-    auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
-    for (const auto& key : keys) {
-        auto t0 = Clock::now();
-        search->set_text(key);
-        double ms = untilNextDraw(page->table()->view(), t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -485,6 +444,78 @@ double combinedSection(int rounds) {
                 ours.refilterWorst, reference.refilterWorst, worst);
     std::fflush(stdout);
     return std::max(mean, worst);
+}
+
+// ---------------------------------------------------------------- the history screen
+
+template <class T>
+T wait(Task<T> task) {
+    while (!task.done()) g_main_context_iteration(nullptr, TRUE);
+    return task.get();
+}
+
+// The simulator's transports as the service facade reads them.
+std::vector<Row> simulatorHistory(int transports, Session& session) {
+    sim::Options options;
+    options.transports = transports;
+    options.https = false;
+    options.today = std::chrono::sys_days(std::chrono::year(2025) / 5 / 20);
+    sim::CarrierSim simulator(options);
+    ApiEndpoint::setAddressesForTests(simulator.serviceAddress(), simulator.testServiceAddress());
+    session = wait(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
+    std::vector<Row> rows = wait(ClientService(session).history("2000-01-01", "2100-01-01"));
+    ApiEndpoint::resetForTests();
+    return rows;
+}
+
+// Runs the loop until the widget drew once more after `connected` was set up.
+double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
+    bool drawn = false;
+    auto connection = widget.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        true);
+    widget.queue_draw();
+    while (!drawn) g_main_context_iteration(nullptr, TRUE);
+    connection.disconnect();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {
+    Figures f;
+    Gtk::Window window;
+    window.set_default_size(1200, 800);
+    window.show();
+    drain();
+    // The parsed answer is handed over as the service facade hands it: moved, not copied.
+    std::vector<Row> answer = rows;
+    auto start = Clock::now();
+    TransportHistoryOptions options;
+    options.today = CalendarDate{2025, 5, 20};
+    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
+        co_return std::move(answer);
+    };
+    auto* page = Gtk::make_managed<TransportHistoryPage>(session, [] {}, false, "F", std::move(options));
+    window.add(*page);
+    page->show();
+    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
+    f.fill = untilNextDraw(page->table()->view(), start);
+    drain();
+    auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
+    for (const auto& key : keys) {
+        quietFrame();
+        auto t0 = Clock::now();
+        search->set_text(key);
+        double ms = untilNextDraw(page->table()->view(), t0);
+        f.refilterMean += ms / double(keys.size());
+        f.refilterWorst = std::max(f.refilterWorst, ms);
+        drain();
+    }
+    return f;
+}
+
 Figures runHistoryReference(const std::vector<Row>& rows, const Session& session,
                             const std::vector<std::string>& keys) {
     Figures f;
@@ -496,11 +527,13 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     const std::string lingua = sessionLingua(session);
     StatusTexts status(lingua);
     ClientTexts texts(lingua);
-    std::vector<std::string> searchTexts;
-    searchTexts.reserve(rows.size());
-    for (const auto& row : rows) searchTexts.push_back(searchText(row));
+    // What the filters compare, made once per load as the screen does.
+    std::vector<TransportKeys> rowKeys;
+    rowKeys.reserve(rows.size());
+    for (const auto& row : rows) rowKeys.push_back(transportKeys(row));
     TransportFilter filter;
     filter.status = "F";
+    TransportMatch match(filter);
     Gtk::TreeModelColumnRecord record;
     std::array<Gtk::TreeModelColumn<Glib::ustring>, kTableColumns> text;
     Gtk::TreeModelColumn<unsigned> index;
@@ -525,7 +558,7 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     model->set_visible_func([&](const Gtk::TreeModel::const_iterator& it) {
         unsigned r = 0;
         it->get_value(kTableColumns, r);
-        return transportListed(rows[r], searchTexts[r], filter);
+        return match(rowKeys[r]);
     });
     auto* tree = Gtk::make_managed<Gtk::TreeView>(model);
     for (int c = 0; c < kTableColumns; ++c) {
@@ -542,8 +575,10 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     f.fill = untilNextDraw(*tree, start);
     drain();
     for (const auto& key : keys) {
+        quietFrame();
         auto t0 = Clock::now();
         filter.search = searchValue(key);
+        match = TransportMatch(filter);
         model->refilter();
         double ms = untilNextDraw(*tree, t0);
         f.refilterMean += ms / double(keys.size());
@@ -565,12 +600,19 @@ int main(int argc, char** argv) {
     }
     Gtk::Main::init_gtkmm_internals();
     setAssetsDir(CARRIMO_ASSETS_DIR);
+    // bench_lists [rounds] [case ...]: the cases are table, combined, statement
+    // and history; all of them unless some are named.
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::vector<std::string> named(argv + std::min(argc, 2), argv + argc);
+    auto runs = [&named](const char* name) {
+        return named.empty() || std::find(named.begin(), named.end(), name) != named.end();
+    };
     // A word typed letter by letter, then erased back to a short prefix.
     const std::vector<std::string> keys = {"l", "li", "lis", "lisb", "lisbo", "lisboa", "lisbo", "lisb", "lis"};
 
     double worstRatio = 0;
     for (std::size_t rows : {std::size_t(10000), std::size_t(100000)}) {
+        if (!runs("table")) break;
         Data data = makeData(rows);
         Figures ours, reference;
         int n = rows == 10000 ? rounds : 1;
@@ -601,9 +643,9 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    worstRatio = std::max(worstRatio, combinedSection(rounds));
-    worstRatio = std::max(worstRatio, statementCase());
-    {
+    if (runs("combined")) worstRatio = std::max(worstRatio, combinedSection(rounds));
+    if (runs("statement")) worstRatio = std::max(worstRatio, statementCase());
+    if (runs("history")) {
         Session session;
         std::vector<Row> history = simulatorHistory(10000, session);
         Figures ours, reference;

@@ -444,5 +444,51 @@ TEST_F(TableTest, TextButtonCellsPaintTheirWordsOnTheFillAndActOnTheirRow) {
     EXPECT_EQ(pressed_, std::vector<std::size_t>{2});
 }
 
+// Per-row signals of accessibles, counted wherever they come from.
+gboolean countChildrenChanged(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
+    ++*static_cast<int*>(count);
+    return TRUE;
+}
+
+TEST_F(TableTest, TheListsAccessibleIsMadeWhenAskedForWithItsKeyAndHeadingNames) {
+    items_ = makeItems(5000);
+    auto c = columns();
+    c.back().heading = "Invoices";
+    auto& table = show(std::make_unique<DataTable>("quiet-table", std::move(c)), 700, 400);
+    table.setRows(items_.size());
+    settle();
+    // Nothing has asked for the list's accessible yet: swapping thousands of
+    // rows tells no accessible about each of them.
+    int changes = 0;
+    guint signal = g_signal_lookup("children-changed", ATK_TYPE_OBJECT);
+    gulong hook = g_signal_add_emission_hook(signal, 0, countChildrenChanged, &changes, nullptr);
+    std::vector<std::size_t> even;
+    for (std::size_t r = 0; r < items_.size(); r += 2) even.push_back(r);
+    table.filter(even);
+    table.clearFilter();
+    settle();
+    g_signal_remove_emission_hook(signal, hook);
+    EXPECT_LT(changes, 100);
+
+    // Asked for, it carries the list's key, and the blank heading its words.
+    EXPECT_EQ(identityOf(table.view()), "quiet-table-view");
+    GtkWidget* heading = gtk_tree_view_column_get_button(table.view().get_column(3)->gobj());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(heading)), "Invoices");
+    EXPECT_EQ(cellName(table, 0, 0), "Row 0");
+}
+
+TEST_F(TableTest, ABlankHeadingIsNamedEvenWhenItsOwnAccessibleIsAskedForFirst) {
+    items_ = makeItems(3);
+    auto c = columns();
+    c.back().heading = "Invoices";
+    auto& table = show(std::make_unique<DataTable>("heading-table", std::move(c)), 700, 400);
+    table.setRows(items_.size());
+    settle();
+    GtkWidget* heading = gtk_tree_view_column_get_button(table.view().get_column(3)->gobj());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(heading)), "Invoices");
+}
+
 }  // namespace
 }  // namespace carrimo

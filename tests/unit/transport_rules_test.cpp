@@ -162,6 +162,8 @@ TEST(TransportLists, FilterRules) {
     };
     for (const auto& c : cases) EXPECT_EQ(listedTransports(rows, c.filter), c.listed) << c.what;
     EXPECT_EQ(searchText(rows[3]), "103 évora frutas");
+    EXPECT_EQ(searchText(Row{{"Chave", "12-AB-34"}, {"Nome_Destino", "ÁGUA DOCE"}, {"Reboque", "L-99"}}),
+              "12-ab-34 água doce l-99");
     EXPECT_EQ(identifierValue("  # 12\t"), "# 12");
 }
 
