@@ -213,7 +213,12 @@ TEST_F(TableTest, TwoLineCellsKeepTwoLinesAndEllipsiseLongTexts) {
         box.pack_start(*table, Gtk::PACK_EXPAND_WIDGET);
     }
     box.show_all();
-    settle();
+    // Laid out on the frame clock's next frame, which may come after the loop went idle.
+    ASSERT_TRUE(waitFor([&] {
+        for (DataTable* table : {oneLine, twoLines, longTable})
+            if (table->view().get_column(0)->get_width() == 0 || rowArea(*table, 0).get_height() == 0) return false;
+        return true;
+    }));
     int one = rowArea(*oneLine, 0).get_height();
     int two = rowArea(*twoLines, 0).get_height();
     EXPECT_GT(two, one * 3 / 2);
