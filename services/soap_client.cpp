@@ -107,7 +107,13 @@ std::size_t spaceAtBack(std::string_view s) {
 
 namespace {
 
-std::string_view trimmedView(std::string_view text) {
+[[gnu::noinline]] std::string_view trimmedSlowly(std::string_view text) {
+    while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
+    while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
+    return text;
+}
+
+inline std::string_view trimmedView(std::string_view text) {
     // Most values start and end with a printable ASCII character, which no
     // blank can be part of: one look at each end.
     if (!text.empty()) {
@@ -115,9 +121,7 @@ std::string_view trimmedView(std::string_view text) {
         const auto back = static_cast<unsigned char>(text.back());
         if (front > 0x20 && front < 0x80 && back > 0x20 && back < 0x80) return text;
     }
-    while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
-    while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
-    return text;
+    return trimmedSlowly(text);
 }
 
 }  // namespace
@@ -300,11 +304,12 @@ public:
             } else if (c == '&') {
                 const std::size_t len = referenceLength(t_, at);
                 if (len == 0) invalidAnswer();
-                lastReshaped_ = at;
+                lastReference_ = at;
+                saved_ += referenceSaving(at, len);
                 i = at + len;
             } else {
                 // A carriage return: the parser turns "\r\n" into one character.
-                lastReshaped_ = at;
+                lastReturn_ = at;
                 i = at + 1;
             }
         }
@@ -461,6 +466,18 @@ private:
         return at + what.size();
     }
 
+    // What a well-formed reference of `length` at t_[at] gives up when the
+    // parser puts its character (in UTF-8) in its place.
+    std::size_t referenceSaving(std::size_t at, std::size_t length) const {
+        if (p_[at + 1] != '#') return length - 1;
+        const bool hex = p_[at + 2] == 'x';
+        unsigned long value = 0;
+        for (std::size_t k = at + (hex ? 3 : 2); k + 1 < at + length; ++k)
+            value = value * (hex ? 16 : 10) +
+                    static_cast<unsigned long>(hex ? g_ascii_xdigit_value(p_[k]) : g_ascii_digit_value(p_[k]));
+        return length - (value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4);
+    }
+
     // Checks every "&" in [from, to).
     void references(std::size_t from, std::size_t to) const {
         const char* a = static_cast<const char*>(std::memchr(p_ + from, '&', to - from));
@@ -563,13 +580,19 @@ private:
             if (!(m.flags & ElementMark::kHasChildren)) {
                 const std::size_t length = i - m.text;
                 if (length == 0) m.flags |= ElementMark::kEmpty;
-                if (lastReshaped_ >= m.text || length >= ElementMark::kLengthUnknown) {
+                // Trimmed while the text is at hand. The parser leaves it as it
+                // stands but for references, which it replaces in place by their
+                // characters: the trimmed text keeps its start and gives up what
+                // the references save, unless one stands at either end (its
+                // character may be a blank).
+                const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
+                const bool references = lastReference_ >= m.text;
+                if (lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown ||
+                    (references && (raw.front() == '&' || raw.back() == ';'))) {
                     m.textLength = ElementMark::kLengthUnknown;
                 } else {
-                    // Trimmed while the text is at hand: the parser leaves it as it stands.
-                    const std::string_view value = trimmedView(t_.substr(m.text, length));
-                    m.text = static_cast<std::uint32_t>(value.data() - p_);
-                    m.textLength = static_cast<std::uint16_t>(value.size());
+                    m.text = static_cast<std::uint32_t>(raw.data() - p_);
+                    m.textLength = static_cast<std::uint16_t>(raw.size() - (references ? saved_ - open_.back().saved : 0));
                 }
             }
         }
@@ -660,7 +683,7 @@ private:
                 k = valueEnd + 1;
             }
         }
-        if (colon > i + 1 && !declared(t_.substr(i + 1, colon - i - 1))) invalidAnswer();
+        if (colon > i + 1 && !declared(std::string_view(p_ + i + 1, colon - i - 1))) invalidAnswer();
         if (attributes)
             for (auto prefix : used_)
                 if (!declared(prefix)) invalidAnswer();
@@ -669,7 +692,7 @@ private:
         if (marks_) index = mark(i + 1, colon, end, k, selfClosing);
         if (!selfClosing) {
             depth_ = own;
-            open_.push_back({end - (i + 1), index});
+            open_.push_back({end - (i + 1), saved_, index});
         } else {
             leave();
         }
@@ -685,7 +708,7 @@ private:
         ElementMark m;
         m.name = static_cast<std::uint32_t>(name);
         m.nameLength = static_cast<std::uint8_t>(length);
-        m.flags = static_cast<std::uint8_t>(ElementMark::hashOf(t_.substr(name, length)) << 2);
+        m.flags = static_cast<std::uint8_t>(ElementMark::hashOf(std::string_view(p_ + name, length)) << 2);
         m.text = static_cast<std::uint32_t>(content);
         const auto index = static_cast<std::uint32_t>(marks_->size());
         if (selfClosing) {
@@ -705,6 +728,7 @@ private:
     };
     struct Open {
         std::size_t nameLength;  // of the qualified name
+        std::size_t saved;       // saved_ where its content starts
         std::uint32_t mark;
     };
     std::string_view t_;
@@ -736,9 +760,12 @@ private:
     std::size_t foundEnd_ = 0;
     std::size_t next_ = 0;
     std::size_t scanned_ = 0;
-    // Where text last held a reference or a carriage return, which the parser
-    // rewrites (0: nowhere yet; no text starts the answer).
-    std::size_t lastReshaped_ = 0;
+    // Where text last held a reference, and a carriage return, which the
+    // parser rewrites (0: nowhere yet; no text starts the answer); the bytes
+    // all references so far give up in the parsed text.
+    std::size_t lastReference_ = 0;
+    std::size_t lastReturn_ = 0;
+    std::size_t saved_ = 0;
     bool complex_ = false;
     std::size_t rootName_ = 0;
 };
