@@ -15,6 +15,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The character step also comes in 32-byte vectors, taken where the processor has them.
+#define CARRIMO_WIDE_SCAN 1
+#endif
 
 #include "app/api_endpoint.h"
 #include "app/errors.h"
@@ -369,6 +374,10 @@ private:
     // the end of the text.
     std::size_t scan(std::size_t j, std::size_t limit) {
 #ifdef __SSE2__
+#ifdef CARRIMO_WIDE_SCAN
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) j = scanWide(j, limit);
+#endif
         // A block read byte by byte may end a few bytes past its end.
         while (j + 64 <= limit) {
             __m128i v[4];
@@ -398,6 +407,60 @@ private:
 #endif
         return j;
     }
+
+#ifdef CARRIMO_WIDE_SCAN
+    // The blocks of scan, two 32-byte vectors each; returns where it stopped.
+    [[gnu::target("avx2")]] std::size_t scanWide(std::size_t j, std::size_t limit) {
+        const __m256i lt = _mm256_set1_epi8('<'), amp = _mm256_set1_epi8('&'), cr = _mm256_set1_epi8('\r');
+        const __m256i tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'), x1F = _mm256_set1_epi8(0x1F);
+        const __m256i xC0 = _mm256_set1_epi8(static_cast<char>(0xC0)), xE0 = _mm256_set1_epi8(static_cast<char>(0xE0));
+        const __m256i xFE = _mm256_set1_epi8(static_cast<char>(0xFE));
+        while (j + 64 <= limit) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p_ + j));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p_ + j + 32));
+            if (copy_) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy_ + j), a);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy_ + j + 32), b);
+            }
+            const __m256i controlsA = _mm256_cmpeq_epi8(_mm256_max_epu8(a, x1F), x1F);
+            const __m256i controlsB = _mm256_cmpeq_epi8(_mm256_max_epu8(b, x1F), x1F);
+            if (_mm256_movemask_epi8(_mm256_or_si256(controlsA, controlsB))) {
+                const __m256i blankA = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, tab), _mm256_cmpeq_epi8(a, lf)),
+                                                       _mm256_cmpeq_epi8(a, cr));
+                const __m256i blankB = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, tab), _mm256_cmpeq_epi8(b, lf)),
+                                                       _mm256_cmpeq_epi8(b, cr));
+                if (_mm256_movemask_epi8(
+                        _mm256_or_si256(_mm256_andnot_si256(blankA, controlsA), _mm256_andnot_si256(blankB, controlsB))))
+                    invalidAnswer();
+            }
+            if (_mm256_movemask_epi8(_mm256_or_si256(a, b))) {
+                // As pairsOnly: two-byte sequences whole inside the block, nothing longer.
+                const std::uint64_t high = wideBits(_mm256_movemask_epi8(a), _mm256_movemask_epi8(b));
+                const std::uint64_t cont = wideBits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(xC0, a)),
+                                                    _mm256_movemask_epi8(_mm256_cmpgt_epi8(xC0, b)));
+                const __m256i otherA = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(a, xE0), a),
+                                                       _mm256_cmpeq_epi8(_mm256_and_si256(a, xFE), xC0));
+                const __m256i otherB = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(b, xE0), b),
+                                                       _mm256_cmpeq_epi8(_mm256_and_si256(b, xFE), xC0));
+                const std::uint64_t lead = high & ~cont;
+                if (_mm256_movemask_epi8(_mm256_or_si256(otherA, otherB)) || cont != (lead << 1) || (lead >> 63)) {
+                    j = slowScan(j, j + 64);
+                    continue;
+                }
+            }
+            const __m256i notedA = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, lt), _mm256_cmpeq_epi8(a, amp)),
+                                                   _mm256_cmpeq_epi8(a, cr));
+            const __m256i notedB = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, lt), _mm256_cmpeq_epi8(b, amp)),
+                                                   _mm256_cmpeq_epi8(b, cr));
+            flatten(wideBits(_mm256_movemask_epi8(notedA), _mm256_movemask_epi8(notedB)), j);
+            j += 64;
+        }
+        return j;
+    }
+    static std::uint64_t wideBits(int low, int high) {
+        return std::uint64_t{static_cast<std::uint32_t>(low)} | (std::uint64_t{static_cast<std::uint32_t>(high)} << 32);
+    }
+#endif
 
 #ifdef __SSE2__
     static unsigned bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
