@@ -640,28 +640,32 @@ private:
         if (marks_) {
             ElementMark& m = (*marks_)[open_.back().mark];
             m.end = static_cast<std::uint32_t>(marks_->size());
-            if (!(m.flags & ElementMark::kHasChildren)) {
-                const std::size_t length = i - m.text;
-                if (length == 0) m.flags |= ElementMark::kEmpty;
-                // Trimmed while the text is at hand. The parser leaves it as it
-                // stands but for references, which it replaces in place by their
-                // characters: the trimmed text keeps its start and gives up what
-                // the references save, unless one stands at either end (its
-                // character may be a blank).
-                const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
-                const bool references = lastReference_ >= m.text;
-                if (lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown ||
-                    (references && (raw.front() == '&' || raw.back() == ';'))) {
-                    m.textLength = ElementMark::kLengthUnknown;
-                } else {
-                    m.text = static_cast<std::uint32_t>(raw.data() - p_);
-                    m.textLength = static_cast<std::uint16_t>(raw.size() - (references ? saved_ - open_.back().saved : 0));
-                }
-            }
+            if (!(m.flags & ElementMark::kHasChildren)) finishLeaf(m, i, open_.back().saved);
         }
         open_.pop_back();
         leave();
         return end;
+    }
+
+    // A leaf's mark once its content, from m.text to `contentEnd`, is read;
+    // `savedAtStart` is saved_ where the content began.
+    void finishLeaf(ElementMark& m, std::size_t contentEnd, std::size_t savedAtStart) {
+        m.end = static_cast<std::uint32_t>(marks_->size());
+        const std::size_t length = contentEnd - m.text;
+        if (length == 0) m.flags |= ElementMark::kEmpty;
+        // Trimmed while the text is at hand. The parser leaves it as it stands
+        // but for references, which it replaces in place by their characters:
+        // the trimmed text keeps its start and gives up what the references
+        // save, unless one stands at either end (its character may be a blank).
+        const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
+        const bool references = lastReference_ >= m.text;
+        if (lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown ||
+            (references && (raw.front() == '&' || raw.back() == ';'))) {
+            m.textLength = ElementMark::kLengthUnknown;
+        } else {
+            m.text = static_cast<std::uint32_t>(raw.data() - p_);
+            m.textLength = static_cast<std::uint16_t>(raw.size() - (references ? saved_ - savedAtStart : 0));
+        }
     }
 
     // The end of the name of the start tag whose name begins at k, with the
@@ -754,6 +758,17 @@ private:
         std::uint32_t index = 0;
         if (marks_) index = mark(i + 1, colon, end, k, selfClosing);
         if (!selfClosing) {
+            // The usual leaf, its text without reference or carriage return:
+            // its end tag is the next noted place, read here at once.
+            if (!attributes && depth_ > 0) {
+                const std::size_t close = nextNoted(k);
+                const std::size_t after = close + 2 + (end - (i + 1));
+                if (after < n_ && p_[close] == '<' && p_[close + 1] == '/' && p_[after] == '>') {
+                    if (marks_) finishLeaf((*marks_)[index], close, saved_);
+                    return after + 1;
+                }
+                if (close < n_) --next_;  // not this one's: left for the main loop
+            }
             depth_ = own;
             open_.push_back({end - (i + 1), saved_, index});
         } else {
