@@ -48,12 +48,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::string_view(e.what()) == kInvalidAnswer);
         return 0;
     }
-    // Rows of the answer itself come from the checking pass's marks; rows of
-    // its node walk the document: both readings must agree.
+    // Rows and values of the answer itself come from the checking pass's
+    // marks; those of its node walk the document: both readings must agree.
     auto both = [&](std::string_view name) {
         readAll(*doc, name);
         check(CustomerSoap::rows(*doc, name) == CustomerSoap::rows(static_cast<const pugi::xml_node&>(*doc), name));
+        check(CustomerSoap::value(*doc, name) == CustomerSoap::value(static_cast<const pugi::xml_node&>(*doc), name));
     };
+    // The same for judging: an answer parsed without marks is judged by a walk.
+    if (type.find("utf-8") != std::string_view::npos) {
+        Answer walked;
+        if (walked.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                               pugi::encoding_utf8)) {
+            auto verdict = [](const Answer& a, unsigned status) {
+                try {
+                    judgeAnswer(a, status, "S-1");
+                } catch (const ServiceError& e) {
+                    return std::string(e.what());
+                }
+                return std::string();
+            };
+            for (unsigned status : {200u, 500u}) check(verdict(*doc, status) == verdict(walked, status));
+        }
+    }
     for (std::string_view name : {"Agenda", "Error", "a", "faultstring"}) both(name);
     // And the local name of whatever the root holds first.
     if (auto first = doc->document_element().first_child(); first.type() == pugi::node_element)

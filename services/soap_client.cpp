@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -12,6 +14,11 @@
 #include <unordered_set>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The character step also comes in 32-byte vectors, taken where the processor has them.
+#define CARRIMO_WIDE_SCAN 1
 #endif
 
 #include "app/api_endpoint.h"
@@ -105,7 +112,13 @@ std::size_t spaceAtBack(std::string_view s) {
 
 namespace {
 
-std::string_view trimmedView(std::string_view text) {
+[[gnu::noinline]] std::string_view trimmedSlowly(std::string_view text) {
+    while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
+    while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
+    return text;
+}
+
+inline std::string_view trimmedView(std::string_view text) {
     // Most values start and end with a printable ASCII character, which no
     // blank can be part of: one look at each end.
     if (!text.empty()) {
@@ -113,9 +126,7 @@ std::string_view trimmedView(std::string_view text) {
         const auto back = static_cast<unsigned char>(text.back());
         if (front > 0x20 && front < 0x80 && back > 0x20 && back < 0x80) return text;
     }
-    while (std::size_t k = spaceAtFront(text)) text.remove_prefix(k);
-    while (std::size_t k = spaceAtBack(text)) text.remove_suffix(k);
-    return text;
+    return trimmedSlowly(text);
 }
 
 }  // namespace
@@ -165,6 +176,12 @@ bool isXmlChar(unsigned long c) {
 // the predefined entities and character references of XML characters count:
 // the parser leaves anything else in the text as it stands.
 std::size_t referenceLength(std::string_view text, std::size_t i) {
+    // The three an answer's text holds almost always, in one look.
+    if (text.size() - i >= 5) {
+        const char* q = text.data() + i + 1;
+        if ((q[0] == 'l' || q[0] == 'g') && q[1] == 't' && q[2] == ';') return 4;
+        if (q[0] == 'a' && q[1] == 'm' && q[2] == 'p' && q[3] == ';') return 5;
+    }
     std::size_t semi = text.find(';', i + 1);
     if (semi == std::string_view::npos || semi - i > 12) return 0;
     std::string_view body = text.substr(i + 1, semi - i - 1);
@@ -237,30 +254,6 @@ std::size_t xmlSequenceLength(const unsigned char* p, const unsigned char* end) 
     return len;
 }
 
-// UTF-8 of XML characters only, and no control character other than tab,
-// line feed and carriage return (U+0000 among them). For the short pieces of
-// markup the main pass does not read byte by byte.
-bool validXmlUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            ++p;
-            continue;
-        }
-        const std::size_t len = xmlSequenceLength(p, end);
-        if (len == 0) return false;
-        p += len;
-    }
-    return true;
-}
-
-// Whether a byte needs a closer look inside a tag: a control character or
-// part of a multi-byte character.
-inline bool unusual(unsigned char c) { return c < 0x20 || c >= 0x80; }
-
 // The one pass over an answer's text ahead of parsing it in place: UTF-8 of
 // XML characters only (no control character but tab, line feed and carriage
 // return), and what the parser lets through and XML does not: every "&" must
@@ -270,13 +263,23 @@ inline bool unusual(unsigned char c) { return c < 0x20 || c >= 0x80; }
 // attribute name twice or a raw "<" in a value; and every namespace prefix in
 // use must be declared in scope. The work grows with the text alone, however
 // deep the nesting or long the tag.
+//
+// It runs in two steps over windows of the text: the characters of a window
+// are checked sixty-four bytes at a time, noting where each "<", "&" and
+// carriage return stands; the markup is then read from one noted place to the
+// next. Text between tags is never looked at byte by byte, and the steps
+// branch on the markup, not on the length of each text.
 class TextCheck {
 public:
     // With `marks`, notes every element's place there too (left empty when
-    // the text holds markup the marks do not describe).
-    explicit TextCheck(std::string_view text, std::vector<ElementMark>* marks = nullptr)
+    // the text holds markup the marks do not describe), and in `judged` the
+    // marks of the elements an answer is judged by (Error, faultstring).
+    // With `copy` (room for the whole text), copies the text there on the way.
+    explicit TextCheck(std::string_view text, std::vector<ElementMark>* marks = nullptr,
+                       std::vector<std::uint32_t>* judged = nullptr, char* copy = nullptr)
         : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()),
-          marks_(text.size() < UINT32_MAX ? marks : nullptr) {}
+          copy_(copy), marks_(text.size() < UINT32_MAX ? marks : nullptr), judged_(marks_ ? judged : nullptr),
+          found_(kWindow + 72) {}
 
     // Offset of the root element's name.
     std::size_t rootName() const { return rootName_; }
@@ -284,73 +287,258 @@ public:
     void run() {
         // A byte order mark may open the text.
         std::size_t i = t_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        while (i < n_) {
-            if (depth_ > 0) {
-                i = textRun(i);
-                if (i == n_) break;
-            } else if (p_[i] != '<') {
-                if (!isXmlSpace(p_[i])) invalidAnswer();
-                ++i;
+        for (;;) {
+            const std::size_t at = nextNoted(i);
+            if (depth_ == 0) {
+                // Outside the root: blanks and markup only.
+                for (std::size_t k = i; k < at; ++k)
+                    if (!isXmlSpace(p_[k])) invalidAnswer();
+                if (at == n_) break;
+                if (p_[at] == '\r') {
+                    i = at + 1;
+                    continue;
+                }
+                if (p_[at] != '<') invalidAnswer();
+                i = markup(at);
                 continue;
             }
-            i = markup(i);
+            if (at == n_) break;
+            const char c = p_[at];
+            if (c == '<') {
+                i = markup(at);
+            } else if (c == '&') {
+                const std::size_t len = referenceLength(t_, at);
+                if (len == 0) invalidAnswer();
+                lastReference_ = at;
+                saved_ += referenceSaving(at, len);
+                i = at + len;
+            } else {
+                // A carriage return: the parser turns "\r\n" into one character.
+                lastReturn_ = at;
+                i = at + 1;
+            }
         }
         if (!rootClosed_ || depth_ != 0) invalidAnswer();
-        if (marks_ && complex_) marks_->clear();
+        if (marks_ && complex_) {
+            marks_->clear();
+            if (judged_) judged_->clear();
+        }
     }
 
 private:
-    // Text inside the root up to the next "<": references and characters
-    // checked as they come. Text runs are short, so no library call; sixteen
-    // bytes at a time where the vector unit allows.
-    std::size_t textRun(std::size_t j) {
-        while (j < n_) {
-#ifdef __SSE2__
-            if (n_ - j >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j));
-                // Signed: bytes with the high bit set count as below 0x20 too.
-                const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-                const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-                const __m128i markup =
-                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-                const unsigned hits =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(blank, low), markup)));
-                if (hits == 0) {
-                    j += 16;
-                    continue;
-                }
-                j += static_cast<std::size_t>(__builtin_ctz(hits));
+    static constexpr std::size_t kWindow = 8192;
+
+    // ------------------------------------------------ characters
+
+    // The first noted place at or after `from`, taken, or n_ when none is left.
+    std::size_t nextNoted(std::size_t from) {
+        for (;;) {
+            while (next_ < foundEnd_) {
+                const std::size_t at = found_[next_++];
+                if (at >= from) return at;
             }
-#endif
+            if (scanned_ >= n_) return n_;
+            next_ = foundEnd_ = 0;
+            scanned_ = scan(scanned_, std::min(n_, scanned_ + kWindow));
+        }
+    }
+
+    void note(std::size_t at) { found_[foundEnd_++] = at; }
+
+    // Byte by byte, for a block the fast step cannot judge and for the end
+    // of the text: checks [j, to) and returns where it stopped (past `to`
+    // when a character runs over).
+    std::size_t slowScan(std::size_t j, std::size_t to) {
+        const std::size_t from = j;
+        while (j < to) {
             const unsigned char c = u_[j];
-            if (c == '<') break;
-            if (c == '&') {
-                const std::size_t len = referenceLength(t_, j);
-                if (len == 0) invalidAnswer();
-                j += len;
-            } else if (c >= 0x80) {
+            if (c < 0x80) {
+                if (c == '<' || c == '&' || c == '\r')
+                    note(j);
+                else if (c < 0x20 && c != '\t' && c != '\n')
+                    invalidAnswer();
+                ++j;
+            } else {
                 const std::size_t len = xmlSequenceLength(u_ + j, u_ + n_);
                 if (len == 0) invalidAnswer();
                 j += len;
-            } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                invalidAnswer();
-            } else {
-                ++j;
             }
         }
+        if (copy_) std::memcpy(copy_ + from, p_ + from, j - from);
         return j;
     }
 
-    // The index just after `what`, searched from `from`; the piece of text
-    // from `start` to there must hold XML characters only.
-    std::size_t skipTo(std::string_view what, std::size_t start, std::size_t from) const {
+    // Checks the characters of [j, limit), sixty-four bytes at a time, and
+    // notes the places of "<", "&" and "\r". Returns where it stopped: a
+    // block that would cross `limit` waits for the next window, except at
+    // the end of the text.
+    std::size_t scan(std::size_t j, std::size_t limit) {
+#ifdef __SSE2__
+#ifdef CARRIMO_WIDE_SCAN
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) j = scanWide(j, limit);
+#endif
+        // A block read byte by byte may end a few bytes past its end.
+        while (j + 64 <= limit) {
+            __m128i v[4];
+            for (unsigned q = 0; q < 4; ++q) v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j + 16 * q));
+            if (copy_)
+                for (unsigned q = 0; q < 4; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy_ + j + 16 * q), v[q]);
+            // Controls (line breaks aside, rare) and bytes above 0x7F are
+            // looked at closer only where a block holds them.
+            const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+            const __m128i controls = _mm_or_si128(_mm_or_si128(atMost1F(v[0]), atMost1F(v[1])),
+                                                  _mm_or_si128(atMost1F(v[2]), atMost1F(v[3])));
+            if (bits(controls) && !blanksOnly(v)) invalidAnswer();
+            if (bits(any) && !pairsOnly(v)) {
+                j = slowScan(j, j + 64);
+                continue;
+            }
+            std::uint64_t noted = 0;
+            for (unsigned q = 0; q < 4; ++q)
+                noted |= std::uint64_t{bits(_mm_or_si128(_mm_or_si128(is(v[q], '<'), is(v[q], '&')), is(v[q], '\r')))}
+                         << (16 * q);
+            flatten(noted, j);
+            j += 64;
+        }
+        if (limit == n_) j = slowScan(j, n_);
+#else
+        j = slowScan(j, limit);
+#endif
+        return j;
+    }
+
+#ifdef CARRIMO_WIDE_SCAN
+    // The blocks of scan, two 32-byte vectors each; returns where it stopped.
+    [[gnu::target("avx2")]] std::size_t scanWide(std::size_t j, std::size_t limit) {
+        const __m256i lt = _mm256_set1_epi8('<'), amp = _mm256_set1_epi8('&'), cr = _mm256_set1_epi8('\r');
+        const __m256i tab = _mm256_set1_epi8('\t'), lf = _mm256_set1_epi8('\n'), x1F = _mm256_set1_epi8(0x1F);
+        const __m256i xC0 = _mm256_set1_epi8(static_cast<char>(0xC0)), xE0 = _mm256_set1_epi8(static_cast<char>(0xE0));
+        const __m256i xFE = _mm256_set1_epi8(static_cast<char>(0xFE));
+        while (j + 64 <= limit) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p_ + j));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p_ + j + 32));
+            if (copy_) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy_ + j), a);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy_ + j + 32), b);
+            }
+            const __m256i controlsA = _mm256_cmpeq_epi8(_mm256_max_epu8(a, x1F), x1F);
+            const __m256i controlsB = _mm256_cmpeq_epi8(_mm256_max_epu8(b, x1F), x1F);
+            if (_mm256_movemask_epi8(_mm256_or_si256(controlsA, controlsB))) {
+                const __m256i blankA = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, tab), _mm256_cmpeq_epi8(a, lf)),
+                                                       _mm256_cmpeq_epi8(a, cr));
+                const __m256i blankB = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, tab), _mm256_cmpeq_epi8(b, lf)),
+                                                       _mm256_cmpeq_epi8(b, cr));
+                if (_mm256_movemask_epi8(
+                        _mm256_or_si256(_mm256_andnot_si256(blankA, controlsA), _mm256_andnot_si256(blankB, controlsB))))
+                    invalidAnswer();
+            }
+            if (_mm256_movemask_epi8(_mm256_or_si256(a, b))) {
+                // As pairsOnly: two-byte sequences whole inside the block, nothing longer.
+                const std::uint64_t high = wideBits(_mm256_movemask_epi8(a), _mm256_movemask_epi8(b));
+                const std::uint64_t cont = wideBits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(xC0, a)),
+                                                    _mm256_movemask_epi8(_mm256_cmpgt_epi8(xC0, b)));
+                const __m256i otherA = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(a, xE0), a),
+                                                       _mm256_cmpeq_epi8(_mm256_and_si256(a, xFE), xC0));
+                const __m256i otherB = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(b, xE0), b),
+                                                       _mm256_cmpeq_epi8(_mm256_and_si256(b, xFE), xC0));
+                const std::uint64_t lead = high & ~cont;
+                if (_mm256_movemask_epi8(_mm256_or_si256(otherA, otherB)) || cont != (lead << 1) || (lead >> 63)) {
+                    j = slowScan(j, j + 64);
+                    continue;
+                }
+            }
+            const __m256i notedA = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, lt), _mm256_cmpeq_epi8(a, amp)),
+                                                   _mm256_cmpeq_epi8(a, cr));
+            const __m256i notedB = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, lt), _mm256_cmpeq_epi8(b, amp)),
+                                                   _mm256_cmpeq_epi8(b, cr));
+            flatten(wideBits(_mm256_movemask_epi8(notedA), _mm256_movemask_epi8(notedB)), j);
+            j += 64;
+        }
+        return j;
+    }
+    static std::uint64_t wideBits(int low, int high) {
+        return std::uint64_t{static_cast<std::uint32_t>(low)} | (std::uint64_t{static_cast<std::uint32_t>(high)} << 32);
+    }
+#endif
+
+#ifdef __SSE2__
+    static unsigned bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+    static __m128i is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+    // Bytes 0x00..0x1F.
+    static __m128i atMost1F(__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F)); }
+
+    // Whether the controls of a block are all tab, line feed or carriage return.
+    static bool blanksOnly(const __m128i (&v)[4]) {
+        for (unsigned q = 0; q < 4; ++q) {
+            const __m128i blank = _mm_or_si128(_mm_or_si128(is(v[q], '\t'), is(v[q], '\n')), is(v[q], '\r'));
+            if (bits(_mm_andnot_si128(blank, atMost1F(v[q])))) return false;
+        }
+        return true;
+    }
+
+    // Whether the bytes of a block above 0x7F are whole two-byte sequences
+    // inside the block: a lead C2..DF, then one continuation byte. Those are
+    // all XML characters (U+0080..U+07FF), which covers the accents of every
+    // language the service writes in; anything else goes byte by byte.
+    static bool pairsOnly(const __m128i (&v)[4]) {
+        std::uint64_t high = 0, cont = 0;
+        __m128i other = _mm_setzero_si128();
+        for (unsigned q = 0; q < 4; ++q) {
+            high |= std::uint64_t{bits(v[q])} << (16 * q);
+            // Signed, 0x80..0xBF are the values below 0xC0.
+            cont |= std::uint64_t{bits(_mm_cmplt_epi8(v[q], _mm_set1_epi8(static_cast<char>(0xC0))))} << (16 * q);
+            // Leads of longer sequences (E0..FF) and of overlong ones (C0, C1).
+            const __m128i longer = _mm_cmpeq_epi8(_mm_max_epu8(v[q], _mm_set1_epi8(static_cast<char>(0xE0))), v[q]);
+            const __m128i overlong = _mm_cmpeq_epi8(_mm_and_si128(v[q], _mm_set1_epi8(static_cast<char>(0xFE))),
+                                                    _mm_set1_epi8(static_cast<char>(0xC0)));
+            other = _mm_or_si128(other, _mm_or_si128(longer, overlong));
+        }
+        const std::uint64_t lead = high & ~cont;
+        return !bits(other) && cont == (lead << 1) && !(lead >> 63);
+    }
+
+    // Notes the places of the set bits of m, block at `base`: eight written
+    // whatever their number, so that the count decides no branch as a rule.
+    void flatten(std::uint64_t m, std::size_t base) {
+        // Counted in place: the baseline instruction set has no population count.
+        std::uint64_t c = m - ((m >> 1) & 0x5555555555555555u);
+        c = (c & 0x3333333333333333u) + ((c >> 2) & 0x3333333333333333u);
+        c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        const auto count = static_cast<std::size_t>((c * 0x0101010101010101u) >> 56);
+        std::size_t* out = found_.data() + foundEnd_;
+        for (unsigned k = 0; k < 8; ++k) {
+            out[k] = base + static_cast<std::size_t>(std::countr_zero(m));
+            m &= m - 1;
+        }
+        for (std::size_t k = 8; k < count; ++k) {
+            out[k] = base + static_cast<std::size_t>(std::countr_zero(m));
+            m &= m - 1;
+        }
+        foundEnd_ += count;
+    }
+#endif
+
+    // ------------------------------------------------ markup
+
+    // The index just after `what`, searched from `from`.
+    std::size_t skipTo(std::string_view what, std::size_t from) const {
         const auto at = t_.find(what, from);
         if (at == std::string_view::npos) invalidAnswer();
-        const std::size_t end = at + what.size();
-        if (!validXmlUtf8(t_.substr(start, end - start))) invalidAnswer();
-        return end;
+        return at + what.size();
+    }
+
+    // What a well-formed reference of `length` at t_[at] gives up when the
+    // parser puts its character (in UTF-8) in its place.
+    std::size_t referenceSaving(std::size_t at, std::size_t length) const {
+        if (p_[at + 1] != '#') return length - 1;
+        const bool hex = p_[at + 2] == 'x';
+        unsigned long value = 0;
+        for (std::size_t k = at + (hex ? 3 : 2); k + 1 < at + length; ++k)
+            value = value * (hex ? 16 : 10) +
+                    static_cast<unsigned long>(hex ? g_ascii_xdigit_value(p_[k]) : g_ascii_digit_value(p_[k]));
+        return length - (value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4);
     }
 
     // Checks every "&" in [from, to).
@@ -364,16 +552,29 @@ private:
         }
     }
 
+    static bool sameBytes(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k]) return false;
+        return true;
+    }
+
     // One look, not a walk down the open elements: a document may declare a
-    // prefix on every level.
-    bool declared(std::string_view prefix) const {
+    // prefix on every level. The prefix found last is remembered until the
+    // declarations in scope change (answers use one or two prefixes throughout).
+    bool declared(std::string_view prefix) {
+        if (scopeChanges_ == knownAt_ && sameBytes(prefix, known_)) return true;
         if (prefix == "xml") return true;
         const auto it = live_.find(prefix);
-        return it != live_.end() && it->second > 0;
+        if (it == live_.end() || it->second == 0) return false;
+        known_ = prefix;
+        knownAt_ = scopeChanges_;
+        return true;
     }
     void declare(std::string_view prefix, long depth) {
         scope_.push_back({prefix, depth});
         ++live_[prefix];
+        ++scopeChanges_;
     }
     // Whether the start tag already holds this attribute name.
     bool seenAttribute(std::string_view attribute) {
@@ -394,6 +595,7 @@ private:
         while (!scope_.empty() && scope_.back().depth > depth_) {
             --live_[scope_.back().prefix];
             scope_.pop_back();
+            ++scopeChanges_;
         }
         if (depth_ == 0) rootClosed_ = true;
     }
@@ -402,149 +604,246 @@ private:
     std::size_t markup(std::size_t i) {
         if (i + 1 >= n_) invalidAnswer();
         const char next = p_[i + 1];
+        if (next == '/') return endTag(i);
         if (next == '!' || next == '?') {
             // Text around these inside an element is no longer one piece.
             if (depth_ > 0) complex_ = true;
         }
         if (next == '!') {
-            if (t_.compare(i, 4, "<!--") == 0) return skipTo("-->", i, i + 4);
+            if (t_.compare(i, 4, "<!--") == 0) return skipTo("-->", i + 4);
             if (t_.compare(i, 9, "<![CDATA[") == 0) {
                 if (depth_ == 0) invalidAnswer();
-                return skipTo("]]>", i, i + 9);
+                return skipTo("]]>", i + 9);
             }
             const std::size_t end = skipDoctype(t_, i);
-            if (end == std::string_view::npos || !validXmlUtf8(t_.substr(i, end - i))) invalidAnswer();
+            if (end == std::string_view::npos) invalidAnswer();
             return end;
         }
-        if (next == '?') return skipTo("?>", i, i + 2);
-        if (next == '/') {
-            // The parser holds an end tag to its start tag's name (checked
-            // there) and blanks, so only its end is looked for here.
+        if (next == '?') return skipTo("?>", i + 2);
+        return startTag(i);
+    }
+
+    std::size_t endTag(std::size_t i) {
+        if (depth_ == 0) invalidAnswer();
+        // The parser holds an end tag to its start tag's name and blanks, so
+        // only its end is looked for here: right after the name as a rule.
+        const std::size_t expected = i + 2 + open_.back().nameLength;
+        std::size_t end;
+        if (expected < n_ && p_[expected] == '>') {
+            end = expected + 1;
+        } else {
             const void* close = std::memchr(p_ + i + 2, '>', n_ - i - 2);
             if (!close) invalidAnswer();
-            std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_) + 1;
-            if (--depth_ < 0) invalidAnswer();
-            if (marks_) {
-                ElementMark& m = (*marks_)[open_.back()];
-                open_.pop_back();
-                m.end = static_cast<std::uint32_t>(marks_->size());
-                if (m.text == i) m.flags |= ElementMark::kEmpty;
-            }
-            leave();
-            return end;
+            end = static_cast<std::size_t>(static_cast<const char*>(close) - p_) + 1;
         }
-        return startTag(i);
+        --depth_;
+        if (marks_) {
+            ElementMark& m = (*marks_)[open_.back().mark];
+            m.end = static_cast<std::uint32_t>(marks_->size());
+            if (!(m.flags & ElementMark::kHasChildren)) finishLeaf(m, i, open_.back().saved);
+        }
+        open_.pop_back();
+        leave();
+        return end;
+    }
+
+    // A leaf's mark once its content, from m.text to `contentEnd`, is read;
+    // `savedAtStart` is saved_ where the content began.
+    void finishLeaf(ElementMark& m, std::size_t contentEnd, std::size_t savedAtStart) {
+        m.end = static_cast<std::uint32_t>(marks_->size());
+        const std::size_t length = contentEnd - m.text;
+        if (length == 0) m.flags |= ElementMark::kEmpty;
+        // Trimmed while the text is at hand. The parser leaves it as it stands
+        // but for references, which it replaces in place by their characters:
+        // the trimmed text keeps its start and gives up what the references
+        // save, unless one stands at either end (its character may be a blank).
+        const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
+        const bool references = lastReference_ >= m.text;
+        if (lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown ||
+            (references && (raw.front() == '&' || raw.back() == ';'))) {
+            m.textLength = ElementMark::kLengthUnknown;
+        } else {
+            m.text = static_cast<std::uint32_t>(raw.data() - p_);
+            m.textLength = static_cast<std::uint16_t>(raw.size() - (references ? saved_ - savedAtStart : 0));
+        }
+    }
+
+    // The end of the name of the start tag whose name begins at k, with the
+    // place of its first ":" (0 when none).
+    std::size_t nameEnd(std::size_t k, std::size_t& colon) const {
+#ifdef __SSE2__
+        if (n_ - k >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
+            // Blanks and any control stop the name alike: a control fails the
+            // character check anyway.
+            const unsigned stop = bits(_mm_or_si128(_mm_or_si128(is(v, '>'), is(v, '/')),
+                                                    _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x20)),
+                                                                   _mm_set1_epi8(0x20))));
+            if (stop) {
+                const unsigned length = static_cast<unsigned>(__builtin_ctz(stop));
+                if (const unsigned colons = bits(is(v, ':')) & ((1u << length) - 1u))
+                    colon = k + static_cast<std::size_t>(__builtin_ctz(colons));
+                return k + length;
+            }
+        }
+#endif
+        while (k < n_) {
+            const char c = p_[k];
+            if (c == '>' || c == '/' || isXmlSpace(c)) break;
+            if (c == ':' && colon == 0) colon = k;
+            ++k;
+        }
+        return k;
     }
 
     std::size_t startTag(std::size_t i) {
         if (depth_ == 0 && rootClosed_) invalidAnswer();
-        std::size_t k = i + 1;
-        bool odd = false;
         std::size_t colon = 0;
-        while (k < n_) {
-            const unsigned char c = u_[k];
-            if (c == '>' || c == '/' || isXmlSpace(static_cast<char>(c))) break;
-            if (c == ':' && colon == 0) colon = k;
-            odd |= unusual(c);
-            ++k;
-        }
-        const std::size_t nameEnd = k;
+        const std::size_t end = nameEnd(i + 1, colon);
+        std::size_t k = end;
         const long own = depth_ + 1;
-        if (!used_.empty()) used_.clear();
-        if (!attributes_.empty()) attributes_.clear();
-        // Dropped, not cleared: clearing walks every bucket a long tag left behind.
-        if (!many_.empty()) std::unordered_set<std::string_view>().swap(many_);
         bool selfClosing = false;
-        for (;;) {
-            while (k < n_ && isXmlSpace(p_[k])) ++k;
-            if (k >= n_) invalidAnswer();
-            if (p_[k] == '>') {
+        bool attributes = false;
+        if (k < n_ && p_[k] == '>') {
+            ++k;  // the usual tag: a name and nothing else
+        } else {
+            attributes = true;
+            if (!used_.empty()) used_.clear();
+            if (!attributes_.empty()) attributes_.clear();
+            // Dropped, not cleared: clearing walks every bucket a long tag left behind.
+            if (!many_.empty()) std::unordered_set<std::string_view>().swap(many_);
+            for (;;) {
+                while (k < n_ && isXmlSpace(p_[k])) ++k;
+                if (k >= n_) invalidAnswer();
+                if (p_[k] == '>') {
+                    ++k;
+                    break;
+                }
+                if (p_[k] == '/') {
+                    if (k + 1 >= n_ || p_[k + 1] != '>') invalidAnswer();
+                    selfClosing = true;
+                    k += 2;
+                    break;
+                }
+                const std::size_t a = k;
+                while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') ++k;
+                const std::string_view attribute = t_.substr(a, k - a);
+                if (seenAttribute(attribute)) invalidAnswer();
+                while (k < n_ && isXmlSpace(p_[k])) ++k;
+                if (k >= n_ || p_[k] != '=') invalidAnswer();
                 ++k;
-                break;
+                while (k < n_ && isXmlSpace(p_[k])) ++k;
+                if (k >= n_ || (p_[k] != '"' && p_[k] != '\'')) invalidAnswer();
+                const char quote = p_[k];
+                const void* close = std::memchr(p_ + k + 1, quote, n_ - k - 1);
+                if (!close) invalidAnswer();
+                const std::size_t valueEnd = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
+                if (std::memchr(p_ + k + 1, '<', valueEnd - k - 1)) invalidAnswer();
+                references(k + 1, valueEnd);
+                if (attribute.size() > 6 && attribute.compare(0, 6, "xmlns:") == 0) {
+                    // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
+                    if (valueEnd == k + 1) invalidAnswer();
+                    declare(attribute.substr(6), own);
+                } else if (auto prefix = prefixOf(attribute); !prefix.empty() && prefix != "xmlns") {
+                    used_.push_back(prefix);
+                }
+                k = valueEnd + 1;
             }
-            if (p_[k] == '/') {
-                if (k + 1 >= n_ || p_[k + 1] != '>') invalidAnswer();
-                selfClosing = true;
-                k += 2;
-                break;
-            }
-            const std::size_t a = k;
-            while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') odd |= unusual(u_[k++]);
-            const std::string_view attribute = t_.substr(a, k - a);
-            if (seenAttribute(attribute)) invalidAnswer();
-            while (k < n_ && isXmlSpace(p_[k])) ++k;
-            if (k >= n_ || p_[k] != '=') invalidAnswer();
-            ++k;
-            while (k < n_ && isXmlSpace(p_[k])) ++k;
-            if (k >= n_ || (p_[k] != '"' && p_[k] != '\'')) invalidAnswer();
-            const char quote = p_[k];
-            const void* close = std::memchr(p_ + k + 1, quote, n_ - k - 1);
-            if (!close) invalidAnswer();
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - p_);
-            if (std::memchr(p_ + k + 1, '<', end - k - 1)) invalidAnswer();
-            if (!validXmlUtf8(t_.substr(k + 1, end - k - 1))) invalidAnswer();
-            references(k + 1, end);
-            if (attribute.size() > 6 && attribute.compare(0, 6, "xmlns:") == 0) {
-                // An empty value would undeclare the prefix, which XML 1.0 namespaces forbid.
-                if (end == k + 1) invalidAnswer();
-                declare(attribute.substr(6), own);
-            } else if (auto prefix = prefixOf(attribute); !prefix.empty() && prefix != "xmlns") {
-                used_.push_back(prefix);
-            }
-            k = end + 1;
         }
-        // Names and the blanks between attributes hold plain ASCII almost always.
-        if (odd && !validXmlUtf8(t_.substr(i, k - i))) invalidAnswer();
-        if (colon > i + 1 && !declared(t_.substr(i + 1, colon - i - 1))) invalidAnswer();
-        for (auto prefix : used_)
-            if (!declared(prefix)) invalidAnswer();
+        if (colon > i + 1 && !declared(std::string_view(p_ + i + 1, colon - i - 1))) invalidAnswer();
+        if (attributes)
+            for (auto prefix : used_)
+                if (!declared(prefix)) invalidAnswer();
         if (depth_ == 0) rootName_ = i + 1;
-        if (marks_) mark(i + 1, colon, nameEnd, k, selfClosing);
-        if (!selfClosing)
+        std::uint32_t index = 0;
+        if (marks_) index = mark(i + 1, colon, end, k, selfClosing);
+        if (!selfClosing) {
+            // The usual leaf, its text without reference or carriage return:
+            // its end tag is the next noted place, read here at once.
+            if (!attributes && depth_ > 0) {
+                const std::size_t close = nextNoted(k);
+                const std::size_t after = close + 2 + (end - (i + 1));
+                if (after < n_ && p_[close] == '<' && p_[close + 1] == '/' && p_[after] == '>') {
+                    if (marks_) finishLeaf((*marks_)[index], close, saved_);
+                    return after + 1;
+                }
+                if (close < n_) --next_;  // not this one's: left for the main loop
+            }
             depth_ = own;
-        else
+            open_.push_back({end - (i + 1), saved_, index});
+        } else {
             leave();
+        }
         return k;
     }
 
-    void mark(std::size_t name, std::size_t colon, std::size_t nameEnd, std::size_t content, bool selfClosing) {
+    std::uint32_t mark(std::size_t name, std::size_t colon, std::size_t nameEnd, std::size_t content, bool selfClosing) {
         // A local name as the readers take it: after the first ":" unless that opens the name.
         if (colon > name) name = colon + 1;
-        if (nameEnd - name > UINT16_MAX) complex_ = true;
-        if (!open_.empty()) (*marks_)[open_.back()].flags |= ElementMark::kHasChildren;
+        const std::size_t length = nameEnd - name;
+        if (length > UINT8_MAX) complex_ = true;
+        if (!open_.empty()) (*marks_)[open_.back().mark].flags |= ElementMark::kHasChildren;
         ElementMark m;
         m.name = static_cast<std::uint32_t>(name);
-        m.nameLength = static_cast<std::uint16_t>(nameEnd - name);
+        m.nameLength = static_cast<std::uint8_t>(length);
+        m.flags = static_cast<std::uint8_t>(ElementMark::hashOf(std::string_view(p_ + name, length)) << 2);
         m.text = static_cast<std::uint32_t>(content);
         const auto index = static_cast<std::uint32_t>(marks_->size());
         if (selfClosing) {
             m.end = index + 1;
-            m.flags = ElementMark::kEmpty;
-        } else {
-            open_.push_back(index);
+            m.flags |= ElementMark::kEmpty;
         }
         marks_->push_back(m);
+        if (judged_ && ((length == 5 && std::memcmp(p_ + name, "Error", 5) == 0) ||
+                        (length == 11 && std::memcmp(p_ + name, "faultstring", 11) == 0)))
+            judged_->push_back(index);
+        return index;
     }
 
     struct Declared {
         std::string_view prefix;
         long depth;
     };
+    struct Open {
+        std::size_t nameLength;  // of the qualified name
+        std::size_t saved;       // saved_ where its content starts
+        std::uint32_t mark;
+    };
     std::string_view t_;
     const char* p_;
     const unsigned char* u_;
     std::size_t n_;
+    char* copy_;
     long depth_ = 0;
     bool rootClosed_ = false;
     std::vector<Declared> scope_;
     // Declarations in scope per prefix.
     std::unordered_map<std::string_view, unsigned> live_;
+    // Counts every change of the declarations in scope; the prefix last found
+    // declared, and when.
+    std::uint64_t scopeChanges_ = 0;
+    std::uint64_t knownAt_ = UINT64_MAX;
+    std::string_view known_;
     std::vector<std::string_view> used_;
     // Attribute names of the start tag being read; a set once there are many.
     std::vector<std::string_view> attributes_;
     std::unordered_set<std::string_view> many_;
     std::vector<ElementMark>* marks_;
-    std::vector<std::uint32_t> open_;  // marks of the open elements
+    std::vector<std::uint32_t>* judged_;
+    std::vector<Open> open_;  // the open elements, innermost last
+    // Places noted in the current window (room for a whole window and the
+    // writes of one block past its count), how far they are used, and how far
+    // the characters have been checked.
+    std::vector<std::size_t> found_;
+    std::size_t foundEnd_ = 0;
+    std::size_t next_ = 0;
+    std::size_t scanned_ = 0;
+    // Where text last held a reference, and a carriage return, which the
+    // parser rewrites (0: nowhere yet; no text starts the answer); the bytes
+    // all references so far give up in the parsed text.
+    std::size_t lastReference_ = 0;
+    std::size_t lastReturn_ = 0;
+    std::size_t saved_ = 0;
     bool complex_ = false;
     std::size_t rootName_ = 0;
 };
@@ -690,14 +989,13 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     std::optional<ParseBuffer> text;
     std::size_t rootName = 0;
     if (isUtf8Name(charset)) {
-        // Checked where it stands, then copied once for the parser to work on.
-        // An element takes some thirty bytes of an answer or more.
+        // Checked where it stands and copied on the way for the parser to
+        // work on. An element takes some thirty bytes of an answer or more.
         doc->marks.reserve(body.size() / 32 + 16);
-        TextCheck check(body, &doc->marks);
+        text.emplace(body.size());
+        TextCheck check(body, &doc->marks, &doc->judged, text->data);
         check.run();
         rootName = check.rootName();
-        text.emplace(body.size());
-        if (!body.empty()) std::memcpy(text->data, body.data(), body.size());
     } else {
         if (isLatin1Name(charset)) {
             text.emplace(latin1Buffer(body));
@@ -717,7 +1015,7 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
         }
         // Decoded from another charset: the same characters are refused.
         doc->marks.reserve(text->size / 32 + 16);
-        TextCheck check(text->view(), &doc->marks);
+        TextCheck check(text->view(), &doc->marks, &doc->judged);
         check.run();
         rootName = check.rootName();
     }
@@ -728,7 +1026,7 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     if (doc->document_element().name() == start + rootName)
         doc->text = start;
     else
-        doc->marks.clear();
+        doc->marks.clear(), doc->judged.clear();
     return doc;
 }
 
@@ -851,6 +1149,29 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
 
 namespace {
 
+// Readings of the marks the checking pass left.
+// Names are short: comparing them in place beats a library call.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+std::string_view markedName(const char* text, const ElementMark& m) { return {text + m.name, m.nameLength}; }
+bool isLeaf(const ElementMark& m) { return !(m.flags & ElementMark::kHasChildren); }
+// A leaf's trimmed text where the parser left it (ended in place).
+std::string_view markedText(const char* text, const ElementMark& m) {
+    if (m.textLength != ElementMark::kLengthUnknown) return {text + m.text, m.textLength};
+    return trimmedView(text + m.text);
+}
+// Whether a mark's local name is `name`, whose hashOf is `hash`.
+bool named(const char* text, const ElementMark& m, std::string_view name, std::uint8_t hash) {
+    return m.hash() == hash && m.nameLength == name.size() && sameName(markedName(text, m), name);
+}
+// Whether the marks describe the answer: its text stayed where the parser
+// left it and no element holds mixed text.
+bool marked(const Answer& answer) { return answer.text && !answer.marks.empty(); }
+
 // The same reading as viewRows, over the marks the checking pass left: no
 // call into the parser per element. Only for answers whose every leaf holds
 // one piece of text (or none).
@@ -858,19 +1179,10 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
     const std::vector<ElementMark>& marks = answer.marks;
     const char* text = answer.text;
     const auto count = static_cast<std::uint32_t>(marks.size());
-    auto key = [text](const ElementMark& m) { return std::string_view(text + m.name, m.nameLength); };
-    // The parser ended each leaf's text in place.
-    auto value = [text](const ElementMark& m) {
-        return (m.flags & ElementMark::kEmpty) ? std::string_view() : trimmedView(std::string_view(text + m.text));
-    };
-    auto isLeaf = [](const ElementMark& m) { return !(m.flags & ElementMark::kHasChildren); };
-    auto bit = [](std::string_view k) {
-        auto h = static_cast<unsigned>(k.size());
-        if (!k.empty())
-            h += static_cast<unsigned>(static_cast<unsigned char>(k.front())) * 31u +
-                 static_cast<unsigned>(static_cast<unsigned char>(k.back())) * 7u;
-        return std::uint64_t{1} << (h & 63u);
-    };
+    const std::uint8_t nameHash = ElementMark::hashOf(name);
+    // Keys seen in a row, one bit per name hash: a key whose bit is clear is
+    // new and goes to the end without a search.
+    auto bit = [](const ElementMark& m) { return std::uint64_t{1} << m.hash(); };
     std::vector<Row> out;
     std::size_t width = 1;
     std::vector<std::uint32_t> open;  // the elements that hold n, innermost last
@@ -878,14 +1190,18 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
     while (n < count) {
         while (!open.empty() && marks[open.back()].end <= n) open.pop_back();
         const ElementMark& e = marks[n];
-        if (!isLeaf(e) || key(e) != name) {
-            if (!isLeaf(e)) open.push_back(n);
+        if (!isLeaf(e)) {
+            open.push_back(n);
+            ++n;
+            continue;
+        }
+        if (!named(text, e, name, nameHash)) {
             ++n;
             continue;
         }
         Row& row = out.emplace_back();
         row.reserve(width);
-        row.appendView(key(e), value(e));
+        row.appendView(markedName(text, e), markedText(text, e));
         if (open.empty()) {
             // The root: no siblings to take.
             n = e.end;
@@ -894,20 +1210,20 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
         }
         const std::uint32_t parentEnd = marks[open.back()].end;
         std::uint32_t resume = parentEnd;
-        std::uint64_t seen = bit(name);
+        std::uint64_t seen = bit(e);
         for (std::uint32_t s = e.end; s < parentEnd; s = marks[s].end) {
             const ElementMark& m = marks[s];
-            const std::string_view k = key(m);
-            if (k == name || !isLeaf(m)) {
+            const bool marker = named(text, m, name, nameHash);
+            if (marker || !isLeaf(m)) {
                 if (resume == parentEnd) resume = s;
-                if (k == name) break;
+                if (marker) break;
                 continue;
             }
-            const std::uint64_t b = bit(k);
+            const std::uint64_t b = bit(m);
             if (seen & b)
-                row.putView(k, value(m));
+                row.putView(markedName(text, m), markedText(text, m));
             else
-                row.appendView(k, value(m));
+                row.appendView(markedName(text, m), markedText(text, m));
             seen |= b;
         }
         n = resume;
@@ -918,12 +1234,26 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
 
 }  // namespace
 
+std::string CustomerSoap::value(const Answer& answer, std::string_view name) {
+    const pugi::xml_node& document = answer;
+    if (!marked(answer) || localName(name) != name) return value(document, name);
+    bool container = false;
+    const std::uint8_t hash = ElementMark::hashOf(name);
+    for (const ElementMark& m : answer.marks) {
+        if (!named(answer.text, m, name, hash)) continue;
+        if (isLeaf(m)) return std::string(markedText(answer.text, m));
+        container = true;
+    }
+    // Only containers of that name: their text is pieced together from the document.
+    return container ? value(document, name) : std::string();
+}
+
 std::vector<Row> CustomerSoap::rows(const Answer& answer, std::string_view name) {
     std::shared_ptr<const void> document = answer.weak_from_this().lock();
     // An answer held by no one but the caller: its rows keep copies.
     if (!document) return rows(static_cast<const pugi::xml_node&>(answer), name);
     // A name with a prefix matches by its whole name too, which the marks do not keep.
-    if (answer.text && !answer.marks.empty() && localName(name) == name) {
+    if (marked(answer) && localName(name) == name) {
         std::vector<Row> out = markedRows(answer, name);
         for (auto& row : out) row.keep(document);
         return out;
@@ -953,7 +1283,7 @@ std::vector<Row> CustomerSoap::rows(const pugi::xml_node& document, std::string_
 namespace {
 
 // Fault text, then status, then the first remaining Error text; one walk.
-void judgeAnswer(const pugi::xml_document& doc, unsigned status, std::string_view session) {
+void judgeTree(const pugi::xml_document& doc, unsigned status, std::string_view session) {
     pugi::xml_node faultLeaf, faultFirst;
     std::string serviceError;
     forEachElement(doc, [&](pugi::xml_node& n) {
@@ -975,6 +1305,30 @@ void judgeAnswer(const pugi::xml_document& doc, unsigned status, std::string_vie
 }
 
 }  // namespace
+
+void judgeAnswer(const Answer& answer, unsigned status, std::string_view session) {
+    // The checking pass noted every faultstring and Error element: no walk.
+    // One that holds elements has its text pieced together by the document.
+    const bool leavesOnly = marked(answer) && std::all_of(answer.judged.begin(), answer.judged.end(),
+                                                          [&](std::uint32_t i) { return isLeaf(answer.marks[i]); });
+    if (!leavesOnly) return judgeTree(answer, status, session);
+    std::string_view fault, serviceError;
+    bool faultFound = false;
+    for (const std::uint32_t i : answer.judged) {
+        const ElementMark& m = answer.marks[i];
+        const std::string_view text = markedText(answer.text, m);
+        if (m.nameLength == 11) {
+            if (!faultFound) fault = text, faultFound = true;
+        } else if (serviceError.empty() && !text.empty() && text != "0" && text != session) {
+            serviceError = text;
+        }
+    }
+    if (!fault.empty()) throw ServiceError(std::string(fault));
+    if (status != 200)
+        throw ServiceError("Não foi possível contactar o serviço (" + std::to_string(status) + ").");
+    if (serviceError == "1") throw ServiceError(kWrongCredentials);
+    if (!serviceError.empty()) throw ServiceError(std::string(serviceError));
+}
 
 // ---------------------------------------------------------------- CustomerSoap
 

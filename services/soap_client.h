@@ -29,12 +29,28 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 // document node by node.
 struct ElementMark {
     std::uint32_t name = 0;  // offset of the local name
-    std::uint32_t text = 0;  // offset of the content
-    std::uint32_t end = 0;   // index of the first element after this one's subtree
-    std::uint16_t nameLength = 0;
+    // A leaf's text as the parser leaves it: where it starts and how long it
+    // is, trimmed. Where a reference or a carriage return changes the text,
+    // the start of the content and kLengthUnknown (the parser ends it in place).
+    std::uint32_t text = 0;
+    std::uint32_t end = 0;  // index of the first element after this one's subtree
+    std::uint16_t textLength = 0;
+    std::uint8_t nameLength = 0;
+    // kHasChildren, kEmpty, and above them the name's hash (hashOf).
     std::uint8_t flags = 0;
+    static constexpr std::uint16_t kLengthUnknown = UINT16_MAX;
     static constexpr std::uint8_t kHasChildren = 1;
     static constexpr std::uint8_t kEmpty = 2;
+
+    // Six bits of a local name, so that most names differ without a look at the text.
+    static std::uint8_t hashOf(std::string_view name) {
+        auto h = static_cast<unsigned>(name.size());
+        if (!name.empty())
+            h += static_cast<unsigned>(static_cast<unsigned char>(name.front())) * 31u +
+                 static_cast<unsigned>(static_cast<unsigned char>(name.back())) * 7u;
+        return static_cast<std::uint8_t>(h & 63u);
+    }
+    std::uint8_t hash() const { return flags >> 2; }
 };
 
 // A parsed answer: the document owns the text it was parsed from in place,
@@ -45,6 +61,9 @@ public:
     // order (empty when the answer holds markup the marks do not describe).
     const char* text = nullptr;
     std::vector<ElementMark> marks;
+    // The marks of the elements an answer is judged by ("faultstring",
+    // "Error"), in document order; valid with the marks.
+    std::vector<std::uint32_t> judged;
 };
 
 // Shared and read-only.
@@ -72,6 +91,11 @@ std::string trimmed(std::string_view text);
 // is named) and parses it, refusing what is not well-formed XML. Throws
 // ServiceError(kInvalidAnswer).
 XmlDocument parseAnswer(std::string_view body, std::string_view contentType);
+
+// Judges a parsed answer as every exchange does: a fault text fails first,
+// then an HTTP status other than 200, then the first Error text that is not
+// empty, "0" or the session sent. Throws ServiceError.
+void judgeAnswer(const Answer& answer, unsigned status, std::string_view session);
 
 struct SoapOptions {
     // The HTTP client; null takes the process-wide one.
@@ -104,6 +128,7 @@ public:
     // One named value: the first leaf of that local name (else the first
     // element of it), its trimmed inner text; "" when absent.
     static std::string value(const pugi::xml_node& document, std::string_view name);
+    static std::string value(const Answer& answer, std::string_view name);
     // Records: each leaf called `name` starts a row that takes its following
     // leaf siblings until the next `name`. Rows of an answer refer into it
     // (and keep it alive); rows of any other node hold copies of their texts.

@@ -1,7 +1,8 @@
 // Reading a large answer: a 20,000-record "Agenda" answer (about 10 MB) taken
 // from bytes to rows, against a bare pugixml parse of the same bytes. The pass
 // decodes by the Content-Type, runs the well-formedness checks the parser
-// leaves out, parses, and cuts the rows.
+// leaves out, parses, judges the answer (fault, status, service errors) as
+// every exchange does, and cuts the rows.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -72,6 +73,7 @@ void answerToRows(benchmark::State& state) {
     std::size_t count = 0;
     for (auto _ : state) {
         auto doc = carrimo::parseAnswer(bytes, "text/xml; charset=utf-8");
+        carrimo::judgeAnswer(*doc, 200, carrimo::kNoSession);
         auto rows = carrimo::CustomerSoap::rows(*doc, "Agenda");
         count = rows.size();
         benchmark::DoNotOptimize(rows.data());
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
 
     const double reference = c.cpu["bare_pugixml_parse"];
     const double ours = c.cpu["decode_parse_rows"];
-    std::printf("answer %.1f MiB, %d records: bare parse %.2f ms, decode + checks + parse + rows %.2f ms\n",
+    std::printf("answer %.1f MiB, %d records: bare parse %.2f ms, decode + checks + parse + judging + rows %.2f ms\n",
                 answerMiB, kRecords, reference, ours);
     std::printf("memory: bare document %.1f MiB, checked document %.1f MiB, rows %.1f MiB (%.0f%% of the document); "
                 "peak resident %.1f MiB\n",
