@@ -249,6 +249,10 @@ inline void sendButton(Gtk::Widget& w, guint button) {
 // installed, assets read from the source tree, and a window per test.
 // Saves what a window shows as folder/name.png (the screenshot tests).
 inline void savePicture(Gtk::Window& w, const std::string& folder, const std::string& name) {
+    // The theme's CSS transitions (200 ms) end first: a picture right after a
+    // click caught two calendar days half-way between selected and not.
+    const auto calm = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
+    waitFor([&] { return std::chrono::steady_clock::now() >= calm; }, std::chrono::seconds(1));
     settle();
     auto gdkWindow = w.get_window();
     ASSERT_TRUE(gdkWindow);
