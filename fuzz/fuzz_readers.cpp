@@ -48,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(std::string_view(e.what()) == kInvalidAnswer);
         return 0;
     }
+    // What the checks let through, the parser takes: an answer read from
+    // its marks alone is one the parser would have read too.
+    try {
+        doc->tree();
+    } catch (const ServiceError&) {
+        check(false);
+    }
     // Rows and values of the answer itself come from the checking pass's
     // marks; those of its node walk the document: both readings must agree.
     auto both = [&](std::string_view name) {
@@ -58,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same for judging: an answer parsed without marks is judged by a walk.
     if (type.find("utf-8") != std::string_view::npos) {
         Answer walked;
-        if (walked.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata,
-                               pugi::encoding_utf8)) {
+        if (walked.parseUnmarked(body)) {
             auto verdict = [](const Answer& a, unsigned status) {
                 try {
                     judgeAnswer(a, status, "S-1");
@@ -73,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::string_view name : {"Agenda", "Error", "a", "faultstring"}) both(name);
     // And the local name of whatever the root holds first.
-    if (auto first = doc->document_element().first_child(); first.type() == pugi::node_element)
+    if (auto first = doc->tree().document_element().first_child(); first.type() == pugi::node_element)
         both(localName(first.name()));
     return 0;
 }

@@ -177,7 +177,7 @@ Task<EntityProfile> readProfile(Task<XmlDocument> answer) {
     } catch (const ServiceError&) {
         throw EntityProfileFailure("loadError");
     }
-    const pugi::xml_node root = embedded->document_element();
+    const pugi::xml_node root = embedded->tree().document_element();
     EntityProfile profile;
     profile.name = EntityProfileService::field(*doc, "Name");
     profile.mayRequest = profileFlag(EntityProfileService::field(*doc, "CanEdit")) &&

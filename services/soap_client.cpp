@@ -254,15 +254,20 @@ std::size_t xmlSequenceLength(const unsigned char* p, const unsigned char* end) 
     return len;
 }
 
-// The one pass over an answer's text ahead of parsing it in place: UTF-8 of
-// XML characters only (no control character but tab, line feed and carriage
-// return), and what the parser lets through and XML does not: every "&" must
-// open a known reference (outside comments, character data sections,
-// processing instructions and the document type); nothing but blanks and
-// markup may stand outside the one root element; no start tag holds an
-// attribute name twice or a raw "<" in a value; and every namespace prefix in
-// use must be declared in scope. The work grows with the text alone, however
-// deep the nesting or long the tag.
+// The one pass over an answer's text: UTF-8 of XML characters only (no
+// control character but tab, line feed and carriage return); the markup as
+// the parser reads it (names of the characters it takes, end tags that close
+// their start tag, attributes each with "=" and a quoted value); and what the
+// parser lets through and XML does not: every "&" must open a known reference
+// (outside comments, character data sections, processing instructions and
+// the document type); nothing but blanks and markup may stand outside the one
+// root element; no start tag holds an attribute name twice or a raw "<" in a
+// value; and every namespace prefix in use must be declared in scope. The
+// work grows with the text alone, however deep the nesting or long the tag.
+//
+// An answer of elements, attributes, text and processing instructions before
+// or after the root is then read from its marks and never needs the parser;
+// any other is left to the parser as well.
 //
 // It runs in two steps over windows of the text: the characters of a window
 // are checked sixty-four bytes at a time, noting where each "<", "&" and
@@ -272,17 +277,16 @@ std::size_t xmlSequenceLength(const unsigned char* p, const unsigned char* end) 
 class TextCheck {
 public:
     // With `marks`, notes every element's place there too (left empty when
-    // the text holds markup the marks do not describe), and in `judged` the
-    // marks of the elements an answer is judged by (Error, faultstring).
+    // the text holds markup the marks do not describe), in `judged` the
+    // marks of the elements an answer is judged by (Error, faultstring), and
+    // in `replaced` the leaf texts the parser would change.
     // With `copy` (room for the whole text), copies the text there on the way.
     explicit TextCheck(std::string_view text, std::vector<ElementMark>* marks = nullptr,
-                       std::vector<std::uint32_t>* judged = nullptr, char* copy = nullptr)
+                       std::vector<std::uint32_t>* judged = nullptr, std::string* replaced = nullptr,
+                       char* copy = nullptr)
         : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()),
-          copy_(copy), marks_(text.size() < UINT32_MAX ? marks : nullptr), judged_(marks_ ? judged : nullptr),
-          found_(kWindow + 72) {}
-
-    // Offset of the root element's name.
-    std::size_t rootName() const { return rootName_; }
+          copy_(copy), marks_(text.size() < (std::size_t{1} << 31) && replaced ? marks : nullptr),
+          judged_(marks_ ? judged : nullptr), replaced_(marks_ ? replaced : nullptr), found_(kWindow + 72) {}
 
     void run() {
         // A byte order mark may open the text.
@@ -310,7 +314,6 @@ public:
                 const std::size_t len = referenceLength(t_, at);
                 if (len == 0) invalidAnswer();
                 lastReference_ = at;
-                saved_ += referenceSaving(at, len);
                 i = at + len;
             } else {
                 // A carriage return: the parser turns "\r\n" into one character.
@@ -322,6 +325,7 @@ public:
         if (marks_ && complex_) {
             marks_->clear();
             if (judged_) judged_->clear();
+            replaced_->clear();
         }
     }
 
@@ -529,18 +533,6 @@ private:
         return at + what.size();
     }
 
-    // What a well-formed reference of `length` at t_[at] gives up when the
-    // parser puts its character (in UTF-8) in its place.
-    std::size_t referenceSaving(std::size_t at, std::size_t length) const {
-        if (p_[at + 1] != '#') return length - 1;
-        const bool hex = p_[at + 2] == 'x';
-        unsigned long value = 0;
-        for (std::size_t k = at + (hex ? 3 : 2); k + 1 < at + length; ++k)
-            value = value * (hex ? 16 : 10) +
-                    static_cast<unsigned long>(hex ? g_ascii_xdigit_value(p_[k]) : g_ascii_digit_value(p_[k]));
-        return length - (value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4);
-    }
-
     // Checks every "&" in [from, to).
     void references(std::size_t from, std::size_t to) const {
         const char* a = static_cast<const char*>(std::memchr(p_ + from, '&', to - from));
@@ -605,10 +597,10 @@ private:
         if (i + 1 >= n_) invalidAnswer();
         const char next = p_[i + 1];
         if (next == '/') return endTag(i);
-        if (next == '!' || next == '?') {
-            // Text around these inside an element is no longer one piece.
-            if (depth_ > 0) complex_ = true;
-        }
+        // Comments, character data and the document type are left to the
+        // parser; text around a processing instruction inside an element is
+        // no longer one piece.
+        if (next == '!' || (next == '?' && depth_ > 0)) complex_ = true;
         if (next == '!') {
             if (t_.compare(i, 4, "<!--") == 0) return skipTo("-->", i + 4);
             if (t_.compare(i, 9, "<![CDATA[") == 0) {
@@ -619,58 +611,143 @@ private:
             if (end == std::string_view::npos) invalidAnswer();
             return end;
         }
-        if (next == '?') return skipTo("?>", i + 2);
+        if (next == '?') {
+            // Its target is a name.
+            if (i + 2 >= n_ || !isNameStart(p_[i + 2])) invalidAnswer();
+            return skipTo("?>", i + 2);
+        }
         return startTag(i);
     }
 
     std::size_t endTag(std::size_t i) {
         if (depth_ == 0) invalidAnswer();
-        // The parser holds an end tag to its start tag's name and blanks, so
-        // only its end is looked for here: right after the name as a rule.
-        const std::size_t expected = i + 2 + open_.back().nameLength;
-        std::size_t end;
-        if (expected < n_ && p_[expected] == '>') {
-            end = expected + 1;
-        } else {
-            const void* close = std::memchr(p_ + i + 2, '>', n_ - i - 2);
-            if (!close) invalidAnswer();
-            end = static_cast<std::size_t>(static_cast<const char*>(close) - p_) + 1;
-        }
+        // The start tag's name, then blanks at most: right after the name as a rule.
+        const Open& open = open_.back();
+        const std::size_t expected = i + 2 + open.nameLength;
+        if (expected >= n_ || !sameRun(i + 2, open.name, open.nameLength)) invalidAnswer();
+        std::size_t end = expected;
+        while (end < n_ && isXmlSpace(p_[end])) ++end;
+        if (end >= n_ || p_[end] != '>') invalidAnswer();
+        ++end;
         --depth_;
         if (marks_) {
-            ElementMark& m = (*marks_)[open_.back().mark];
+            ElementMark& m = (*marks_)[open.mark];
             m.end = static_cast<std::uint32_t>(marks_->size());
-            if (!(m.flags & ElementMark::kHasChildren)) finishLeaf(m, i, open_.back().saved);
+            if (!(m.flags & ElementMark::kHasChildren)) finishLeaf(m, i);
         }
         open_.pop_back();
         leave();
         return end;
     }
 
-    // A leaf's mark once its content, from m.text to `contentEnd`, is read;
-    // `savedAtStart` is saved_ where the content began.
-    void finishLeaf(ElementMark& m, std::size_t contentEnd, std::size_t savedAtStart) {
+    // A leaf's mark once its content, from m.text to `contentEnd`, is read:
+    // its text trimmed while it is at hand.
+    void finishLeaf(ElementMark& m, std::size_t contentEnd) {
         m.end = static_cast<std::uint32_t>(marks_->size());
         const std::size_t length = contentEnd - m.text;
-        if (length == 0) m.flags |= ElementMark::kEmpty;
-        // Trimmed while the text is at hand. The parser leaves it as it stands
-        // but for references, which it replaces in place by their characters:
-        // the trimmed text keeps its start and gives up what the references
-        // save, unless one stands at either end (its character may be a blank).
-        const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
-        const bool references = lastReference_ >= m.text;
-        if (lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown ||
-            (references && (raw.front() == '&' || raw.back() == ';'))) {
-            m.textLength = ElementMark::kLengthUnknown;
-        } else {
-            m.text = static_cast<std::uint32_t>(raw.data() - p_);
-            m.textLength = static_cast<std::uint16_t>(raw.size() - (references ? saved_ - savedAtStart : 0));
+        if (length == 0) {
+            m.flags |= ElementMark::kEmpty;
+            return;
         }
+        if (lastReference_ >= m.text || lastReturn_ >= m.text || length >= ElementMark::kLengthUnknown)
+            return replace(m, contentEnd);
+        const std::string_view raw = trimmedView(std::string_view(p_ + m.text, length));
+        m.text = static_cast<std::uint32_t>(raw.data() - p_);
+        m.textLength = static_cast<std::uint16_t>(raw.size());
+    }
+
+    // Writes a leaf's text out as the parser leaves it (references replaced
+    // by their characters, "\r\n" and a lone "\r" read as "\n"), trimmed.
+    void replace(ElementMark& m, std::size_t contentEnd) {
+        // Content holding other markup: the marks go, the parser reads the answer.
+        if (complex_) return;
+        std::string& out = *replaced_;
+        const std::size_t start = out.size();
+        std::size_t k = m.text;
+        while (k < contentEnd) {
+            std::size_t run = k;
+            while (run < contentEnd && p_[run] != '&' && p_[run] != '\r') ++run;
+            out.append(p_ + k, run - k);
+            k = run;
+            if (k == contentEnd) break;
+            if (p_[k] == '\r') {
+                out += '\n';
+                k += k + 1 < contentEnd && p_[k + 1] == '\n' ? 2 : 1;
+            } else {
+                const std::size_t len = referenceLength(t_, k);
+                if (len == 0) invalidAnswer();  // checked before; never reached
+                appendReferenced(out, k, len);
+                k += len;
+            }
+        }
+        const std::string_view whole(out.data() + start, out.size() - start);
+        const std::string_view kept = trimmedView(whole);
+        const std::size_t skipped = static_cast<std::size_t>(kept.data() - whole.data()), length = kept.size();
+        if (skipped) std::memmove(out.data() + start, out.data() + start + skipped, length);
+        out.resize(start + length);
+        out += '\0';
+        m.text = static_cast<std::uint32_t>(n_ + start);
+        m.textLength = length < ElementMark::kLengthUnknown ? static_cast<std::uint16_t>(length)
+                                                            : ElementMark::kLengthUnknown;
+    }
+
+    // The character of the well-formed reference of `length` at p_[at], in UTF-8.
+    void appendReferenced(std::string& out, std::size_t at, std::size_t length) const {
+        const char* q = p_ + at + 1;
+        if (q[0] != '#') {
+            out += q[0] == 'l' ? '<' : q[0] == 'g' ? '>' : q[0] == 'q' ? '"' : q[1] == 'p' ? '\'' : '&';
+            return;
+        }
+        const bool hex = q[1] == 'x';
+        unsigned long c = 0;
+        for (const char* d = q + (hex ? 2 : 1); d < p_ + at + length - 1; ++d)
+            c = c * (hex ? 16 : 10) + static_cast<unsigned long>(hex ? g_ascii_xdigit_value(*d) : g_ascii_digit_value(*d));
+        char utf8[4];
+        std::size_t n;
+        if (c < 0x80) {
+            utf8[0] = static_cast<char>(c), n = 1;
+        } else if (c < 0x800) {
+            utf8[0] = static_cast<char>(0xC0 | (c >> 6)), utf8[1] = static_cast<char>(0x80 | (c & 0x3F)), n = 2;
+        } else if (c < 0x10000) {
+            utf8[0] = static_cast<char>(0xE0 | (c >> 12)), utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | (c & 0x3F)), n = 3;
+        } else {
+            utf8[0] = static_cast<char>(0xF0 | (c >> 18)), utf8[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)), utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
+            n = 4;
+        }
+        out.append(utf8, n);
+    }
+
+    // Bytes the parser takes in a name: letters, digits, "_", ":", "-", "."
+    // and every byte from 0x80; a name starts with neither a digit, "-" nor ".".
+    static bool isNameChar(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || g_ascii_isalnum(c) || c == '_' || c == ':' || c == '-' || c == '.';
+    }
+    static bool isNameStart(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || g_ascii_isalpha(c) || c == '_' || c == ':';
+    }
+
+    // Whether the `length` bytes at a and b are the same.
+    bool sameRun(std::size_t a, std::size_t b, std::size_t length) const {
+#ifdef __SSE2__
+        if (length <= 16 && n_ - std::max(a, b) >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + b));
+            const unsigned want = (1u << length) - 1u;
+            return (bits(_mm_cmpeq_epi8(x, y)) & want) == want;
+        }
+#endif
+        return a + length <= n_ && std::memcmp(p_ + a, p_ + b, length) == 0;
     }
 
     // The end of the name of the start tag whose name begins at k, with the
-    // place of its first ":" (0 when none).
+    // place of its first ":" (0 when none). Refuses a name the parser does
+    // not take: it reads the name's characters up to a blank, ">" or "/".
     std::size_t nameEnd(std::size_t k, std::size_t& colon) const {
+        if (k >= n_ || !isNameStart(p_[k])) invalidAnswer();
 #ifdef __SSE2__
         if (n_ - k >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + k));
@@ -681,7 +758,9 @@ private:
                                                                    _mm_set1_epi8(0x20))));
             if (stop) {
                 const unsigned length = static_cast<unsigned>(__builtin_ctz(stop));
-                if (const unsigned colons = bits(is(v, ':')) & ((1u << length) - 1u))
+                const unsigned inside = (1u << length) - 1u;
+                if ((bits(nameBytes(v)) & inside) != inside) invalidAnswer();
+                if (const unsigned colons = bits(is(v, ':')) & inside)
                     colon = k + static_cast<std::size_t>(__builtin_ctz(colons));
                 return k + length;
             }
@@ -690,11 +769,27 @@ private:
         while (k < n_) {
             const char c = p_[k];
             if (c == '>' || c == '/' || isXmlSpace(c)) break;
+            if (!isNameChar(c)) invalidAnswer();
             if (c == ':' && colon == 0) colon = k;
             ++k;
         }
         return k;
     }
+
+#ifdef __SSE2__
+    // The bytes of v that isNameChar takes.
+    static __m128i nameBytes(__m128i v) {
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        const __m128i letter =
+            _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+        const __m128i digit =
+            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+        const __m128i sign = _mm_or_si128(_mm_or_si128(is(v, '_'), is(v, ':')), _mm_or_si128(is(v, '-'), is(v, '.')));
+        // Signed, the bytes from 0x80 are the negative ones.
+        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+        return _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(sign, high));
+    }
+#endif
 
     std::size_t startTag(std::size_t i) {
         if (depth_ == 0 && rootClosed_) invalidAnswer();
@@ -712,7 +807,9 @@ private:
             if (!attributes_.empty()) attributes_.clear();
             // Dropped, not cleared: clearing walks every bucket a long tag left behind.
             if (!many_.empty()) std::unordered_set<std::string_view>().swap(many_);
-            for (;;) {
+            for (bool afterValue = false;; afterValue = true) {
+                // The parser wants a blank, ">" or "/" after a value before another name.
+                if (afterValue && k < n_ && isNameStart(p_[k])) invalidAnswer();
                 while (k < n_ && isXmlSpace(p_[k])) ++k;
                 if (k >= n_) invalidAnswer();
                 if (p_[k] == '>') {
@@ -726,7 +823,11 @@ private:
                     break;
                 }
                 const std::size_t a = k;
-                while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') ++k;
+                if (!isNameStart(p_[k])) invalidAnswer();
+                while (k < n_ && p_[k] != '=' && !isXmlSpace(p_[k]) && p_[k] != '>' && p_[k] != '/') {
+                    if (!isNameChar(p_[k])) invalidAnswer();
+                    ++k;
+                }
                 const std::string_view attribute = t_.substr(a, k - a);
                 if (seenAttribute(attribute)) invalidAnswer();
                 while (k < n_ && isXmlSpace(p_[k])) ++k;
@@ -754,7 +855,6 @@ private:
         if (attributes)
             for (auto prefix : used_)
                 if (!declared(prefix)) invalidAnswer();
-        if (depth_ == 0) rootName_ = i + 1;
         std::uint32_t index = 0;
         if (marks_) index = mark(i + 1, colon, end, k, selfClosing);
         if (!selfClosing) {
@@ -763,14 +863,15 @@ private:
             if (!attributes && depth_ > 0) {
                 const std::size_t close = nextNoted(k);
                 const std::size_t after = close + 2 + (end - (i + 1));
-                if (after < n_ && p_[close] == '<' && p_[close + 1] == '/' && p_[after] == '>') {
-                    if (marks_) finishLeaf((*marks_)[index], close, saved_);
+                if (after < n_ && p_[close] == '<' && p_[close + 1] == '/' && p_[after] == '>' &&
+                    sameRun(close + 2, i + 1, end - (i + 1))) {
+                    if (marks_) finishLeaf((*marks_)[index], close);
                     return after + 1;
                 }
                 if (close < n_) --next_;  // not this one's: left for the main loop
             }
             depth_ = own;
-            open_.push_back({end - (i + 1), saved_, index});
+            open_.push_back({i + 1, end - (i + 1), index});
         } else {
             leave();
         }
@@ -805,8 +906,8 @@ private:
         long depth;
     };
     struct Open {
+        std::size_t name;        // where its qualified name starts
         std::size_t nameLength;  // of the qualified name
-        std::size_t saved;       // saved_ where its content starts
         std::uint32_t mark;
     };
     std::string_view t_;
@@ -830,6 +931,7 @@ private:
     std::unordered_set<std::string_view> many_;
     std::vector<ElementMark>* marks_;
     std::vector<std::uint32_t>* judged_;
+    std::string* replaced_;
     std::vector<Open> open_;  // the open elements, innermost last
     // Places noted in the current window (room for a whole window and the
     // writes of one block past its count), how far they are used, and how far
@@ -839,13 +941,10 @@ private:
     std::size_t next_ = 0;
     std::size_t scanned_ = 0;
     // Where text last held a reference, and a carriage return, which the
-    // parser rewrites (0: nowhere yet; no text starts the answer); the bytes
-    // all references so far give up in the parsed text.
+    // parser rewrites (0: nowhere yet; no text starts the answer).
     std::size_t lastReference_ = 0;
     std::size_t lastReturn_ = 0;
-    std::size_t saved_ = 0;
     bool complex_ = false;
-    std::size_t rootName_ = 0;
 };
 
 
@@ -987,15 +1086,13 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
     const std::string charset = lowerAscii(charsetOf(contentType));
     auto doc = std::make_shared<Answer>();
     std::optional<ParseBuffer> text;
-    std::size_t rootName = 0;
     if (isUtf8Name(charset)) {
-        // Checked where it stands and copied on the way for the parser to
-        // work on. An element takes some thirty bytes of an answer or more.
+        // Checked where it stands and copied on the way. An element takes
+        // some thirty bytes of an answer or more.
         doc->marks.reserve(body.size() / 32 + 16);
         text.emplace(body.size());
-        TextCheck check(body, &doc->marks, &doc->judged, text->data);
+        TextCheck check(body, &doc->marks, &doc->judged, &doc->replaced, text->data);
         check.run();
-        rootName = check.rootName();
     } else {
         if (isLatin1Name(charset)) {
             text.emplace(latin1Buffer(body));
@@ -1015,19 +1112,45 @@ XmlDocument parseAnswer(std::string_view body, std::string_view contentType) {
         }
         // Decoded from another charset: the same characters are refused.
         doc->marks.reserve(text->size / 32 + 16);
-        TextCheck check(text->view(), &doc->marks, &doc->judged);
+        TextCheck check(text->view(), &doc->marks, &doc->judged, &doc->replaced);
         check.run();
-        rootName = check.rootName();
     }
-    const std::size_t size = text->size;
-    const char* start = text->data;
-    if (!doc->load_buffer_inplace_own(text->release(), size, kParseOptions, pugi::encoding_utf8)) invalidAnswer();
-    // The marks hold only where the parser kept its names in the text itself.
-    if (doc->document_element().name() == start + rootName)
-        doc->text = start;
-    else
-        doc->marks.clear(), doc->judged.clear();
+    doc->size = text->size;
+    if (!doc->marks.empty()) {
+        // Read from the marks: the text stays as it is, and the document of
+        // nodes waits until something asks for it.
+        doc->replaced.shrink_to_fit();
+        doc->own_.reset(text->release());
+        doc->text = doc->own_.get();
+    } else {
+        // Parsed in place now; the document owns the text.
+        std::call_once(doc->parsed_, [&] {
+            const std::size_t size = text->size;
+            if (!doc->tree_.load_buffer_inplace_own(text->release(), size, kParseOptions, pugi::encoding_utf8))
+                invalidAnswer();
+        });
+    }
     return doc;
+}
+
+Answer::Answer() = default;
+Answer::~Answer() = default;
+
+void Answer::Release::operator()(char* p) const { pugi::get_memory_deallocation_function()(p); }
+
+const pugi::xml_document& Answer::tree() const {
+    std::call_once(parsed_, [this] {
+        if (!tree_.load_buffer(text, size, kParseOptions, pugi::encoding_utf8)) invalidAnswer();
+    });
+    return tree_;
+}
+
+bool Answer::parseUnmarked(std::string_view utf8) {
+    bool ok = false;
+    std::call_once(parsed_, [&] {
+        ok = static_cast<bool>(tree_.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8));
+    });
+    return ok;
 }
 
 // ---------------------------------------------------------------- readers
@@ -1159,17 +1282,17 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 std::string_view markedName(const char* text, const ElementMark& m) { return {text + m.name, m.nameLength}; }
 bool isLeaf(const ElementMark& m) { return !(m.flags & ElementMark::kHasChildren); }
-// A leaf's trimmed text where the parser left it (ended in place).
-std::string_view markedText(const char* text, const ElementMark& m) {
-    if (m.textLength != ElementMark::kLengthUnknown) return {text + m.text, m.textLength};
-    return trimmedView(text + m.text);
+// A leaf's trimmed text, in the answer's text or among the replaced ones.
+std::string_view markedText(const Answer& answer, const ElementMark& m) {
+    const char* at = m.text < answer.size ? answer.text + m.text : answer.replaced.data() + (m.text - answer.size);
+    if (m.textLength != ElementMark::kLengthUnknown) return {at, m.textLength};
+    return std::string_view(at);
 }
 // Whether a mark's local name is `name`, whose hashOf is `hash`.
 bool named(const char* text, const ElementMark& m, std::string_view name, std::uint8_t hash) {
     return m.hash() == hash && m.nameLength == name.size() && sameName(markedName(text, m), name);
 }
-// Whether the marks describe the answer: its text stayed where the parser
-// left it and no element holds mixed text.
+// Whether the answer is read from its marks.
 bool marked(const Answer& answer) { return answer.text && !answer.marks.empty(); }
 
 // The same reading as viewRows, over the marks the checking pass left: no
@@ -1201,7 +1324,7 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
         }
         Row& row = out.emplace_back();
         row.reserve(width);
-        row.appendView(markedName(text, e), markedText(text, e));
+        row.appendView(markedName(text, e), markedText(answer, e));
         if (open.empty()) {
             // The root: no siblings to take.
             n = e.end;
@@ -1221,9 +1344,9 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
             }
             const std::uint64_t b = bit(m);
             if (seen & b)
-                row.putView(markedName(text, m), markedText(text, m));
+                row.putView(markedName(text, m), markedText(answer, m));
             else
-                row.appendView(markedName(text, m), markedText(text, m));
+                row.appendView(markedName(text, m), markedText(answer, m));
             seen |= b;
         }
         n = resume;
@@ -1235,23 +1358,22 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
 }  // namespace
 
 std::string CustomerSoap::value(const Answer& answer, std::string_view name) {
-    const pugi::xml_node& document = answer;
-    if (!marked(answer) || localName(name) != name) return value(document, name);
+    if (!marked(answer) || localName(name) != name) return value(answer.tree(), name);
     bool container = false;
     const std::uint8_t hash = ElementMark::hashOf(name);
     for (const ElementMark& m : answer.marks) {
         if (!named(answer.text, m, name, hash)) continue;
-        if (isLeaf(m)) return std::string(markedText(answer.text, m));
+        if (isLeaf(m)) return std::string(markedText(answer, m));
         container = true;
     }
     // Only containers of that name: their text is pieced together from the document.
-    return container ? value(document, name) : std::string();
+    return container ? value(answer.tree(), name) : std::string();
 }
 
 std::vector<Row> CustomerSoap::rows(const Answer& answer, std::string_view name) {
     std::shared_ptr<const void> document = answer.weak_from_this().lock();
     // An answer held by no one but the caller: its rows keep copies.
-    if (!document) return rows(static_cast<const pugi::xml_node&>(answer), name);
+    if (!document) return rows(answer.tree(), name);
     // A name with a prefix matches by its whole name too, which the marks do not keep.
     if (marked(answer) && localName(name) == name) {
         std::vector<Row> out = markedRows(answer, name);
@@ -1259,7 +1381,7 @@ std::vector<Row> CustomerSoap::rows(const Answer& answer, std::string_view name)
         return out;
     }
     auto texts = std::make_shared<RowTexts>();
-    std::vector<Row> out = viewRows(answer, name, texts->joined);
+    std::vector<Row> out = viewRows(answer.tree(), name, texts->joined);
     if (!texts->joined.empty()) {
         texts->document = std::move(document);
         document = std::move(texts);
@@ -1311,12 +1433,12 @@ void judgeAnswer(const Answer& answer, unsigned status, std::string_view session
     // One that holds elements has its text pieced together by the document.
     const bool leavesOnly = marked(answer) && std::all_of(answer.judged.begin(), answer.judged.end(),
                                                           [&](std::uint32_t i) { return isLeaf(answer.marks[i]); });
-    if (!leavesOnly) return judgeTree(answer, status, session);
+    if (!leavesOnly) return judgeTree(answer.tree(), status, session);
     std::string_view fault, serviceError;
     bool faultFound = false;
     for (const std::uint32_t i : answer.judged) {
         const ElementMark& m = answer.marks[i];
-        const std::string_view text = markedText(answer.text, m);
+        const std::string_view text = markedText(answer, m);
         if (m.nameLength == 11) {
             if (!faultFound) fault = text, faultFound = true;
         } else if (serviceError.empty() && !text.empty() && text != "0" && text != session) {

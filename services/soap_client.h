@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +30,11 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 // document node by node.
 struct ElementMark {
     std::uint32_t name = 0;  // offset of the local name
-    // A leaf's text as the parser leaves it: where it starts and how long it
-    // is, trimmed. Where a reference or a carriage return changes the text,
-    // the start of the content and kLengthUnknown (the parser ends it in place).
+    // A leaf's trimmed text: where it starts and how long it is. Where the
+    // parser would change the text (a reference, a carriage return) or it is
+    // too long for textLength, the text is written out changed and trimmed
+    // after the answer's own (an offset from Answer::size on, into
+    // Answer::replaced), ended by a NUL and of length kLengthUnknown if long.
     std::uint32_t text = 0;
     std::uint32_t end = 0;  // index of the first element after this one's subtree
     std::uint16_t textLength = 0;
@@ -53,21 +56,57 @@ struct ElementMark {
     std::uint8_t hash() const { return flags >> 2; }
 };
 
-// A parsed answer: the document owns the text it was parsed from in place,
-// and rows read from it point into that text and keep the answer alive.
-class Answer : public pugi::xml_document, public std::enable_shared_from_this<Answer> {
+class Answer;
+// Shared and read-only.
+using XmlDocument = std::shared_ptr<const Answer>;
+
+// Decodes an answer body by the charset of its Content-Type (Latin-1 when none
+// is named) and checks it, refusing what is not well-formed XML. Throws
+// ServiceError(kInvalidAnswer).
+XmlDocument parseAnswer(std::string_view body, std::string_view contentType);
+
+// A checked answer. Rows, values and the judging read it from the marks the
+// checking pass left; its document of nodes is parsed only when something
+// asks for it (from a copy, so the text the rows point into never changes).
+// An answer holding markup the marks do not describe (comments, character
+// data sections, mixed text) is parsed at once instead.
+class Answer : public std::enable_shared_from_this<Answer> {
 public:
-    // The text the document was parsed from, and its elements in document
-    // order (empty when the answer holds markup the marks do not describe).
+    Answer();
+    ~Answer();
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+
+    // The document of nodes. Throws ServiceError(kInvalidAnswer) if the
+    // parser refuses a text the checks let through.
+    const pugi::xml_document& tree() const;
+    operator const pugi::xml_node&() const { return tree(); }
+
+    // Parses UTF-8 text as a document without marks, read only by walking
+    // it; false when the parser refuses it.
+    bool parseUnmarked(std::string_view utf8);
+
+    // The checked text, its length, and its elements in document order
+    // (no marks: the answer is read from its document).
     const char* text = nullptr;
+    std::size_t size = 0;
     std::vector<ElementMark> marks;
     // The marks of the elements an answer is judged by ("faultstring",
     // "Error"), in document order; valid with the marks.
     std::vector<std::uint32_t> judged;
-};
+    // Leaf texts as the parser would leave them, trimmed, where they differ
+    // from the text's own bytes (see ElementMark::text).
+    std::string replaced;
 
-// Shared and read-only.
-using XmlDocument = std::shared_ptr<const Answer>;
+private:
+    friend XmlDocument parseAnswer(std::string_view, std::string_view);
+    struct Release {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char, Release> own_;  // the text, when the document does not own it
+    mutable pugi::xml_document tree_;
+    mutable std::once_flag parsed_;
+};
 
 // The session of a call made without one.
 inline constexpr std::string_view kNoSession = "00000000-0000-0000-0000-000000000000";
@@ -86,11 +125,6 @@ std::string_view localName(std::string_view qualified);
 
 // Whitespace (Unicode White_Space) removed at both ends.
 std::string trimmed(std::string_view text);
-
-// Decodes an answer body by the charset of its Content-Type (Latin-1 when none
-// is named) and parses it, refusing what is not well-formed XML. Throws
-// ServiceError(kInvalidAnswer).
-XmlDocument parseAnswer(std::string_view body, std::string_view contentType);
 
 // Judges a parsed answer as every exchange does: a fault text fails first,
 // then an HTTP status other than 200, then the first Error text that is not

@@ -67,7 +67,7 @@ SoapFactory TestAccess::soapFactory = defaultSoap;
 
 namespace {
 
-bool confirmsTestSession(const pugi::xml_document& doc) {
+bool confirmsTestSession(const Answer& doc) {
     const std::string enterprise = CustomerSoap::value(doc, "Enterprise");
     std::string lowered(enterprise);
     for (auto& c : lowered) c = g_ascii_tolower(c);

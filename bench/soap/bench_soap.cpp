@@ -1,8 +1,8 @@
 // Reading a large answer: a 20,000-record "Agenda" answer (about 10 MB) taken
 // from bytes to rows, against a bare pugixml parse of the same bytes. The pass
-// decodes by the Content-Type, runs the well-formedness checks the parser
-// leaves out, parses, judges the answer (fault, status, service errors) as
-// every exchange does, and cuts the rows.
+// decodes by the Content-Type, checks the text and its markup, judges the
+// answer (fault, status, service errors) as every exchange does, and cuts the
+// rows.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -82,7 +82,7 @@ void answerToRows(benchmark::State& state) {
 }
 
 // The two halves of the pass, for seeing where the time goes.
-void parseOnly(benchmark::State& state) {
+void checkOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(carrimo::parseAnswer(answer(), "text/xml; charset=utf-8"));
 }
 void rowsOnly(benchmark::State& state) {
@@ -137,7 +137,7 @@ double heldMiB(F f) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("bare_pugixml_parse", bareParse)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("decode_parse_rows", answerToRows)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("parse_only", parseOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("check_only", checkOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("rows_only", rowsOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("deep_declarations", deepDeclarations)
         ->RangeMultiplier(4)
@@ -171,10 +171,10 @@ int main(int argc, char** argv) {
     const double ours = c.cpu["decode_parse_rows"];
     std::printf("answer %.1f MiB, %d records: bare parse %.2f ms, decode + checks + parse + judging + rows %.2f ms\n",
                 answerMiB, kRecords, reference, ours);
-    std::printf("memory: bare document %.1f MiB, checked document %.1f MiB, rows %.1f MiB (%.0f%% of the document); "
-                "peak resident %.1f MiB\n",
-                bareHeld, docHeld, rowsHeld, docHeld > 0 ? 100.0 * rowsHeld / docHeld : 0.0,
-                static_cast<double>(peakKiB()) / 1024.0);
+    std::printf("memory: bare document %.1f MiB, checked answer %.1f MiB, rows %.1f MiB (%.0f%% of the bare document, "
+                "%.0f%% of the checked answer); peak resident %.1f MiB\n",
+                bareHeld, docHeld, rowsHeld, bareHeld > 0 ? 100.0 * rowsHeld / bareHeld : 0.0,
+                docHeld > 0 ? 100.0 * rowsHeld / docHeld : 0.0, static_cast<double>(peakKiB()) / 1024.0);
     if (reference <= 0 || ours <= 0) return 1;
     std::printf("soap: ratio %.2f (goal <= 1.5)\n", ours / reference);
     return 0;

@@ -78,7 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Agenda", "4"}}}},
         RowsCase{"MarkerNamedWithItsPrefix", "<R xmlns:p=\"urn:p\"><p:Agenda>1</p:Agenda><p:D>2</p:D></R>", kUtf8,
                  "p:Agenda", {{{"p:Agenda", "1"}, {"D", "2"}}}},
-        RowsCase{"RootAsMarker", "<Agenda> 9 </Agenda>", kUtf8, "Agenda", {{{"Agenda", "9"}}}}),
+        RowsCase{"RootAsMarker", "<Agenda> 9 </Agenda>", kUtf8, "Agenda", {{{"Agenda", "9"}}}},
+        RowsCase{"ValuesLongerThanAMarkCanMeasure",
+                 "<R><Agenda>1</Agenda><L> " + std::string(70000, 'x') + " </L><M>" + std::string(40000, 'y') +
+                     "&amp;\r\n" + std::string(40000, 'z') + "</M></R>",
+                 kUtf8, "Agenda",
+                 {{{"Agenda", "1"},
+                   {"L", std::string(70000, 'x')},
+                   {"M", std::string(40000, 'y') + "&\n" + std::string(40000, 'z')}}}},
+        RowsCase{"CommentOutsideTheRoot", "<!-- c --><R><Agenda>1</Agenda><D>&lt;</D></R>", kUtf8, "Agenda",
+                 {{{"Agenda", "1"}, {"D", "<"}}}}),
     [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The two answer readers over parsed answers, both record layouts, prefixes.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "app/errors.h"
 #include "services/soap_client.h"
 
@@ -142,6 +144,55 @@ TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
         bool parsed = true;
         try {
             parseAnswer(c.bytes, "text/xml; charset=utf-8");
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.message(), kInvalidAnswer);
+            parsed = false;
+        }
+        EXPECT_EQ(parsed, c.wellFormed);
+    }
+}
+
+// Answers of elements and text are read without the parser: what the parser
+// refuses in their markup must be refused all the same, and what it takes taken.
+TEST(SoapAnswerText, MarkupIsJudgedAsTheParserJudgesIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"end tag of another name", "<R><a>1</b></R>", false},
+        {"end tag longer than its start tag", "<R></RR>", false},
+        {"end tag with blanks before its close", "<R><a>x</a \t\r\n></R >", true},
+        {"end tag with more after its name", "<R></R x>", false},
+        {"end tag closed as empty", "<R></R/>", false},
+        {"element name starting with a digit", "<1R/>", false},
+        {"element name starting with a dot or dash", "<R><.a/><-b/></R>", false},
+        {"blank before the element name", "< R/>", false},
+        {"quote inside an element name", "<R\"/>", false},
+        {"names of letters, digits, dots, dashes and any non-ASCII", "<R.-1 a.b-c=\"1\"><\xc3\xa9/></R.-1>", true},
+        {"attribute right after a value", "<R a=\"1\"b=\"2\"/>", false},
+        {"attribute name starting with a dash", "<R -a=\"1\"/>", false},
+        {"attribute without a name", "<R =\"1\"/>", false},
+        {"quote inside an attribute name", "<R a\"=\"1\"/>", false},
+        {"slash between attributes", "<R a=\"1\"/b=\"2\"/>", false},
+        {"blanks around the equals sign and before the close", "<R a = '1'\t/>", true},
+        {"processing instruction without a target", "<?" "?><R/>", false},
+        {"processing instruction with a number for target", "<?1?><R/>", false},
+        {"processing instructions before and after the root", "<?x?><R/>\n<?xml?>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document reference;
+        EXPECT_EQ(static_cast<bool>(reference.load_buffer(c.bytes.data(), c.bytes.size(),
+                                                          pugi::parse_default | pugi::parse_ws_pcdata,
+                                                          pugi::encoding_utf8)),
+                  c.wellFormed);
+        bool parsed = true;
+        try {
+            auto answer = parseAnswer(c.bytes, "text/xml; charset=utf-8");
+            // Its document of nodes, made when asked for, is the same document.
+            EXPECT_STREQ(answer->tree().document_element().name(), reference.document_element().name());
         } catch (const ServiceError& e) {
             EXPECT_EQ(e.message(), kInvalidAnswer);
             parsed = false;
