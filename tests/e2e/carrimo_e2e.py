@@ -292,6 +292,14 @@ class Carrimo:
 
         self.until(registered, 30, "the program on the accessibility bus")
 
+    def sign_in(self, user=DEMO_USER, password=DEMO_PASSWORD, then="summary-body"):
+        """Signs in on the sign-in screen and waits for `then` to show."""
+        self.wait_for("login-submit")
+        self.type("login-user", user)
+        self.type("login-password", password)
+        self.click("login-submit")
+        self.wait_for(then, timeout=30)
+
     # ------------------------------------------------------------ waiting
 
     @staticmethod

@@ -7,7 +7,7 @@ so) and starts the simulator on that port."""
 import os
 import urllib.parse
 
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, Skip, main
+from carrimo_e2e import Carrimo, Skip, main
 
 PROGRESS = ("A analisar a pergunta…", "A consultar os transportes…", "A preparar a resposta…")
 
@@ -27,10 +27,7 @@ def walk():
     port = simulator_port()
     # Paced, so the progress texts stay long enough to be seen.
     with Carrimo(sim_args=["--port", str(port), "--stream-interval", "400"]) as app:
-        app.type("login-user", DEMO_USER)
-        app.type("login-password", DEMO_PASSWORD)
-        app.click("login-submit")
-        app.wait_for("summary-body", timeout=30)
+        app.sign_in()
         app.click("menu-ai")
         app.wait_for("zelvia-question")
 

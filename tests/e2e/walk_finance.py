@@ -4,18 +4,10 @@ browser); a level-5 user of the same company is told the screen is not for
 them."""
 import datetime
 
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, main
+from carrimo_e2e import Carrimo, main
 
 STAFF_USER = "staff@carrimo.pt"
 STAFF_PASSWORD = "staff1234"
-
-
-def sign_in(app, user, password):
-    app.wait_for("login-submit")
-    app.type("login-user", user)
-    app.type("login-password", password)
-    app.click("login-submit")
-    app.wait_for("menu-logout", timeout=30)
 
 
 def first_with_prefix(app, prefix):
@@ -37,7 +29,7 @@ def first_with_prefix(app, prefix):
 
 def walk():
     with Carrimo() as app:
-        sign_in(app, DEMO_USER, DEMO_PASSWORD)
+        app.sign_in(then="menu-logout")
         app.click("menu-statement")
         app.wait_for("finance-table", timeout=30)
         assert app.text("finance-count").startswith("EUR · "), app.text("finance-count")
@@ -79,7 +71,7 @@ def walk():
         assert "d=%s&" % document in opened[0], opened[0]
 
         app.click("menu-logout")
-        sign_in(app, STAFF_USER, STAFF_PASSWORD)
+        app.sign_in(STAFF_USER, STAFF_PASSWORD, then="menu-logout")
         app.click("menu-statement")
         denied = app.text("finance-denied")
         assert denied == "Esta opção está disponível apenas para clientes de nível 7.", denied

@@ -7,7 +7,7 @@ import datetime
 import io
 import os
 
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, main
+from carrimo_e2e import Carrimo, main
 
 
 def ids_with_prefix(app, prefix):
@@ -33,11 +33,7 @@ def cards(app, mode):
 
 def walk():
     with Carrimo() as app:
-        app.wait_for("login-submit")
-        app.type("login-user", DEMO_USER)
-        app.type("login-password", DEMO_PASSWORD)
-        app.click("login-submit")
-        app.wait_for("menu-agenda", timeout=30)
+        app.sign_in(then="menu-agenda")
 
         app.click("menu-agenda")
         app.wait_for("agenda-calendar", timeout=30)

@@ -1,17 +1,13 @@
 """Sign in, open settings and the profile change screen, change the
 extension of a phone, send the request and see it pending approval."""
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, main
+from carrimo_e2e import Carrimo, main
 
 EXTENSION = "n:11:Tel:extension"
 
 
 def walk():
     with Carrimo() as app:
-        app.wait_for("login-submit")
-        app.type("login-user", DEMO_USER)
-        app.type("login-password", DEMO_PASSWORD)
-        app.click("login-submit")
-        app.wait_for("menu-settings", timeout=30)
+        app.sign_in(then="menu-settings")
         app.click("menu-settings")
         app.click("settings-profile")
         app.wait_for(EXTENSION, timeout=30)

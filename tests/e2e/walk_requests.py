@@ -4,7 +4,7 @@ with what was saved), confirmed, and then listed among the confirmed
 requests; another draft is cancelled after its confirmation dialog."""
 import re
 
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, main
+from carrimo_e2e import Carrimo, main
 
 GUIDE = "E2E-4711"
 PHONE = "+351 210 000 111"
@@ -51,11 +51,7 @@ def message(app, pattern):
 
 def walk():
     with Carrimo() as app:
-        app.wait_for("login-submit")
-        app.type("login-user", DEMO_USER)
-        app.type("login-password", DEMO_PASSWORD)
-        app.click("login-submit")
-        app.wait_for("menu-request", timeout=30)
+        app.sign_in(then="menu-request")
 
         # A combined price becomes a draft.
         app.click("menu-request")

@@ -5,20 +5,12 @@ over the last twenty rounds is compared with a generous bound; start-up
 caches (fonts, icons, the first session) settle in the first rounds."""
 import statistics
 
-from carrimo_e2e import DEMO_PASSWORD, DEMO_USER, Carrimo, main
+from carrimo_e2e import Carrimo, main
 
 ROUNDS = 30
 SETTLED = 10            # rounds before the baseline is taken
 BOUND_KB = 8 * 1024     # allowed growth over the last 20 rounds (a leak of ~1.3 MB a round is ~26 MB)
 LANGUAGES = ["English", "Français", "Português"]
-
-
-def sign_in(app):
-    app.wait_for("login-submit")
-    app.type("login-user", DEMO_USER)
-    app.type("login-password", DEMO_PASSWORD)
-    app.click("login-submit")
-    app.wait_for("summary-body", timeout=30)
 
 
 def change_language(app, name):
@@ -35,7 +27,7 @@ def walk():
     samples = []
     with Carrimo() as app:
         for round_ in range(ROUNDS):
-            sign_in(app)
+            app.sign_in()
             if round_ % 7 == 3:
                 change_language(app, LANGUAGES[(round_ // 7) % len(LANGUAGES)])
             app.click("menu-logout")
