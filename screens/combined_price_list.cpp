@@ -267,8 +267,10 @@ void CombinedPriceList::refreshResults() {
     if (!results_ || body_.phase() != LoadPhase::Ready) return;
     shown_ = state_.shown();
     // From the positions just computed: the filters run once per change.
-    count_->set_text(
-        RequestTexts(lingua()).count(static_cast<long long>(shown_.size()), static_cast<long long>(state_.prices().size())));
+    // An unchanged count leaves the page's layout alone.
+    const std::string count =
+        RequestTexts(lingua()).count(static_cast<long long>(shown_.size()), static_cast<long long>(state_.prices().size()));
+    if (count_->get_text() != count) count_->set_text(count);
     if (shown_.empty()) {
         results_->set_visible_child(*noResults_);
         return;

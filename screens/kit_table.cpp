@@ -753,11 +753,15 @@ void DataTable::setRows(std::size_t count) {
 
 void DataTable::setRows(std::size_t count, std::vector<std::size_t> shown) {
     count_ = count;
-    filter(std::move(shown));
+    std::erase_if(shown, [this](std::size_t row) { return row >= count_; });
+    install(std::make_shared<const std::vector<std::size_t>>(std::move(shown)));
 }
 
 void DataTable::filter(std::vector<std::size_t> rows) {
     std::erase_if(rows, [this](std::size_t row) { return row >= count_; });
+    // Refining a search often lists the same rows: the view, its measured
+    // rows and where it is scrolled stay as they are.
+    if (shown_ && *shown_ == rows) return;
     install(std::make_shared<const std::vector<std::size_t>>(std::move(rows)));
 }
 

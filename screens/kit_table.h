@@ -96,6 +96,7 @@ public:
     // order: setRows and filter in one step, so the view builds its rows once.
     void setRows(std::size_t count, std::vector<std::size_t> shown);
     // Shows only these row indices, in this order (each below the row count).
+    // Rows the table shows already, in this order, leave it as it is.
     void filter(std::vector<std::size_t> rows);
     // Shows every row again.
     void clearFilter();

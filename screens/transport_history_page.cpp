@@ -60,15 +60,6 @@ private:
     int width_ = -1;
 };
 
-// Whether the table shows these rows already, in this order: a keystroke
-// that lists the same rows leaves the table (and where it is scrolled) alone.
-bool showsExactly(const DataTable& table, const std::vector<std::size_t>& rows) {
-    if (table.shownCount() != rows.size()) return false;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (table.rowAt(i) != rows[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 // The widgets of the shown list; replaced with every new body.
@@ -525,7 +516,7 @@ void TransportHistoryPage::showListed() {
     if (tableShown_) {
         if (v.table->rowCount() != v.data->rows.size())
             v.table->setRows(v.data->rows.size(), listed_);
-        else if (!showsExactly(*v.table, listed_))
+        else
             v.table->filter(listed_);
         v.stack->set_visible_child(*v.table);
     } else {

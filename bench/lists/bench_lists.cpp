@@ -95,6 +95,23 @@ double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::funct
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Runs the loop until the widget is drawn again after a change made before
+// the call: a change that leaves the widget as it was is timed to the frame
+// that draws it anyway, as a person would see it.
+double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
+    bool drawn = false;
+    auto connection = widget.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn = true;
+            return false;
+        },
+        true);
+    widget.queue_draw();
+    while (!drawn) g_main_context_iteration(nullptr, TRUE);
+    connection.disconnect();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 // The frame clock draws at most once a frame interval: a change made right
 // after a frame waits out the rest of it. A person types slower than that,
 // so before each keystroke the display is left alone for longer than a frame
@@ -354,7 +371,8 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
     for (const auto& key : keys) {
         quietFrame();
         auto t0 = Clock::now();
-        double ms = untilDrawn(table->view(), t0, [&] { search->set_text(key); });
+        search->set_text(key);
+        double ms = untilNextDraw(table->view(), t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -407,10 +425,9 @@ Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std
     for (const auto& key : keys) {
         quietFrame();
         auto t0 = Clock::now();
-        double ms = untilDrawn(*view, t0, [&] {
-            filter.search = key;
-            model->refilter();
-        });
+        filter.search = key;
+        model->refilter();
+        double ms = untilNextDraw(*view, t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -466,21 +483,6 @@ std::vector<Row> simulatorHistory(int transports, Session& session) {
     std::vector<Row> rows = wait(ClientService(session).history("2000-01-01", "2100-01-01"));
     ApiEndpoint::resetForTests();
     return rows;
-}
-
-// Runs the loop until the widget drew once more after `connected` was set up.
-double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
-    bool drawn = false;
-    auto connection = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-            drawn = true;
-            return false;
-        },
-        true);
-    widget.queue_draw();
-    while (!drawn) g_main_context_iteration(nullptr, TRUE);
-    connection.disconnect();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, const std::vector<std::string>& keys) {

@@ -168,6 +168,37 @@ TEST_F(TableTest, FilterSwapsTheShownRowsWithoutRebuildingWidgets) {
     EXPECT_EQ(cellName(table, 3, 0), "Row 3");
 }
 
+TEST_F(TableTest, FilteringToTheRowsAlreadyShownKeepsTheModelAndTheScroll) {
+    auto& table = showTable(1000);
+    std::vector<std::size_t> evens;
+    for (std::size_t r = 0; r < 1000; r += 2) evens.push_back(r);
+    table.filter(evens);
+    settle();
+    GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
+    auto vertical = table.view().get_vadjustment();
+    vertical->set_value(vertical->get_upper() / 2);
+    const double scrolled = vertical->get_value();
+    ASSERT_GT(scrolled, 0);
+
+    table.filter(evens);  // a refined search that lists the same rows
+    settle();
+    EXPECT_EQ(gtk_tree_view_get_model(table.view().gobj()), model);
+    EXPECT_EQ(vertical->get_value(), scrolled);
+
+    evens.pop_back();  // one row fewer: a new model of the new length
+    table.filter(evens);
+    settle();
+    EXPECT_NE(gtk_tree_view_get_model(table.view().gobj()), model);
+    EXPECT_EQ(table.shownCount(), 499u);
+    // New rows are rows of their own, even where the positions are the same.
+    model = gtk_tree_view_get_model(table.view().gobj());
+    table.setRows(1000, evens);
+    settle();
+    EXPECT_NE(gtk_tree_view_get_model(table.view().gobj()), model);
+    EXPECT_EQ(table.shownCount(), 499u);
+    EXPECT_EQ(cellName(table, 1, 0), "Row 2");
+}
+
 TEST_F(TableTest, RowsAlternateTheBandColourByShownPosition) {
     auto& table = showTable(20);
     Gdk::RGBA band{Glib::ustring(std::string(theme::RowBand))};
