@@ -253,6 +253,12 @@ static void carrimo_icon_cell_init(CarrimoIconCell* self) {
 struct CarrimoButtonCell {
     GtkCellRendererText parent;
     gchar* identity;  // the row's identity key, handed to its accessible cell
+    // The width of the words last measured, for one font setting of one
+    // widget: every row's button says the same, and measuring lays it out.
+    gchar* measured;
+    PangoContext* measuredIn;
+    guint measuredSerial;
+    gint measuredWidth;
 };
 struct CarrimoButtonCellClass {
     GtkCellRendererTextClass parent_class;
@@ -266,11 +272,23 @@ void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, con
                       const GdkRectangle* area, GtkCellRendererState flags) {
     gchar* text = nullptr;
     g_object_get(cell, "text", &text, nullptr);
-    const bool empty = !text || !*text;
+    if (!text || !*text) {
+        g_free(text);
+        return;
+    }
+    auto* self = reinterpret_cast<CarrimoButtonCell*>(cell);
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    const guint serial = pango_context_get_serial(context);
+    if (self->measuredIn != context || self->measuredSerial != serial || g_strcmp0(self->measured, text) != 0) {
+        gtk_cell_renderer_get_preferred_width(cell, widget, nullptr, &self->measuredWidth);
+        self->measuredIn = context;
+        self->measuredSerial = serial;
+        g_free(self->measured);
+        self->measured = text;
+        text = nullptr;
+    }
     g_free(text);
-    if (empty) return;
-    gint natural = 0;
-    gtk_cell_renderer_get_preferred_width(cell, widget, nullptr, &natural);
+    const gint natural = self->measuredWidth;
     const double width = std::min(natural, area->width - 4);
     const double height = std::max(area->height - 8, 12);
     const double x = area->x + (area->width - width) / 2.0;
@@ -295,6 +313,7 @@ void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, con
 
 void buttonCellFinalize(GObject* object) {
     g_free(reinterpret_cast<CarrimoButtonCell*>(object)->identity);
+    g_free(reinterpret_cast<CarrimoButtonCell*>(object)->measured);
     G_OBJECT_CLASS(carrimo_button_cell_parent_class)->finalize(object);
 }
 
@@ -313,6 +332,10 @@ static void carrimo_button_cell_class_init(CarrimoButtonCellClass* klass) {
 
 static void carrimo_button_cell_init(CarrimoButtonCell* self) {
     self->identity = nullptr;
+    self->measured = nullptr;
+    self->measuredIn = nullptr;
+    self->measuredSerial = 0;
+    self->measuredWidth = 0;
     g_object_set(self, "foreground", "#ffffff", "weight", PANGO_WEIGHT_BOLD, "xalign", 0.5f, "xpad", 16, nullptr);
 }
 

@@ -602,6 +602,12 @@ int main(int argc, char** argv) {
     }
     Gtk::Main::init_gtkmm_internals();
     setAssetsDir(CARRIMO_ASSETS_DIR);
+    // A blinking cursor draws a frame of its own now and then, and the next
+    // frame may not come before a frame interval after it: a keystroke timed
+    // right after a blink would wait for the display instead of the work.
+    // The screens have a text field and the references have none, so the
+    // cursor stays still in every case.
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
     // bench_lists [rounds] [case ...]: the cases are table, combined, statement
     // and history; all of them unless some are named.
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
