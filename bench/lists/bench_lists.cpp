@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/api_endpoint.h"
+#include "bench/lists/bench_frames.h"
 #include "screens/combined_price_list.h"
 #include "screens/kit_assets.h"
 #include "screens/kit_table.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 using namespace carrimo;
 
 constexpr int kTableColumns = 7;
@@ -80,52 +81,6 @@ bool matches(const Data& d, std::size_t row, const std::string& needle) {
     return needle.empty() || d.folded[row].find(needle) != std::string::npos;
 }
 
-// Runs the loop until the widget has drawn once more.
-double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::function<void()>& change) {
-    bool drawn = false;
-    auto connection = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-            drawn = true;
-            return false;
-        },
-        true);
-    change();
-    while (!drawn) g_main_context_iteration(nullptr, TRUE);
-    connection.disconnect();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Runs the loop until the widget is drawn again after a change made before
-// the call: a change that leaves the widget as it was is timed to the frame
-// that draws it anyway, as a person would see it.
-double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
-    bool drawn = false;
-    auto connection = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-            drawn = true;
-            return false;
-        },
-        true);
-    widget.queue_draw();
-    while (!drawn) g_main_context_iteration(nullptr, TRUE);
-    connection.disconnect();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The frame clock draws at most once a frame interval: a change made right
-// after a frame waits out the rest of it. A person types slower than that,
-// so before each keystroke the display is left alone for longer than a frame
-// (on both sides of every case), and keystroke -> frame measures the work, not the wait.
-void quietFrame() {
-    bool done = false;
-    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-}
-
-void drain() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-}
-
 struct Figures {
     double fill = 0;
     double refilterMean = 0, refilterWorst = 0;
@@ -162,12 +117,12 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     for (const auto& needle : keys) {
         quietFrame();
         auto t0 = Clock::now();
-        double ms = untilDrawn(table->view(), t0, [&] {
-            std::vector<std::size_t> shown;
-            for (std::size_t r = 0; r < d.rows.size(); ++r)
-                if (matches(d, r, needle)) shown.push_back(r);
-            table->filter(std::move(shown));
-        });
+        std::vector<std::size_t> shown;
+        for (std::size_t r = 0; r < d.rows.size(); ++r)
+            if (matches(d, r, needle)) shown.push_back(r);
+        table->filter(std::move(shown));
+        // The same rows leave the table as it is: timed to the frame that draws it anyway.
+        double ms = untilNextDraw(table->view(), t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -230,10 +185,9 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     for (const auto& key : keys) {
         quietFrame();
         auto t0 = Clock::now();
-        double ms = untilDrawn(*view, t0, [&] {
-            needle = key;
-            filter->refilter();
-        });
+        needle = key;
+        filter->refilter();
+        double ms = untilNextDraw(*view, t0);
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();

@@ -13,34 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/lists/bench_frames.h"
 #include "screens/finance_page.h"
 #include "services/current_account_rows.h"
 #include "services/finance_view.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 using carrimo::FinanceGrid;
 using carrimo::FinanceTexts;
 using carrimo::Row;
-
-void drain() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-}
-
-double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std::function<void()>& change) {
-    bool drawn = false;
-    auto connection = widget.signal_draw().connect(
-        [&](const Cairo::RefPtr<Cairo::Context>&) {
-            drawn = true;
-            return false;
-        },
-        true);
-    change();
-    while (!drawn) g_main_context_iteration(nullptr, TRUE);
-    connection.disconnect();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // ---------------------------------------------------------------- the statement grid
 //
