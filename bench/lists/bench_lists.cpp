@@ -166,17 +166,8 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
         it->get_value(kTableColumns, r);
         return matches(d, r, needle);
     });
-    auto* view = Gtk::make_managed<Gtk::TreeView>(filter);
     const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
-    for (int c = 0; c < kTableColumns; ++c) {
-        view->append_column(titles[c], text[std::size_t(c)]);
-        auto* column = view->get_column(c);
-        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
-        column->set_fixed_width(140);
-    }
-    view->set_fixed_height_mode(true);
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->add(*view);
+    auto [view, scroller] = stockList(filter, text, {140}, titles);
     f.fill = untilDrawn(*view, start, [&] {
         window.add(*scroller);
         scroller->show_all();
@@ -363,16 +354,7 @@ Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std
         it->get_value(6, r);
         return combinedShown(prices[r], filter);
     });
-    auto* view = Gtk::make_managed<Gtk::TreeView>(model);
-    for (std::size_t c = 0; c < 6; ++c) {
-        view->append_column("", text[c]);
-        auto* column = view->get_column(int(c));
-        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
-        column->set_fixed_width(160);
-    }
-    view->set_fixed_height_mode(true);
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->add(*view);
+    auto [view, scroller] = stockList(model, text, {160});
     window.add(*scroller);
     scroller->show_all();
     drain();
@@ -516,16 +498,7 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
         it->get_value(kTableColumns, r);
         return match(rowKeys[r]);
     });
-    auto* tree = Gtk::make_managed<Gtk::TreeView>(model);
-    for (int c = 0; c < kTableColumns; ++c) {
-        tree->append_column("", text[std::size_t(c)]);
-        auto* column = tree->get_column(c);
-        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
-        column->set_fixed_width(160);
-    }
-    tree->set_fixed_height_mode(true);
-    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroller->add(*tree);
+    auto [tree, scroller] = stockList(model, text, {160});
     window.add(*scroller);
     scroller->show_all();
     f.fill = untilNextDraw(*tree, start);

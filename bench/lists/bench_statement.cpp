@@ -117,16 +117,7 @@ StatementFigures runStatement(std::size_t n) {
             auto row = *store->append();
             for (std::size_t c = 0; c < t.size(); ++c) row.set_value(text[c], Glib::ustring(t[c]));
         }
-        auto* view = Gtk::make_managed<Gtk::TreeView>(store);
-        const int widths[] = {112, 720, 112, 112, 112, 48};
-        for (int c = 0; c < 6; ++c) {
-            view->append_column("", text[std::size_t(c)]);
-            view->get_column(c)->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
-            view->get_column(c)->set_fixed_width(widths[c]);
-        }
-        view->set_fixed_height_mode(true);
-        auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-        scroller->add(*view);
+        auto [view, scroller] = stockList(store, text, {112, 720, 112, 112, 112, 48});
         f.reference = untilDrawn(*view, start, [&] {
             window.add(*scroller);
             scroller->show_all();

@@ -354,6 +354,24 @@ class Carrimo:
         self._walk(self.app, visit)
         return found[0] if found else None
 
+    def first_with_prefix(self, prefix):
+        """The identity key of the first shown element whose key starts with
+        `prefix`, or None."""
+        found = []
+
+        def visit(acc):
+            try:
+                ident = acc.accessibleId or ""
+            except Exception:  # noqa: BLE001 - gone meanwhile
+                return False
+            if ident.startswith(prefix):
+                found.append(ident)
+                return True
+            return False
+
+        self._walk(self.app, visit)
+        return found[0] if found else None
+
     def wait_for(self, ident, timeout=20):
         return self.until(lambda: self.find(ident), timeout, "'%s'" % ident)
 

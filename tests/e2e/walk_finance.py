@@ -10,23 +10,6 @@ STAFF_USER = "staff@carrimo.pt"
 STAFF_PASSWORD = "staff1234"
 
 
-def first_with_prefix(app, prefix):
-    found = []
-
-    def visit(acc):
-        try:
-            ident = acc.accessibleId or ""
-        except Exception:  # noqa: BLE001 - gone meanwhile
-            return False
-        if ident.startswith(prefix):
-            found.append(ident)
-            return True
-        return False
-
-    app._walk(app.app, visit)  # noqa: SLF001 - the helper's own walk over shown elements
-    return found[0] if found else None
-
-
 def walk():
     with Carrimo() as app:
         app.sign_in(then="menu-logout")
@@ -49,8 +32,8 @@ def walk():
         menu = combo.getChildAtIndex(0)
         address = menu.getChildAtIndex(1).name
         app.choose("finance-address-%", address)
-        chosen = app.until(lambda: first_with_prefix(app, "finance-address-") not in (None, "finance-address-%")
-                           and first_with_prefix(app, "finance-address-"), 10, "the address to be chosen")
+        chosen = app.until(lambda: app.first_with_prefix("finance-address-") not in (None, "finance-address-%")
+                           and app.first_with_prefix("finance-address-"), 10, "the address to be chosen")
         assert chosen != "finance-address-retry", chosen
         app.click("finance-search")
         app.wait_for("finance-table", timeout=30)
@@ -58,7 +41,7 @@ def walk():
                   "the read to end")
 
         # A copy of the first printable document goes to the browser over HTTPS.
-        button = app.until(lambda: first_with_prefix(app, "finance-copy-"), 20, "a printable document")
+        button = app.until(lambda: app.first_with_prefix("finance-copy-"), 20, "a printable document")
         document = button[len("finance-copy-"):]
         # A table cell offers several actions; its "activate" presses the button.
         cell = app.wait_for(button)

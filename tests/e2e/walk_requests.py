@@ -10,23 +10,6 @@ GUIDE = "E2E-4711"
 PHONE = "+351 210 000 111"
 
 
-def first_with_prefix(app, prefix, unlike=()):
-    found = []
-
-    def visit(acc):
-        try:
-            ident = acc.accessibleId or ""
-        except Exception:  # noqa: BLE001 - gone meanwhile
-            return False
-        if ident.startswith(prefix) and ident not in unlike:
-            found.append(ident)
-            return True
-        return False
-
-    app._walk(app.app, visit)  # noqa: SLF001 - the helper's own walk over shown elements
-    return found[0] if found else None
-
-
 def press_cell(app, ident):
     """A row's button in a table: the cell's "activate" presses it."""
     actions = app.wait_for(ident, timeout=30).queryAction()
@@ -55,7 +38,7 @@ def walk():
 
         # A combined price becomes a draft.
         app.click("menu-request")
-        price = app.until(lambda: first_with_prefix(app, "combined-choose-"), 30, "a combined price")
+        price = app.until(lambda: app.first_with_prefix("combined-choose-"), 30, "a combined price")
         press_cell(app, price)
         app.wait_for("request-form")
         app.type("request-origin-phone", PHONE)
@@ -97,7 +80,7 @@ def walk():
 
         # Another draft cancelled, after its dialog.
         app.click("menu-drafts")
-        cancel = app.until(lambda: first_with_prefix(app, "requests-cancel-"), 30, "a draft to cancel")
+        cancel = app.until(lambda: app.first_with_prefix("requests-cancel-"), 30, "a draft to cancel")
         press_cell(app, cancel)
         app.wait_for("requests-cancel-dialog")
         app.click("requests-cancel-dialog-ok")
