@@ -336,7 +336,9 @@ Gtk::Widget& CombinedPriceList::makeCard(std::size_t index) {
     }
     std::string names;
     if (!p.originName.empty() || !p.destinationName.empty()) {
-        names = p.originName + " \u2192 " + p.destinationName;
+        // A side without a name shows the dash, so no arrow points at nothing.
+        auto side = [](const std::string& name) { return name.empty() ? std::string("\u2014") : name; };
+        names = side(p.originName) + " \u2192 " + side(p.destinationName);
         auto& line = smallLabel(names);
         styleLabel(line, theme::BrandNavy, 13, Pango::WEIGHT_NORMAL);
         left->pack_start(line, Gtk::PACK_SHRINK);

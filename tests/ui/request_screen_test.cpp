@@ -105,6 +105,16 @@ TEST_P(CombinedListWidthTest, TableFrom650AndFiltersInOneRowOnlyWhenWider) {
         EXPECT_TRUE(isShown(need(list, "combined-results"), &list));
         EXPECT_TRUE(hasText(*card, "#" + first.number));
         EXPECT_TRUE(hasText(*card, first.price));
+        // A side without a name shows the dash: no arrow points at nothing.
+        int oneNamed = 0;
+        for (const auto& p : list.state().prices()) {
+            Gtk::Widget* other = find(list, "combined-row-" + p.number);
+            if (!other || p.originName.empty() == p.destinationName.empty()) continue;
+            auto side = [](const std::string& name) { return name.empty() ? std::string("\u2014") : name; };
+            EXPECT_TRUE(hasText(*other, side(p.originName) + " \u2192 " + side(p.destinationName))) << p.number;
+            ++oneNamed;
+        }
+        EXPECT_GT(oneNamed, 0);
         // Tapping anywhere on the card chooses its price.
         ASSERT_TRUE(click(*card));
         EXPECT_EQ(chosen, std::vector<std::string>{first.number});
