@@ -136,6 +136,22 @@ static void carrimo_positions_model_init(GtkTreeModelIface* iface) {
     iface->iter_parent = modelIterParent;
 }
 
+// A cell given a fixed height answers with it: the stock text cell lays its
+// text out to say how high it is for a width, on every row the view shows
+// after each new model, though every row is as high as the first.
+namespace {
+
+bool fixedHeight(GtkCellRenderer* cell, gint* minimum, gint* natural) {
+    gint height = -1;
+    gtk_cell_renderer_get_fixed_size(cell, nullptr, &height);
+    if (height < 0) return false;
+    if (minimum) *minimum = height;
+    if (natural) *natural = height;
+    return true;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ the icon button cell
 //
 // Painted as an icon, but a text cell underneath: accessibility tools read a
@@ -325,6 +341,12 @@ static const gchar* buttonCellIdentity(GtkCellRenderer* renderer) {
 
 static void carrimo_button_cell_class_init(CarrimoButtonCellClass* klass) {
     GTK_CELL_RENDERER_CLASS(klass)->render = buttonCellRender;
+    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width =
+        [](GtkCellRenderer* cell, GtkWidget* widget, gint width, gint* minimum, gint* natural) {
+            if (!fixedHeight(cell, minimum, natural))
+                GTK_CELL_RENDERER_CLASS(carrimo_button_cell_parent_class)
+                    ->get_preferred_height_for_width(cell, widget, width, minimum, natural);
+        };
     G_OBJECT_CLASS(klass)->finalize = buttonCellFinalize;
     gtk_cell_renderer_class_set_accessible_type(GTK_CELL_RENDERER_CLASS(klass),
                                                 carrimo_icon_cell_accessible_get_type());
@@ -338,6 +360,28 @@ static void carrimo_button_cell_init(CarrimoButtonCell* self) {
     self->measuredWidth = 0;
     g_object_set(self, "foreground", "#ffffff", "weight", PANGO_WEIGHT_BOLD, "xalign", 0.5f, "xpad", 16, nullptr);
 }
+
+// ------------------------------------------------------------ the plain text cell
+
+struct CarrimoTextCell {
+    GtkCellRendererText parent;
+};
+struct CarrimoTextCellClass {
+    GtkCellRendererTextClass parent_class;
+};
+
+G_DEFINE_TYPE(CarrimoTextCell, carrimo_text_cell, GTK_TYPE_CELL_RENDERER_TEXT)
+
+static void carrimo_text_cell_class_init(CarrimoTextCellClass* klass) {
+    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width =
+        [](GtkCellRenderer* cell, GtkWidget* widget, gint width, gint* minimum, gint* natural) {
+            if (!fixedHeight(cell, minimum, natural))
+                GTK_CELL_RENDERER_CLASS(carrimo_text_cell_parent_class)
+                    ->get_preferred_height_for_width(cell, widget, width, minimum, natural);
+        };
+}
+
+static void carrimo_text_cell_init(CarrimoTextCell*) {}
 
 // ------------------------------------------------------------ the wrapped text cell
 //
@@ -392,6 +436,7 @@ void wrapCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const
 }
 
 void wrapCellHeight(GtkCellRenderer* cell, GtkWidget* widget, gint* minimum, gint* natural) {
+    if (fixedHeight(cell, minimum, natural)) return;
     // As high as its lines, whatever the text: every row is alike.
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, "Ag");
     PangoRectangle logical{};
@@ -594,12 +639,18 @@ bool DataTable::evenRowHeights() {
     // high in both, whatever each column holds.
     int height = 0;
     for (GtkCellRenderer* renderer : renderers_) {
-        gtk_cell_renderer_set_fixed_size(renderer, -1, -1);
+        gint width = -1;
+        gtk_cell_renderer_get_fixed_size(renderer, &width, nullptr);
+        gtk_cell_renderer_set_fixed_size(renderer, width, -1);
         gint minimum = 0, natural = 0;
         gtk_cell_renderer_get_preferred_height(renderer, GTK_WIDGET(view_.gobj()), &minimum, &natural);
         height = std::max(height, natural);
     }
-    for (GtkCellRenderer* renderer : renderers_) gtk_cell_renderer_set_fixed_size(renderer, -1, height);
+    for (GtkCellRenderer* renderer : renderers_) {
+        gint width = -1;
+        gtk_cell_renderer_get_fixed_size(renderer, &width, nullptr);
+        gtk_cell_renderer_set_fixed_size(renderer, width, height);
+    }
     const bool changed = height != rowHeight_;
     rowHeight_ = height;
     return changed;
@@ -677,7 +728,7 @@ void DataTable::addColumn(std::size_t index) {
         description.kind == CellKind::IconButton ? GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr))
         : description.kind == CellKind::Button ? GTK_CELL_RENDERER(g_object_new(carrimo_button_cell_get_type(), nullptr))
         : wrapped                              ? GTK_CELL_RENDERER(g_object_new(carrimo_wrap_cell_get_type(), nullptr))
-                                               : gtk_cell_renderer_text_new();
+                                               : GTK_CELL_RENDERER(g_object_new(carrimo_text_cell_get_type(), nullptr));
     if (wrapped) reinterpret_cast<CarrimoWrapCell*>(renderer)->lines = description.lines;
     g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 6, nullptr);
     if (description.bold) g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr);
@@ -690,6 +741,9 @@ void DataTable::addColumn(std::size_t index) {
         default: break;
     }
     gtk_tree_view_column_pack_start(column, renderer, TRUE);
+    // The column's fixed width places its words: asking the text how wide it
+    // would like to be lays it out, on every row shown after each new model.
+    if (!isButtonCell(description.kind)) gtk_cell_renderer_set_fixed_size(renderer, 1, -1);
     renderers_.push_back(renderer);
     gtk_tree_view_column_set_cell_data_func(
         column, renderer,

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -30,20 +31,64 @@ inline double untilDrawn(Gtk::Widget& widget, Clock::time_point start, const std
 }
 
 // Runs the loop until the widget is drawn again after a change made before
-// the call: a change that leaves the widget as it was is timed to the frame
-// that draws it anyway, as a person would see it.
+// the call.
 inline double untilNextDraw(Gtk::Widget& widget, Clock::time_point start) {
     return untilDrawn(widget, start, [&widget] { widget.queue_draw(); });
 }
 
-// The frame clock draws at most once a frame interval: a change made right
-// after a frame waits out the rest of it. A person types slower than that,
-// so before each keystroke the display is left alone for longer than a frame
-// (on both sides of every case), and keystroke -> frame measures the work, not the wait.
-inline void quietFrame() {
+// A person types a word at most about eight keys a second (100 words a
+// minute): before each keystroke the display is left alone that long, on
+// both sides of every case, so a keystroke never waits for the drawing of
+// the one before it.
+inline void typistPause() {
     bool done = false;
-    Glib::signal_timeout().connect_once([&done] { done = true; }, 25);
+    Glib::signal_timeout().connect_once([&done] { done = true; }, 120);
     while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+// The visible rows of a list, by their index in the data.
+using RowsShown = std::function<std::vector<std::size_t>()>;
+
+// A keystroke to the frame that shows its result: the first frame the window
+// draws after it or, when it changed the rows the list shows, the first
+// drawing of the list (the rows on screen, not only the typed letter). A
+// keystroke that leaves the rows as they are needs no new drawing of the
+// list, and is timed to the frame that shows the letter. The rows are read
+// before the keystroke and after that first frame, outside the time.
+inline double keystrokeShown(Gtk::Window& window, Gtk::Widget& list, const RowsShown& rows,
+                             const std::function<void()>& keystroke) {
+    const std::vector<std::size_t> before = rows();
+    typistPause();
+    std::optional<Clock::time_point> frame, listDrawn;
+    auto mark = [](std::optional<Clock::time_point>& when) {
+        return [&when](const Cairo::RefPtr<Cairo::Context>&) {
+            if (!when) when = Clock::now();
+            return false;
+        };
+    };
+    auto windowConnection = window.signal_draw().connect(mark(frame), true);
+    auto listConnection = list.signal_draw().connect(mark(listDrawn), true);
+    const auto start = Clock::now();
+    keystroke();
+    while (!frame) g_main_context_iteration(nullptr, TRUE);
+    const bool changed = rows() != before;
+    while (changed && !listDrawn) g_main_context_iteration(nullptr, TRUE);
+    windowConnection.disconnect();
+    listConnection.disconnect();
+    return std::chrono::duration<double, std::milli>((changed ? *listDrawn : *frame) - start).count();
+}
+
+// The rows a stock filter model shows, by the index kept in `column`.
+inline RowsShown stockRows(const Glib::RefPtr<Gtk::TreeModel>& model, int column) {
+    return [model, column] {
+        std::vector<std::size_t> rows;
+        for (const auto& row : model->children()) {
+            unsigned index = 0;
+            row.get_value(column, index);
+            rows.push_back(index);
+        }
+        return rows;
+    };
 }
 
 inline void drain() {

@@ -2,13 +2,13 @@
 // tree view over a list store and a filter model holding the same strings,
 // under the same display in the same run.
 //   (a) fill → first drawn frame of the list;
-//   (b) one refilter (a keystroke of a typed word) → the next drawn frame,
-//       mean and worst over the word.
+//   (b) one refilter (a keystroke of a word typed at a fast typist's pace) →
+//       the frame that shows its result, mean and worst over the word.
 // Both sides filter with the same test on the same prepared text, so the
 // figures compare the models and views, not the matching.
 // Then the history screen itself over 10,000 transports from the simulator:
 //   (a) the parsed answer → the screen's table first drawn;
-//   (b) a keystroke in its search field → the next drawn frame;
+//   (b) a keystroke in its search field → the frame that shows its result;
 // against a bare tree view over a list store of the same cell texts with a
 // filter model running the same transport filter over the same prepared keys.
 #include <gtk/gtk.h>
@@ -86,13 +86,35 @@ struct Figures {
     double refilterMean = 0, refilterWorst = 0;
 };
 
+// The generic cases' window: a search field above the list, so that a
+// keystroke shows its letter on both sides.
+struct SearchBox {
+    Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Entry entry;
+    explicit SearchBox(Gtk::Window& window) {
+        box.pack_start(entry, Gtk::PACK_SHRINK);
+        window.add(box);
+        window.show_all();
+    }
+};
+
 // ---------------------------------------------------------------- ours
+
+// The rows a data table shows, by their index in the data.
+RowsShown tableRows(const std::function<const DataTable*()>& table) {
+    return [table] {
+        std::vector<std::size_t> rows;
+        const DataTable* t = table();
+        for (std::size_t p = 0; t && p < t->shownCount(); ++p) rows.push_back(t->rowAt(p));
+        return rows;
+    };
+}
 
 Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     Figures f;
     Gtk::Window window;
     window.set_default_size(1200, 800);
-    window.show();
+    SearchBox search(window);
     drain();
     auto start = Clock::now();
     std::vector<TableColumn> columns;
@@ -110,19 +132,18 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     auto* table = Gtk::make_managed<DataTable>("bench-table", std::move(columns));
     f.fill = untilDrawn(table->view(), start, [&] {
         table->setRows(d.rows.size());
-        window.add(*table);
+        search.box.pack_start(*table);
         table->show();
     });
     drain();
     for (const auto& needle : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        std::vector<std::size_t> shown;
-        for (std::size_t r = 0; r < d.rows.size(); ++r)
-            if (matches(d, r, needle)) shown.push_back(r);
-        table->filter(std::move(shown));
-        // The same rows leave the table as it is: timed to the frame that draws it anyway.
-        double ms = untilNextDraw(table->view(), t0);
+        double ms = keystrokeShown(window, table->view(), tableRows([table] { return table; }), [&] {
+            search.entry.set_text(needle);
+            std::vector<std::size_t> shown;
+            for (std::size_t r = 0; r < d.rows.size(); ++r)
+                if (matches(d, r, needle)) shown.push_back(r);
+            table->filter(std::move(shown));
+        });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -146,7 +167,7 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     Reference::data = &d;
     Gtk::Window window;
     window.set_default_size(1200, 800);
-    window.show();
+    SearchBox search(window);
     drain();
     auto start = Clock::now();
     Gtk::TreeModelColumnRecord record;
@@ -169,16 +190,16 @@ Figures runReference(const Data& d, const std::vector<std::string>& keys) {
     const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
     auto [view, scroller] = stockList(filter, text, {140}, titles);
     f.fill = untilDrawn(*view, start, [&] {
-        window.add(*scroller);
+        search.box.pack_start(*scroller);
         scroller->show_all();
     });
     drain();
     for (const auto& key : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        needle = key;
-        filter->refilter();
-        double ms = untilNextDraw(*view, t0);
+        double ms = keystrokeShown(window, *view, stockRows(filter, kTableColumns), [&] {
+            search.entry.set_text(key);
+            needle = key;
+            filter->refilter();
+        });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -211,7 +232,7 @@ std::pair<double, double> runSwap(const Data& d, const std::vector<std::string>&
         for (const auto& needle : keys) {
             std::size_t n = 0;
             for (std::size_t r = 0; r < d.rows.size(); ++r) n += matches(d, r, needle);
-            quietFrame();
+            typistPause();
             auto t0 = Clock::now();
             double ms = untilDrawn(view, t0, [&] {
                 if (round == 0) {
@@ -314,10 +335,8 @@ Figures runCombinedList(const std::vector<std::string>& keys, std::vector<Combin
     auto* table = dynamic_cast<DataTable*>(findNamed(*list, "combined-table"));
     if (!search || !table) return f;
     for (const auto& key : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        search->set_text(key);
-        double ms = untilNextDraw(table->view(), t0);
+        double ms = keystrokeShown(window, table->view(), tableRows([table] { return table; }),
+                                   [&] { search->set_text(key); });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -359,11 +378,10 @@ Figures runCombinedReference(const std::vector<CombinedPrice>& prices, const std
     scroller->show_all();
     drain();
     for (const auto& key : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        filter.search = key;
-        model->refilter();
-        double ms = untilNextDraw(*view, t0);
+        double ms = keystrokeShown(window, *view, stockRows(model, 6), [&] {
+            filter.search = key;
+            model->refilter();
+        });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -443,10 +461,8 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     drain();
     auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
     for (const auto& key : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        search->set_text(key);
-        double ms = untilNextDraw(page->table()->view(), t0);
+        double ms = keystrokeShown(window, page->table()->view(), tableRows([page] { return page->table(); }),
+                                   [&] { search->set_text(key); });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -504,12 +520,11 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     f.fill = untilNextDraw(*tree, start);
     drain();
     for (const auto& key : keys) {
-        quietFrame();
-        auto t0 = Clock::now();
-        filter.search = searchValue(key);
-        match = TransportMatch(filter);
-        model->refilter();
-        double ms = untilNextDraw(*tree, t0);
+        double ms = keystrokeShown(window, *tree, stockRows(model, kTableColumns), [&] {
+            filter.search = searchValue(key);
+            match = TransportMatch(filter);
+            model->refilter();
+        });
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
