@@ -181,7 +181,9 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
                        .bold = true,
                        .width = 120});
     const std::string chooseText(texts["choose"]);
+    // The buttons' column has no title on screen; a screen reader names its heading by the buttons.
     columns.push_back({.title = "",
+                       .heading = chooseText,
                        .kind = CellKind::Button,
                        .text = [chooseText](std::size_t) { return chooseText; },
                        .onPress = [this](std::size_t r) { choose(r); },
@@ -189,10 +191,6 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
                        .identity = [this](std::size_t r) { return "combined-choose-" + state_.prices()[r].number; }});
     table_ = Gtk::make_managed<DataTable>("combined-table", std::move(columns));
     table_->setRows(prices.size());
-    // The buttons' column has no title on screen; a screen reader names its header by the buttons.
-    if (auto* column = table_->view().get_column(5))
-        if (auto* header = column->get_button())
-            if (auto accessible = header->get_accessible()) accessible->set_name(chooseText);
     table_->onActivate([this](std::size_t r) { choose(r); });
     table_->set_margin_start(16);
     table_->set_margin_end(16);

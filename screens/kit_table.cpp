@@ -603,12 +603,11 @@ void DataTable::prepareView(Gtk::TreeView& view) {
     view.set_activate_on_single_click(true);
     view.signal_row_activated().connect(sigc::mem_fun(*this, &DataTable::rowActivated));
     view.signal_key_press_event().connect([this, &view](GdkEventKey* event) { return onKey(event, view); }, false);
-    if (evenHeights_)
-        view.signal_style_updated().connect([this] {
-            // Another font: the rows are measured again (only then, as a new
-            // model costs the view its whole row tree).
-            if (evenRowHeights()) install(shown_);
-        });
+    view.signal_style_updated().connect([this] {
+        // Another font: the rows are measured again (only then, as a new
+        // model costs the view its whole row tree).
+        if (evenHeights_ ? evenRowHeights() : rowHeight_ >= 0 && firstRowHeights()) install(shown_);
+    });
     view.set_has_tooltip(true);
     view.signal_query_tooltip().connect(
         [this, &view](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
@@ -632,6 +631,18 @@ void DataTable::prepareView(Gtk::TreeView& view) {
             view.set_tooltip_row(tooltip, path);
             return true;
         });
+}
+
+bool DataTable::firstRowHeights() {
+    // The view gives every row the first one's height (fixed-height mode),
+    // but with a new model it measures each row it shows again: measured
+    // here once, from the first row, it is every cell's height from then on.
+    GtkTreeModel* model = gtk_tree_view_get_model(view_.gobj());
+    GtkTreeIter iter;
+    if (!model || !gtk_tree_model_get_iter_first(model, &iter)) return false;
+    for (Gtk::TreeViewColumn* column : viewColumns_)
+        gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
+    return evenRowHeights();
 }
 
 bool DataTable::evenRowHeights() {
@@ -821,6 +832,7 @@ void DataTable::install(std::shared_ptr<const std::vector<std::size_t>> shown) {
     gtk_tree_view_set_model(view_.gobj(), model);
     if (pinnedView_) gtk_tree_view_set_model(pinnedView_->gobj(), model);
     g_object_unref(model);
+    if (!evenHeights_ && rowHeight_ < 0) firstRowHeights();
 }
 
 void DataTable::setRows(std::size_t count) {

@@ -131,6 +131,7 @@ private:
     void prepareView(Gtk::TreeView& view);
     void nameHeadings();
     bool evenRowHeights();
+    bool firstRowHeights();
     void pinnedDestroyed();
     void tickBusy();
     void rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);

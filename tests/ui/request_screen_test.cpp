@@ -185,6 +185,32 @@ TEST_F(RequestScreenTest, SearchDropDownsCountAndClearKeepingTheSearch) {
     EXPECT_EQ(table.shownCount(), withA);
 }
 
+gboolean countChildrenChanged(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
+    ++*static_cast<int*>(count);
+    return TRUE;
+}
+
+TEST_F(RequestScreenTest, TypingTellsNoAccessibleOfEachPriceUntilAToolAsks) {
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 1000, 700);
+    ASSERT_TRUE(waitFor([&] { return ready(list); }));
+    settle();
+    // Every keystroke gives the table new rows: an accessible of the list
+    // made before anything asked for it hears of every cell, every time.
+    int changes = 0;
+    guint signal = g_signal_lookup("children-changed", ATK_TYPE_OBJECT);
+    gulong hook = g_signal_add_emission_hook(signal, 0, countChildrenChanged, &changes, nullptr);
+    for (const char* text : {"a", "", "e", "", "o", ""}) type(entry(list, "combined-search"), text);
+    settle();
+    g_signal_remove_emission_hook(signal, hook);
+    EXPECT_LT(changes, 20);
+
+    // Asked for, the buttons' column heading, blank on screen, says what they do.
+    auto& table = *findAs<DataTable>(list, "combined-table");
+    GtkWidget* heading = gtk_tree_view_column_get_button(table.view().get_column(5)->gobj());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(heading)), "Selecionar");
+}
+
 TEST_F(RequestScreenTest, ReadFailureOffersRetryAndTheEmptyListSaysSo) {
     sim_->setMisbehaviour("Trans.Combined", {.fault = "Servidor em manutenção"});
     auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 800, 600);
