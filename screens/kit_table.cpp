@@ -150,6 +150,13 @@ bool fixedHeight(GtkCellRenderer* cell, gint* minimum, gint* natural) {
     return true;
 }
 
+// For the cells built on the stock text cell: a fixed height, else the text's.
+void textHeightForWidth(GtkCellRenderer* cell, GtkWidget* widget, gint width, gint* minimum, gint* natural) {
+    if (fixedHeight(cell, minimum, natural)) return;
+    auto* text = GTK_CELL_RENDERER_CLASS(g_type_class_peek(GTK_TYPE_CELL_RENDERER_TEXT));
+    text->get_preferred_height_for_width(cell, widget, width, minimum, natural);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the icon button cell
@@ -341,12 +348,7 @@ static const gchar* buttonCellIdentity(GtkCellRenderer* renderer) {
 
 static void carrimo_button_cell_class_init(CarrimoButtonCellClass* klass) {
     GTK_CELL_RENDERER_CLASS(klass)->render = buttonCellRender;
-    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width =
-        [](GtkCellRenderer* cell, GtkWidget* widget, gint width, gint* minimum, gint* natural) {
-            if (!fixedHeight(cell, minimum, natural))
-                GTK_CELL_RENDERER_CLASS(carrimo_button_cell_parent_class)
-                    ->get_preferred_height_for_width(cell, widget, width, minimum, natural);
-        };
+    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width = textHeightForWidth;
     G_OBJECT_CLASS(klass)->finalize = buttonCellFinalize;
     gtk_cell_renderer_class_set_accessible_type(GTK_CELL_RENDERER_CLASS(klass),
                                                 carrimo_icon_cell_accessible_get_type());
@@ -373,12 +375,7 @@ struct CarrimoTextCellClass {
 G_DEFINE_TYPE(CarrimoTextCell, carrimo_text_cell, GTK_TYPE_CELL_RENDERER_TEXT)
 
 static void carrimo_text_cell_class_init(CarrimoTextCellClass* klass) {
-    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width =
-        [](GtkCellRenderer* cell, GtkWidget* widget, gint width, gint* minimum, gint* natural) {
-            if (!fixedHeight(cell, minimum, natural))
-                GTK_CELL_RENDERER_CLASS(carrimo_text_cell_parent_class)
-                    ->get_preferred_height_for_width(cell, widget, width, minimum, natural);
-        };
+    GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width = textHeightForWidth;
 }
 
 static void carrimo_text_cell_init(CarrimoTextCell*) {}
@@ -648,20 +645,20 @@ bool DataTable::firstRowHeights() {
 bool DataTable::evenRowHeights() {
     // The table and its pinned columns are two lists: each row must be as
     // high in both, whatever each column holds.
-    int height = 0;
-    for (GtkCellRenderer* renderer : renderers_) {
+    // Each cell keeps the width it was given; only its height changes.
+    auto setHeight = [](GtkCellRenderer* renderer, gint height) {
         gint width = -1;
         gtk_cell_renderer_get_fixed_size(renderer, &width, nullptr);
-        gtk_cell_renderer_set_fixed_size(renderer, width, -1);
+        gtk_cell_renderer_set_fixed_size(renderer, width, height);
+    };
+    int height = 0;
+    for (GtkCellRenderer* renderer : renderers_) {
+        setHeight(renderer, -1);
         gint minimum = 0, natural = 0;
         gtk_cell_renderer_get_preferred_height(renderer, GTK_WIDGET(view_.gobj()), &minimum, &natural);
         height = std::max(height, natural);
     }
-    for (GtkCellRenderer* renderer : renderers_) {
-        gint width = -1;
-        gtk_cell_renderer_get_fixed_size(renderer, &width, nullptr);
-        gtk_cell_renderer_set_fixed_size(renderer, width, height);
-    }
+    for (GtkCellRenderer* renderer : renderers_) setHeight(renderer, height);
     const bool changed = height != rowHeight_;
     rowHeight_ = height;
     return changed;

@@ -480,12 +480,6 @@ TEST_F(TableTest, TextButtonCellsPaintTheirWordsOnTheFillAndActOnTheirRow) {
     EXPECT_EQ(pressed_, std::vector<std::size_t>{2});
 }
 
-// Per-row signals of accessibles, counted wherever they come from.
-gboolean countChildrenChanged(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
-    ++*static_cast<int*>(count);
-    return TRUE;
-}
-
 TEST_F(TableTest, TheListsAccessibleIsMadeWhenAskedForWithItsKeyAndHeadingNames) {
     items_ = makeItems(5000);
     auto c = columns();
@@ -496,14 +490,16 @@ TEST_F(TableTest, TheListsAccessibleIsMadeWhenAskedForWithItsKeyAndHeadingNames)
     // Nothing has asked for the list's accessible yet: swapping thousands of
     // rows tells no accessible about each of them.
     int changes = 0;
-    guint signal = g_signal_lookup("children-changed", ATK_TYPE_OBJECT);
-    gulong hook = g_signal_add_emission_hook(signal, 0, countChildrenChanged, &changes, nullptr);
-    std::vector<std::size_t> even;
-    for (std::size_t r = 0; r < items_.size(); r += 2) even.push_back(r);
-    table.filter(even);
-    table.clearFilter();
-    settle();
-    g_signal_remove_emission_hook(signal, hook);
+    {
+        // Per-row signals of accessibles, counted wherever they come from.
+        EmissionCount childrenChanged(ATK_TYPE_OBJECT, "children-changed");
+        std::vector<std::size_t> even;
+        for (std::size_t r = 0; r < items_.size(); r += 2) even.push_back(r);
+        table.filter(even);
+        table.clearFilter();
+        settle();
+        changes = childrenChanged.count();
+    }
     EXPECT_LT(changes, 100);
 
     // Asked for, it carries the list's key, and the blank heading its words.

@@ -185,11 +185,6 @@ TEST_F(RequestScreenTest, SearchDropDownsCountAndClearKeepingTheSearch) {
     EXPECT_EQ(table.shownCount(), withA);
 }
 
-gboolean countChildrenChanged(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
-    ++*static_cast<int*>(count);
-    return TRUE;
-}
-
 TEST_F(RequestScreenTest, TypingTellsNoAccessibleOfEachPriceUntilAToolAsks) {
     auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 1000, 700);
     ASSERT_TRUE(waitFor([&] { return ready(list); }));
@@ -197,11 +192,12 @@ TEST_F(RequestScreenTest, TypingTellsNoAccessibleOfEachPriceUntilAToolAsks) {
     // Every keystroke gives the table new rows: an accessible of the list
     // made before anything asked for it hears of every cell, every time.
     int changes = 0;
-    guint signal = g_signal_lookup("children-changed", ATK_TYPE_OBJECT);
-    gulong hook = g_signal_add_emission_hook(signal, 0, countChildrenChanged, &changes, nullptr);
-    for (const char* text : {"a", "", "e", "", "o", ""}) type(entry(list, "combined-search"), text);
-    settle();
-    g_signal_remove_emission_hook(signal, hook);
+    {
+        EmissionCount childrenChanged(ATK_TYPE_OBJECT, "children-changed");
+        for (const char* text : {"a", "", "e", "", "o", ""}) type(entry(list, "combined-search"), text);
+        settle();
+        changes = childrenChanged.count();
+    }
     EXPECT_LT(changes, 20);
 
     // Asked for, the buttons' column heading, blank on screen, says what they do.

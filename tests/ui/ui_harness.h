@@ -157,6 +157,27 @@ inline bool hasText(Gtk::Widget& root, const std::string& text) {
 }
 
 // What a screen reader announces for the widget ("" when nothing).
+// Counts the emissions of one signal of a type, from any instance, while it lives.
+class EmissionCount {
+public:
+    EmissionCount(GType type, const char* name)
+        : signal_(g_signal_lookup(name, type)),
+          hook_(g_signal_add_emission_hook(signal_, 0, &EmissionCount::seen, this, nullptr)) {}
+    ~EmissionCount() { g_signal_remove_emission_hook(signal_, hook_); }
+    EmissionCount(const EmissionCount&) = delete;
+    EmissionCount& operator=(const EmissionCount&) = delete;
+    int count() const { return count_; }
+
+private:
+    static gboolean seen(GSignalInvocationHint*, guint, const GValue*, gpointer self) {
+        ++static_cast<EmissionCount*>(self)->count_;
+        return TRUE;
+    }
+    guint signal_;
+    gulong hook_;
+    int count_ = 0;
+};
+
 inline std::string accessibleNameOf(Gtk::Widget& w) {
     const char* name = atk_object_get_name(gtk_widget_get_accessible(w.gobj()));
     return name ? name : "";

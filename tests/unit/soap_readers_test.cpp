@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+
 #include "app/errors.h"
 #include "services/soap_client.h"
 
@@ -90,13 +92,26 @@ TEST(SoapReaders, DeepAnswersAreReadWithoutExhaustingTheStack) {
 namespace carrimo {
 namespace {
 
+// Bytes of an answer, and whether their markup is well formed.
+struct MarkupCase {
+    const char* what;
+    std::string bytes;
+    bool wellFormed;
+};
+
+// The answer the checks make of the bytes, or nothing when they refuse them
+// (with the text of an invalid answer).
+std::optional<XmlDocument> checked(const std::string& bytes) {
+    try {
+        return parseAnswer(bytes, "text/xml; charset=utf-8");
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.message(), kInvalidAnswer);
+        return std::nullopt;
+    }
+}
+
 TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool wellFormed;
-    };
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"plain", "<R><V a=\"1\">x</V></R>", true},
         {"byte order mark, declaration, comments and blanks around the root",
          "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- a & b -->\n<R/>\n<!-- after -->\n<?pi?>\n", true},
@@ -141,26 +156,14 @@ TEST(SoapAnswerText, AcceptsWellFormedAnswersOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bool parsed = true;
-        try {
-            parseAnswer(c.bytes, "text/xml; charset=utf-8");
-        } catch (const ServiceError& e) {
-            EXPECT_EQ(e.message(), kInvalidAnswer);
-            parsed = false;
-        }
-        EXPECT_EQ(parsed, c.wellFormed);
+        EXPECT_EQ(checked(c.bytes).has_value(), c.wellFormed);
     }
 }
 
 // Answers of elements and text are read without the parser: what the parser
 // refuses in their markup must be refused all the same, and what it takes taken.
 TEST(SoapAnswerText, MarkupIsJudgedAsTheParserJudgesIt) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool wellFormed;
-    };
-    const Case cases[] = {
+    const MarkupCase cases[] = {
         {"end tag of another name", "<R><a>1</b></R>", false},
         {"end tag longer than its start tag", "<R></RR>", false},
         {"end tag with blanks before its close", "<R><a>x</a \t\r\n></R >", true},
@@ -188,16 +191,12 @@ TEST(SoapAnswerText, MarkupIsJudgedAsTheParserJudgesIt) {
                                                           pugi::parse_default | pugi::parse_ws_pcdata,
                                                           pugi::encoding_utf8)),
                   c.wellFormed);
-        bool parsed = true;
-        try {
-            auto answer = parseAnswer(c.bytes, "text/xml; charset=utf-8");
-            // Its document of nodes, made when asked for, is the same document.
-            EXPECT_STREQ(answer->tree().document_element().name(), reference.document_element().name());
-        } catch (const ServiceError& e) {
-            EXPECT_EQ(e.message(), kInvalidAnswer);
-            parsed = false;
+        auto answer = checked(c.bytes);
+        EXPECT_EQ(answer.has_value(), c.wellFormed);
+        // Its document of nodes, made when asked for, is the same document.
+        if (answer) {
+            EXPECT_STREQ((*answer)->tree().document_element().name(), reference.document_element().name());
         }
-        EXPECT_EQ(parsed, c.wellFormed);
     }
 }
 
