@@ -1,6 +1,7 @@
 // Asynchronous core: everything runs on the GLib main loop, so a Task is a
 // single-threaded, eagerly started coroutine result that can be awaited once
-// or more, or simply dropped (the work still runs to its end).
+// or more (once when its value cannot be copied), or simply dropped (the work
+// still runs to its end).
 //
 // Rules that keep this safe:
 //  * Coroutines are free functions or members taking their inputs by value;
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,9 +41,14 @@ struct TaskState {
         error = std::move(e);
         finish();
     }
-    T get() const {
+    T get() {
         if (error) std::rethrow_exception(error);
-        return *value;
+        // A value that cannot be copied (one holding views into itself) is
+        // handed out once, moved: its one awaiter takes it.
+        if constexpr (std::is_copy_constructible_v<T>)
+            return *value;
+        else
+            return std::move(*value);
     }
     void finish() {
         done = true;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <utility>
 
 #include "screens/kit_assets.h"
 
@@ -19,6 +21,26 @@ std::string CountryLabel::flagPath(const std::string& code) {
     std::string lower = code;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return assetPath("flags/" + lower + ".png");
+}
+
+Glib::RefPtr<Gdk::Pixbuf> CountryLabel::flagPixbuf(const std::string& code, int scale) {
+    // Reading and scaling a flag file costs more than drawing a whole row:
+    // each flag is read once, not once per list or place shown.
+    static std::map<std::pair<std::string, int>, Glib::RefPtr<Gdk::Pixbuf>> flags;
+    auto key = std::make_pair(code, scale);
+    if (auto it = flags.find(key); it != flags.end()) return it->second;
+    Glib::RefPtr<Gdk::Pixbuf> pixbuf;
+    // Only a plain code names a file: anything else (a path, a dot) cannot be a flag.
+    bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c); });
+    if (plain) {
+        try {
+            pixbuf = Gdk::Pixbuf::create_from_file(flagPath(code), kFlagWidth * scale, kFlagHeight * scale, false);
+        } catch (const Glib::Error&) {
+            pixbuf.reset();
+        }
+    }
+    flags.emplace(std::move(key), pixbuf);
+    return pixbuf;
 }
 
 CountryLabel::CountryLabel(std::string code, Glib::ustring text, std::optional<std::string> styleClass)
@@ -56,17 +78,8 @@ void CountryLabel::loadFlag() {
     flag_.hide();
     codeLabel_.hide();
     if (code_.empty()) return;
-    // Only a plain code names a file: anything else (a path, a dot) cannot be a flag.
-    bool plain = std::all_of(code_.begin(), code_.end(), [](unsigned char c) { return std::isalnum(c); });
     int scale = std::max(1, get_scale_factor());
-    Glib::RefPtr<Gdk::Pixbuf> pixbuf;
-    if (plain) {
-        try {
-            pixbuf = Gdk::Pixbuf::create_from_file(flagPath(code_), kFlagWidth * scale, kFlagHeight * scale, false);
-        } catch (const Glib::Error&) {
-            pixbuf.reset();
-        }
-    }
+    Glib::RefPtr<Gdk::Pixbuf> pixbuf = flagPixbuf(code_, scale);
     if (!pixbuf) {
         codeLabel_.show();
         return;

@@ -2,6 +2,7 @@
 // takes no more width than it needs.
 #pragma once
 
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
@@ -26,6 +27,10 @@ public:
 
     // The flag file of a code ("PT" → <assets>/flags/pt.png).
     static std::string flagPath(const std::string& code);
+    // The flag of a code at `scale` times its size on screen, read once for
+    // the whole application; null for a code without a flag file (or one
+    // that is not a plain code).
+    static Glib::RefPtr<Gdk::Pixbuf> flagPixbuf(const std::string& code, int scale = 1);
 
 private:
     void loadFlag();

@@ -102,6 +102,12 @@ LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     styleLabel(label_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
     entry_.get_style_context()->add_class("carrimo-field");
     entry_.set_hexpand(true);
+    // An entry with an icon reports a drawing area reaching from the window's
+    // corner to its own: every keystroke then redrew everything above and
+    // left of the field (the whole filter panel, and with a list changing
+    // under it, the whole window). The field draws inside its allocation.
+    entry_.signal_size_allocate().connect([this](Gtk::Allocation& allocation) { entry_.set_clip(allocation); },
+                                          true);
     labelField(label_, entry_);
     row_.add(entry_);
     pack_start(label_, Gtk::PACK_SHRINK);

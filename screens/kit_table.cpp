@@ -291,8 +291,10 @@ G_DEFINE_TYPE(CarrimoButtonCell, carrimo_button_cell, GTK_TYPE_CELL_RENDERER_TEX
 
 namespace {
 
-void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* background,
-                      const GdkRectangle* area, GtkCellRendererState flags) {
+void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines);
+
+void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
+                      const GdkRectangle* area, GtkCellRendererState) {
     gchar* text = nullptr;
     g_object_get(cell, "text", &text, nullptr);
     if (!text || !*text) {
@@ -329,9 +331,8 @@ void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, con
     gdk_cairo_set_source_rgba(cr, &fill);
     cairo_fill(cr);
     cairo_restore(cr);
-    // Selection must not turn the words dark on the navy fill.
-    GTK_CELL_RENDERER_CLASS(carrimo_button_cell_parent_class)
-        ->render(cell, cr, widget, background, area, GtkCellRendererState(flags & ~GTK_CELL_RENDERER_SELECTED));
+    // The words keep their own colour when the row is selected: they stand on the navy fill.
+    renderLines(cell, cr, widget, area, 1);
 }
 
 void buttonCellFinalize(GObject* object) {
@@ -374,8 +375,14 @@ struct CarrimoTextCellClass {
 
 G_DEFINE_TYPE(CarrimoTextCell, carrimo_text_cell, GTK_TYPE_CELL_RENDERER_TEXT)
 
+namespace {
+void textCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* background,
+                    const GdkRectangle* area, GtkCellRendererState flags);
+}
+
 static void carrimo_text_cell_class_init(CarrimoTextCellClass* klass) {
     GTK_CELL_RENDERER_CLASS(klass)->get_preferred_height_for_width = textHeightForWidth;
+    GTK_CELL_RENDERER_CLASS(klass)->render = textCellRender;
 }
 
 static void carrimo_text_cell_init(CarrimoTextCell*) {}
@@ -398,15 +405,25 @@ G_DEFINE_TYPE(CarrimoWrapCell, carrimo_wrap_cell, GTK_TYPE_CELL_RENDERER_TEXT)
 
 namespace {
 
-PangoLayout* wrapLayout(GtkCellRenderer* cell, GtkWidget* widget, int width) {
+// The cell's words laid out at `width`: each paragraph on at most `lines`
+// lines, the last one ellipsised.
+PangoLayout* cellLayout(GtkCellRenderer* cell, GtkWidget* widget, int width, int lines) {
     gchar* text = nullptr;
     PangoAttrList* attributes = nullptr;
     gint weight = PANGO_WEIGHT_NORMAL;
     gfloat xalign = 0;
-    g_object_get(cell, "text", &text, "attributes", &attributes, "weight", &weight, "xalign", &xalign, nullptr);
+    gboolean foregroundSet = FALSE;
+    GdkRGBA* foreground = nullptr;
+    g_object_get(cell, "text", &text, "attributes", &attributes, "weight", &weight, "xalign", &xalign,
+                 "foreground-set", &foregroundSet, "foreground-rgba", &foreground, nullptr);
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, text ? text : "");
     PangoAttrList* all = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
     if (weight != PANGO_WEIGHT_NORMAL) pango_attr_list_insert_before(all, pango_attr_weight_new(PangoWeight(weight)));
+    if (foregroundSet && foreground)
+        pango_attr_list_insert_before(all, pango_attr_foreground_new(guint16(foreground->red * 65535),
+                                                                     guint16(foreground->green * 65535),
+                                                                     guint16(foreground->blue * 65535)));
+    if (foreground) gdk_rgba_free(foreground);
     pango_layout_set_attributes(layout, all);
     pango_attr_list_unref(all);
     if (attributes) pango_attr_list_unref(attributes);
@@ -414,22 +431,37 @@ PangoLayout* wrapLayout(GtkCellRenderer* cell, GtkWidget* widget, int width) {
     pango_layout_set_width(layout, width > 0 ? width * PANGO_SCALE : -1);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    pango_layout_set_height(layout, -reinterpret_cast<CarrimoWrapCell*>(cell)->lines);
-    pango_layout_set_alignment(layout, xalign > 0.5f ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+    pango_layout_set_height(layout, -lines);
+    pango_layout_set_alignment(layout, xalign > 0.5f   ? PANGO_ALIGN_RIGHT
+                                       : xalign == 0.5f ? PANGO_ALIGN_CENTER
+                                                        : PANGO_ALIGN_LEFT);
     return layout;
 }
 
-void wrapCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
-                    const GdkRectangle* area, GtkCellRendererState) {
+// Lays the words out once, at the cell's width, centred in its height. (The
+// stock text cell lays them out twice: at their natural width to place them,
+// then again at the cell's width to ellipsise them.)
+void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines) {
     gint xpad = 0, ypad = 0;
     gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
-    PangoLayout* layout = wrapLayout(cell, widget, area->width - 2 * xpad);
+    PangoLayout* layout = cellLayout(cell, widget, area->width - 2 * xpad, lines);
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int y = area->y + std::max(0, (area->height - logical.height) / 2);
     GtkStyleContext* style = gtk_widget_get_style_context(widget);
     gtk_render_layout(style, cr, area->x + xpad, y, layout);
     g_object_unref(layout);
+}
+
+void wrapCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
+                    const GdkRectangle* area, GtkCellRendererState) {
+    renderLines(cell, cr, widget, area, reinterpret_cast<CarrimoWrapCell*>(cell)->lines);
+}
+
+// One line a paragraph, as the stock cell shows it.
+void textCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
+                    const GdkRectangle* area, GtkCellRendererState) {
+    renderLines(cell, cr, widget, area, 1);
 }
 
 void wrapCellHeight(GtkCellRenderer* cell, GtkWidget* widget, gint* minimum, gint* natural) {
@@ -479,11 +511,6 @@ void resizePositionsModel(GtkTreeModel* model, std::size_t count) {
 
 // ------------------------------------------------------------ DataTable
 
-namespace {
-constexpr int kFlagWidth = 20;
-constexpr int kFlagHeight = 14;
-}  // namespace
-
 struct DataTable::Cells {
     struct Binding {
         DataTable* table;
@@ -499,18 +526,7 @@ struct DataTable::Cells {
     const Glib::RefPtr<Gdk::Pixbuf>& flag(const std::string& code) {
         auto it = flags.find(code);
         if (it != flags.end()) return it->second;
-        Glib::RefPtr<Gdk::Pixbuf> pixbuf;
-        // Only a plain code names a file.
-        bool plain = !code.empty() &&
-                     std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c); });
-        if (plain) {
-            try {
-                pixbuf = Gdk::Pixbuf::create_from_file(CountryLabel::flagPath(code), kFlagWidth, kFlagHeight, false);
-            } catch (const Glib::Error&) {
-                pixbuf.reset();
-            }
-        }
-        return flags.emplace(code, pixbuf).first->second;
+        return flags.emplace(code, CountryLabel::flagPixbuf(code)).first->second;
     }
 };
 

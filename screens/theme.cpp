@@ -163,6 +163,11 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 .carrimo-topbar.carrimo-request-heading { background-color: transparent; border-bottom: none; min-height: 64px; }
 .carrimo-request-heading .carrimo-topbar-title { font-size: 24px; }
 
+/* data tables: each search gives the view a new model, which restyles its headings and
+   scrollbars; with their transitions that meant 200 ms of frames after every keystroke,
+   and the next keystroke's frame waited for its turn among them */
+.carrimo-table treeview header button, .carrimo-table scrollbar, .carrimo-table scrollbar * { transition: none; }
+
 /* place label */
 .carrimo-country-code { font-size: 11pt; }
 )css";

@@ -93,6 +93,11 @@ struct TransportHistoryPage::View {
     bool placed = false;
     EmptyState* empty = nullptr;
     const TransportHistoryData* data = nullptr;
+    // The filter the listed rows were chosen by, for this data.
+    std::optional<TransportFilter> listedBy;
+    // The last few filters and what they listed, newest first: erasing what
+    // was just typed lists again what was listed before, without a search.
+    std::vector<std::pair<TransportFilter, std::vector<std::size_t>>> recent;
 };
 
 TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()> back, bool agenda,
@@ -155,8 +160,7 @@ void TransportHistoryPage::reload() {
                 initial = state_.initialStatus]() -> Task<TransportHistoryData> {
         TransportHistoryData data;
         data.rows = co_await fetch(session, range);
-        data.keys.reserve(data.rows.size());
-        for (const auto& row : data.rows) data.keys.push_back(transportKeys(row));
+        data.keys = TransportKeyList(data.rows);
         data.statuses = statusEntries(data.rows, initial, StatusTexts(sessionLingua(session)));
         co_return data;
     });
@@ -498,10 +502,25 @@ void TransportHistoryPage::showList(bool table) {
 void TransportHistoryPage::applyFilter() {
     if (!view_ || !view_->data) return;
     const auto& keys = view_->data->keys;
-    const TransportMatch listed(state_.filter);
-    listed_.clear();
-    for (std::size_t r = 0; r < keys.size(); ++r)
-        if (listed(keys[r])) listed_.push_back(r);
+    auto& recent = view_->recent;
+    auto known = std::find_if(recent.begin(), recent.end(), [this](const auto& r) { return r.first == state_.filter; });
+    if (known != recent.end()) {
+        listed_ = known->second;
+    } else if (view_->listedBy && filterNarrows(*view_->listedBy, state_.filter)) {
+        // Typing on: only rows listed now can still match.
+        const TransportMatch listed(state_.filter);
+        std::erase_if(listed_, [&](std::size_t r) { return !listed(keys[r]); });
+    } else {
+        const TransportMatch listed(state_.filter);
+        listed_.clear();
+        for (std::size_t r = 0; r < keys.size(); ++r)
+            if (listed(keys[r])) listed_.push_back(r);
+    }
+    view_->listedBy = state_.filter;
+    if (known != recent.end()) recent.erase(known);
+    constexpr std::size_t kRecentFilters = 8;
+    if (recent.size() == kRecentFilters) recent.pop_back();
+    recent.emplace(recent.begin(), state_.filter, listed_);
     showListed();
 }
 

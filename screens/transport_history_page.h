@@ -39,7 +39,7 @@ struct TransportHistoryState {
 // filters compare (made once, so a keystroke reads no row and builds no text).
 struct TransportHistoryData {
     std::vector<Row> rows;
-    std::vector<TransportKeys> keys;
+    TransportKeyList keys;
     std::vector<StatusEntry> statuses;
 };
 

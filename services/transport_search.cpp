@@ -3,6 +3,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/soap_client.h"
 
@@ -83,9 +88,31 @@ std::string searchText(const Row& row) {
     return joined;
 }
 
-TransportKeys transportKeys(const Row& row) {
-    return {searchText(row), lowerCased(row.view("Guia_Transporte")), row.view("Agenda"), row.view("Estado"),
-            row.view("Data_Origem")};
+TransportKeyList::TransportKeyList(const std::vector<Row>& rows) {
+    std::vector<std::string> search, guide;
+    search.reserve(rows.size());
+    guide.reserve(rows.size());
+    std::size_t size = 0;
+    for (const auto& row : rows) {
+        search.push_back(searchText(row));
+        guide.push_back(lowerCased(row.view("Guia_Transporte")));
+        size += search.back().size() + guide.back().size();
+    }
+    texts_ = std::make_unique<char[]>(size + 1);
+    char* at = texts_.get();
+    auto place = [&at](const std::string& text) {
+        std::memcpy(at, text.data(), text.size());
+        std::string_view placed(at, text.size());
+        at += text.size();
+        return placed;
+    };
+    keys_.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        // The search texts first, in row order; the guides after them all.
+        keys_.push_back({place(search[r]), {}, row.view("Agenda"), row.view("Estado"), row.view("Data_Origem")});
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].guide = place(guide[r]);
 }
 
 TransportMatch::TransportMatch(const TransportFilter& filter)
@@ -96,16 +123,55 @@ TransportMatch::TransportMatch(const TransportFilter& filter)
       day_(filter.day ? isoDate(*filter.day) : std::string()),
       anyDay_(!filter.day) {}
 
+bool containsText(std::string_view text, std::string_view needle) {
+    const std::size_t n = needle.size();
+    if (n == 0) return true;
+    if (text.size() < n) return false;
+    if (n == 1) return std::memchr(text.data(), needle[0], text.size()) != nullptr;
+    const char* t = text.data();
+    const std::size_t starts = text.size() - n + 1;  // where a match can begin
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The search's first two bytes tested at sixteen places at once. A
+    // search's first letter is often a common one: looking for it alone
+    // stops at every one of them in a row's text.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i second = _mm_set1_epi8(needle[1]);
+    for (; i + 17 <= text.size() && i < starts; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+        auto pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+        for (; pairs; pairs &= pairs - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(pairs));
+            if (at < starts && std::memcmp(t + at + 2, needle.data() + 2, n - 2) == 0) return true;
+        }
+    }
+#endif
+    for (; i < starts; ++i)
+        if (t[i] == needle[0] && t[i + 1] == needle[1] && std::memcmp(t + i + 2, needle.data() + 2, n - 2) == 0)
+            return true;
+    return false;
+}
+
 bool TransportMatch::operator()(const TransportKeys& row) const {
-    if (!search_.empty() && row.search.find(search_) == std::string::npos) return false;
-    if (!identifiersMatch(row.number, row.guide, number_, guide_)) return false;
+    // The short comparisons first: a row they leave out is never searched
+    // (the search text holds every value of the row).
     if (!status_.empty() && row.status != status_) return false;
-    return anyDay_ || row.date == day_;
+    if (!anyDay_ && row.date != day_) return false;
+    if (!identifiersMatch(row.number, row.guide, number_, guide_)) return false;
+    return containsText(row.search, search_);
+}
+
+bool filterNarrows(const TransportFilter& before, const TransportFilter& after) {
+    // The search is one substring of the row's search text: a text that holds
+    // the earlier search is found only where that one is.
+    return before.number == after.number && before.guide == after.guide && before.status == after.status &&
+           before.day == after.day && after.search.find(before.search) != std::string::npos;
 }
 
 bool transportListed(const Row& row, std::string_view rowSearchText, const TransportFilter& filter) {
-    TransportKeys keys{std::string(rowSearchText), lowerCased(row.view("Guia_Transporte")), row.view("Agenda"),
-                       row.view("Estado"), row.view("Data_Origem")};
+    const std::string guide = lowerCased(row.view("Guia_Transporte"));
+    const TransportKeys keys{rowSearchText, guide, row.view("Agenda"), row.view("Estado"), row.view("Data_Origem")};
     return TransportMatch(filter)(keys);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,19 +42,44 @@ struct TransportFilter {
     std::string guide;   // identifierValue of the input
     std::string status;  // "" for every status
     std::optional<CalendarDate> day;  // agenda: the selected day
+    bool operator==(const TransportFilter&) const = default;
 };
 
 // What the filters read of one row, taken out once when a list arrives, so
 // that a keystroke over thousands of rows reads no record and builds no text.
-// The views point into the row and are valid while it lives.
+// The views point into the row and into the texts of its TransportKeyList.
 struct TransportKeys {
-    std::string search;       // searchText(row)
-    std::string guide;        // "Guia_Transporte", lower-cased
+    std::string_view search;  // searchText(row)
+    std::string_view guide;   // "Guia_Transporte", lower-cased
     std::string_view number;  // "Agenda"
     std::string_view status;  // "Estado"
     std::string_view date;    // "Data_Origem"
 };
-TransportKeys transportKeys(const Row& row);
+
+// The keys of a list's rows, valid while the rows live. Their search texts
+// lie one after another in one block: a keystroke reads them all in order,
+// and texts scattered over the heap made it wait on memory instead.
+class TransportKeyList {
+public:
+    TransportKeyList() = default;
+    explicit TransportKeyList(const std::vector<Row>& rows);
+    // Moving keeps the block, and with it the views; a copy would not.
+    TransportKeyList(TransportKeyList&&) = default;
+    TransportKeyList& operator=(TransportKeyList&&) = default;
+    TransportKeyList(const TransportKeyList&) = delete;
+    TransportKeyList& operator=(const TransportKeyList&) = delete;
+
+    std::size_t size() const { return keys_.size(); }
+    const TransportKeys& operator[](std::size_t row) const { return keys_[row]; }
+
+private:
+    std::unique_ptr<char[]> texts_;
+    std::vector<TransportKeys> keys_;
+};
+
+// Whether `needle` occurs in `text`, byte for byte (as std::string::find),
+// made for thousands of row texts a keystroke.
+bool containsText(std::string_view text, std::string_view needle);
 
 // A filter made ready to be held against many rows: its values are cut and
 // lower-cased once, not once per row.
@@ -66,6 +92,11 @@ private:
     std::string search_, number_, guide_, status_, day_;
     bool anyDay_ = false;
 };
+
+// Whether every row `after` lists is among those `before` listed: the same
+// choices with a search that holds the earlier one (typing on). A list can
+// then be narrowed from the rows it shows instead of searched again.
+bool filterNarrows(const TransportFilter& before, const TransportFilter& after);
 
 // Whether a row is listed. `rowSearchText` is searchText(row).
 bool transportListed(const Row& row, std::string_view rowSearchText, const TransportFilter& filter);

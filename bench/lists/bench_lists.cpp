@@ -27,6 +27,7 @@
 #include "screens/kit_assets.h"
 #include "screens/kit_table.h"
 #include "screens/kit_table_model.h"
+#include "screens/theme.h"
 #include "screens/transport_history_page.h"
 #include "services/client_service.h"
 #include "services/combined_price_list.h"
@@ -482,9 +483,7 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
     StatusTexts status(lingua);
     ClientTexts texts(lingua);
     // What the filters compare, made once per load as the screen does.
-    std::vector<TransportKeys> rowKeys;
-    rowKeys.reserve(rows.size());
-    for (const auto& row : rows) rowKeys.push_back(transportKeys(row));
+    const TransportKeyList rowKeys(rows);
     TransportFilter filter;
     filter.status = "F";
     TransportMatch match(filter);
@@ -544,6 +543,10 @@ int main(int argc, char** argv) {
     }
     Gtk::Main::init_gtkmm_internals();
     setAssetsDir(CARRIMO_ASSETS_DIR);
+    // Our lists are measured under the application's style sheet, as they are
+    // shown; its rules name our own style classes, so the stock lists keep
+    // the stock look.
+    theme::install();
     // A blinking cursor draws a frame of its own now and then, and the next
     // frame may not come before a frame interval after it: a keystroke timed
     // right after a blink would wait for the display instead of the work.

@@ -296,6 +296,38 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NothingMatches", "9", "", "", "", {}}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(HistoryTest, TypingOnAndErasingListWhatTheSameFilterListsAfresh) {
+    // The screen narrows what it listed while a search grows and takes back
+    // what it listed before when the search is erased: each step must list
+    // exactly what the filter lists over the whole answer.
+    auto& page = showPage(false);
+    auto* status = findAs<Gtk::ComboBoxText>(page, "status-F-3");
+    ASSERT_NE(status, nullptr);
+    auto& search = need(page, "history-search");
+    auto check = [&](const std::string& what) {
+        std::vector<std::string> fresh;
+        for (std::size_t r : listedTransports(page.rows(), page.state().filter))
+            fresh.push_back(page.rows()[r].get("Agenda"));
+        EXPECT_EQ(shown(page), fresh) << what;
+    };
+    for (const char* text : {"2", "20", "202", "2025-05-1", "202", "2", "", "l", "li", "lisboa", "li", ""}) {
+        type(search, text);
+        check(std::string("search \"") + text + "\"");
+    }
+    // Another status with the same search, then back: nothing listed under
+    // one status is kept for the other.
+    type(search, "2025");
+    check("search 2025, finished");
+    status->set_active_id("");
+    check("search 2025, every status");
+    type(search, "2025-05-1");
+    check("search 2025-05-1, every status");
+    status->set_active_id("F");
+    check("search 2025-05-1, finished");
+    type(search, "2025");
+    check("search 2025 again, finished");
+}
+
 TEST_F(HistoryTest, StatusSelectorOffersEveryCodeOnceAndFinishedAlways) {
     // No finished row: "F" is still offered, at the end, and chosen.
     server_->reply(okReply(historyAnswer({transport("1", "C", ""), transport("2", "K", ""), transport("3", "C", "")})));

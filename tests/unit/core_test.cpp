@@ -1,6 +1,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "app/task.h"
@@ -46,7 +51,33 @@ Task<void> applyIfNewest(Generation::Ticket ticket, unsigned delay, int value, i
     *target = value;
 }
 
+// A value holding a view into its own block, as the list keys do: a copy
+// would point into the original, gone with the task that made it.
+struct SelfViewing {
+    std::unique_ptr<char[]> block;
+    std::string_view view;
+};
+
+Task<SelfViewing> selfViewingLater() {
+    co_await sleepFor(1);
+    SelfViewing value{std::make_unique<char[]>(6), {}};
+    std::memcpy(value.block.get(), "lisboa", 6);
+    value.view = std::string_view(value.block.get(), 6);
+    co_return value;
+}
+
+Task<std::string> readSelfViewing() {
+    SelfViewing taken = co_await selfViewingLater();
+    co_return std::string(taken.view) + (taken.view.data() == taken.block.get() ? " in place" : " elsewhere");
+}
+
 }  // namespace
+
+TEST(Task, AValueThatCannotBeCopiedIsMovedToItsAwaiter) {
+    auto t = readSelfViewing();
+    runUntilDone(t);
+    EXPECT_EQ(t.get(), "lisboa in place");
+}
 
 TEST(Task, CompletesChainsAndCarriesFailures) {
     auto t = chain();

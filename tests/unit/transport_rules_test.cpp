@@ -1,6 +1,8 @@
 // Rules of the transport lists and the transport detail, without widgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,77 @@ TEST(TransportLists, FilterRules) {
     EXPECT_EQ(searchText(Row{{"Chave", "12-AB-34"}, {"Nome_Destino", "ÁGUA DOCE"}, {"Reboque", "L-99"}}),
               "12-ab-34 água doce l-99");
     EXPECT_EQ(identifierValue("  # 12\t"), "# 12");
+}
+
+TEST(TransportLists, ContainsTextAgreesWithFind) {
+    struct Case {
+        std::string text, needle;
+        bool found;
+    };
+    const std::string longText(40, 'a');
+    const Case cases[] = {
+        {"", "", true},
+        {"abc", "", true},
+        {"", "a", false},
+        {"ab", "abc", false},
+        {"lisboa porto", "lisboa", true},
+        {"lisboa porto", "porto", true},   // at the very end
+        {"lisboa porto", "portos", false},
+        {longText + "ab", "ab", true},     // past the sixteen-byte blocks
+        {longText + "ab", "ba", false},
+        {std::string(15, 'x') + "ab" + std::string(20, 'x'), "ab", true},  // across a block's edge
+        {std::string(16, 'x') + "lisb", "lisboa", false},                 // the start fits, the rest does not
+        {"évora frutas", "évora", true},   // bytes above 127
+        {"\xc3\xa9\xc3\xa9", "\xa9\xc3", true},
+        {"aaaaaaaaaaaaaaaaaaab", "aab", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(containsText(c.text, c.needle), c.found) << c.text << " / " << c.needle;
+
+    // Many short texts over a small alphabet (with bytes above 127), each
+    // against the standard search.
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+    const char alphabet[] = {'a', 'b', '\xc3', '\xa9'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text, needle;
+        for (std::uint32_t k = next() % 48; k > 0; --k) text += alphabet[next() % 4];
+        for (std::uint32_t k = next() % 6; k > 0; --k) needle += alphabet[next() % 4];
+        ASSERT_EQ(containsText(text, needle), text.find(needle) != std::string::npos) << text << " / " << needle;
+    }
+}
+
+TEST(TransportLists, NarrowingFromTheListedRows) {
+    const std::vector<Row> rows = {
+        transport("100", "F", "2025-04-09"),
+        transport("101", "C", "2025-04-09"),
+        transport("102", "F", "2025-04-10", "Porto", "Lyon"),
+        transport("103", "F", "2025-04-10", "Lisboa", "Lyon"),
+    };
+    const TransportFilter l{"l", "", "", "", {}};
+    struct Case {
+        const char* what;
+        TransportFilter before, after;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {"typing on", l, {"ly", "", "", "", {}}, true},
+        {"a letter before the earlier search", {"ly", "", "", "", {}}, {"lly", "", "", "", {}}, true},
+        {"from no search", {}, l, true},
+        {"erasing widens", {"ly", "", "", "", {}}, l, false},
+        {"another search", {"ly", "", "", "", {}}, {"lis", "", "", "", {}}, false},
+        {"another status", l, {"ly", "", "", "F", {}}, false},
+        {"a number typed", l, {"ly", "10", "", "", {}}, false},
+        {"a guide typed", l, {"ly", "", "gt", "", {}}, false},
+        {"a day chosen", l, {"ly", "", "", "", CalendarDate{2025, 4, 10}}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filterNarrows(c.before, c.after), c.narrows) << c.what;
+        if (!c.narrows) continue;
+        // What narrowing promises: no row the later filter lists was left out before.
+        const auto before = listedTransports(rows, c.before);
+        for (std::size_t r : listedTransports(rows, c.after))
+            EXPECT_NE(std::find(before.begin(), before.end(), r), before.end()) << c.what << " row " << r;
+    }
 }
 
 TEST(TransportLists, StatusSelectorEntries) {
