@@ -89,6 +89,9 @@ std::string searchText(const Row& row) {
 }
 
 TransportKeyList::TransportKeyList(const std::vector<Row>& rows) {
+    // Each key of every row, one key after another: a keystroke compares the
+    // statuses of all rows, then searches the texts of those left, each in
+    // one stretch of memory.
     std::vector<std::string> search, guide;
     search.reserve(rows.size());
     guide.reserve(rows.size());
@@ -96,22 +99,22 @@ TransportKeyList::TransportKeyList(const std::vector<Row>& rows) {
     for (const auto& row : rows) {
         search.push_back(searchText(row));
         guide.push_back(lowerCased(row.view("Guia_Transporte")));
-        size += search.back().size() + guide.back().size();
+        size += search.back().size() + guide.back().size() + row.view("Agenda").size() + row.view("Estado").size() +
+                row.view("Data_Origem").size();
     }
     texts_ = std::make_unique<char[]>(size + 1);
     char* at = texts_.get();
-    auto place = [&at](const std::string& text) {
+    auto place = [&at](std::string_view text) {
         std::memcpy(at, text.data(), text.size());
         std::string_view placed(at, text.size());
         at += text.size();
         return placed;
     };
-    keys_.reserve(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        // The search texts first, in row order; the guides after them all.
-        keys_.push_back({place(search[r]), {}, row.view("Agenda"), row.view("Estado"), row.view("Data_Origem")});
-    }
+    keys_.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].status = place(rows[r].view("Estado"));
+    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].date = place(rows[r].view("Data_Origem"));
+    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].number = place(rows[r].view("Agenda"));
+    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].search = place(search[r]);
     for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].guide = place(guide[r]);
 }
 
@@ -129,27 +132,28 @@ bool containsText(std::string_view text, std::string_view needle) {
     if (text.size() < n) return false;
     if (n == 1) return std::memchr(text.data(), needle[0], text.size()) != nullptr;
     const char* t = text.data();
+    const char* rest = needle.data() + 1;
     const std::size_t starts = text.size() - n + 1;  // where a match can begin
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // The search's first two bytes tested at sixteen places at once. A
-    // search's first letter is often a common one: looking for it alone
-    // stops at every one of them in a row's text.
+    // The search's first and last bytes tested at sixteen places at once:
+    // text where both stand at the right distance is rare, so the bytes in
+    // between are compared only there. (A search's first letter alone is
+    // often a common one, and looking for it stopped at every one of them.)
     const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i second = _mm_set1_epi8(needle[1]);
-    for (; i + 17 <= text.size() && i < starts; i += 16) {
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    for (; i + 16 <= starts; i += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
-        auto pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
-        for (; pairs; pairs &= pairs - 1) {
-            const std::size_t at = i + std::size_t(__builtin_ctz(pairs));
-            if (at < starts && std::memcmp(t + at + 2, needle.data() + 2, n - 2) == 0) return true;
+        const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + n - 1));
+        auto both = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(there, last))));
+        for (; both; both &= both - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(both));
+            if (n == 2 || std::memcmp(t + at + 1, rest, n - 2) == 0) return true;
         }
     }
 #endif
     for (; i < starts; ++i)
-        if (t[i] == needle[0] && t[i + 1] == needle[1] && std::memcmp(t + i + 2, needle.data() + 2, n - 2) == 0)
-            return true;
+        if (t[i] == needle[0] && t[i + n - 1] == needle[n - 1] && std::memcmp(t + i + 1, rest, n - 2) == 0) return true;
     return false;
 }
 

@@ -47,7 +47,8 @@ struct TransportFilter {
 
 // What the filters read of one row, taken out once when a list arrives, so
 // that a keystroke over thousands of rows reads no record and builds no text.
-// The views point into the row and into the texts of its TransportKeyList.
+// The views point into the TransportKeyList that holds them (or, for one
+// row compared on its own, into that row).
 struct TransportKeys {
     std::string_view search;  // searchText(row)
     std::string_view guide;   // "Guia_Transporte", lower-cased
@@ -56,9 +57,9 @@ struct TransportKeys {
     std::string_view date;    // "Data_Origem"
 };
 
-// The keys of a list's rows, valid while the rows live. Their search texts
-// lie one after another in one block: a keystroke reads them all in order,
-// and texts scattered over the heap made it wait on memory instead.
+// The keys of a list's rows, copied into one block of their own: a
+// keystroke reads them all in order, and values scattered over the heap
+// among the rows made it wait on memory instead.
 class TransportKeyList {
 public:
     TransportKeyList() = default;
