@@ -186,6 +186,10 @@ void Login::applyTexts() {
 }
 
 void Login::setLingua(std::string lingua) {
+    // The root passes the language on every rebuild, at start too (once the
+    // stored settings are read): setting a button's words builds its content
+    // again, so the same language changes nothing.
+    if (lingua == inputs_.lingua) return;
     inputs_.lingua = std::move(lingua);
     applyTexts();
 }
