@@ -449,7 +449,12 @@ void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const Gd
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int y = area->y + std::max(0, (area->height - logical.height) / 2);
     GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    // A text with more lines than its row has room for stays in its cell.
+    cairo_save(cr);
+    gdk_cairo_rectangle(cr, area);
+    cairo_clip(cr);
     gtk_render_layout(style, cr, area->x + xpad, y, layout);
+    cairo_restore(cr);
     g_object_unref(layout);
 }
 
