@@ -72,50 +72,65 @@ bool matchesTransportIdentifiers(const Row& row, std::string_view guide, std::st
 std::string searchValue(std::string_view input) { return lowerCased(trimmed(input)); }
 std::string identifierValue(std::string_view input) { return trimmed(input); }
 
-std::string searchText(const Row& row) {
+namespace {
+// searchText(row), added to the end of `out`.
+void appendSearchText(std::string& out, const Row& row) {
     // Each value lower-cased on its own, as the blank between two values
     // ends a word for the lower-casing rules too.
+    bool first = true;
+    for (const auto& entry : row.entries()) {
+        if (!first) out += ' ';
+        appendLowerCased(out, entry.second);
+        first = false;
+    }
+}
+}  // namespace
+
+std::string searchText(const Row& row) {
     std::size_t size = 0;
     for (const auto& entry : row.entries()) size += entry.second.size() + 1;
     std::string joined;
     joined.reserve(size);
-    bool first = true;
-    for (const auto& entry : row.entries()) {
-        if (!first) joined += ' ';
-        appendLowerCased(joined, entry.second);
-        first = false;
-    }
+    appendSearchText(joined, row);
     return joined;
 }
 
 TransportKeyList::TransportKeyList(const std::vector<Row>& rows) {
     // Each key of every row, one key after another: a keystroke compares the
     // statuses of all rows, then searches the texts of those left, each in
-    // one stretch of memory.
-    std::vector<std::string> search, guide;
-    search.reserve(rows.size());
-    guide.reserve(rows.size());
-    std::size_t size = 0;
-    for (const auto& row : rows) {
-        search.push_back(searchText(row));
-        guide.push_back(lowerCased(row.view("Guia_Transporte")));
-        size += search.back().size() + guide.back().size() + row.view("Agenda").size() + row.view("Estado").size() +
-                row.view("Data_Origem").size();
-    }
-    texts_ = std::make_unique<char[]>(size + 1);
-    char* at = texts_.get();
-    auto place = [&at](std::string_view text) {
-        std::memcpy(at, text.data(), text.size());
-        std::string_view placed(at, text.size());
-        at += text.size();
+    // one stretch of memory. One text, kept where it is made: the views
+    // point into it, and moving the list moves only the pointer to it.
+    std::string all;
+    std::size_t estimate = 0;
+    for (const auto& row : rows)
+        for (const auto& entry : row.entries()) estimate += entry.second.size() + 1;
+    all.reserve(estimate + rows.size() * 48);
+    std::vector<std::size_t> ends;
+    ends.reserve(rows.size() * 5);
+    auto keyEach = [&](auto&& add) {
+        for (const auto& row : rows) {
+            add(row);
+            ends.push_back(all.size());
+        }
+    };
+    keyEach([&](const Row& row) { all += row.view("Estado"); });
+    keyEach([&](const Row& row) { all += row.view("Data_Origem"); });
+    keyEach([&](const Row& row) { all += row.view("Agenda"); });
+    keyEach([&](const Row& row) { appendSearchText(all, row); });
+    keyEach([&](const Row& row) { appendLowerCased(all, row.view("Guia_Transporte")); });
+    texts_ = std::make_unique<const std::string>(std::move(all));
+    keys_.resize(rows.size());
+    std::size_t key = 0, start = 0;
+    auto view = [&] {
+        std::string_view placed(texts_->data() + start, ends[key] - start);
+        start = ends[key++];
         return placed;
     };
-    keys_.resize(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].status = place(rows[r].view("Estado"));
-    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].date = place(rows[r].view("Data_Origem"));
-    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].number = place(rows[r].view("Agenda"));
-    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].search = place(search[r]);
-    for (std::size_t r = 0; r < rows.size(); ++r) keys_[r].guide = place(guide[r]);
+    for (auto& k : keys_) k.status = view();
+    for (auto& k : keys_) k.date = view();
+    for (auto& k : keys_) k.number = view();
+    for (auto& k : keys_) k.search = view();
+    for (auto& k : keys_) k.guide = view();
 }
 
 TransportMatch::TransportMatch(const TransportFilter& filter)

@@ -74,7 +74,7 @@ public:
     const TransportKeys& operator[](std::size_t row) const { return keys_[row]; }
 
 private:
-    std::unique_ptr<char[]> texts_;
+    std::unique_ptr<const std::string> texts_;
     std::vector<TransportKeys> keys_;
 };
 
