@@ -93,10 +93,9 @@ struct TransportHistoryPage::View {
     bool placed = false;
     EmptyState* empty = nullptr;
     const TransportHistoryData* data = nullptr;
-    // The filter the listed rows were chosen by, for this data.
-    std::optional<TransportFilter> listedBy;
-    // The last few filters and what they listed, newest first: erasing what
-    // was just typed lists again what was listed before, without a search.
+    // The last few filters and what they listed, newest first (the first is
+    // what the screen lists now): typing on narrows the first, and erasing
+    // what was just typed takes back what was listed before, without a search.
     std::vector<std::pair<TransportFilter, std::vector<std::size_t>>> recent;
 };
 
@@ -505,22 +504,22 @@ void TransportHistoryPage::applyFilter() {
     auto& recent = view_->recent;
     auto known = std::find_if(recent.begin(), recent.end(), [this](const auto& r) { return r.first == state_.filter; });
     if (known != recent.end()) {
-        listed_ = known->second;
-    } else if (view_->listedBy && filterNarrows(*view_->listedBy, state_.filter)) {
-        // Typing on: only rows listed now can still match.
-        const TransportMatch listed(state_.filter);
-        std::erase_if(listed_, [&](std::size_t r) { return !listed(keys[r]); });
+        std::rotate(recent.begin(), known, known + 1);
+        listed_ = recent.front().second;
     } else {
         const TransportMatch listed(state_.filter);
-        listed_.clear();
-        for (std::size_t r = 0; r < keys.size(); ++r)
-            if (listed(keys[r])) listed_.push_back(r);
+        if (!recent.empty() && filterNarrows(recent.front().first, state_.filter)) {
+            // Typing on: only rows listed now can still match.
+            std::erase_if(listed_, [&](std::size_t r) { return !listed(keys[r]); });
+        } else {
+            listed_.clear();
+            for (std::size_t r = 0; r < keys.size(); ++r)
+                if (listed(keys[r])) listed_.push_back(r);
+        }
+        constexpr std::size_t kRecentFilters = 8;
+        if (recent.size() == kRecentFilters) recent.pop_back();
+        recent.emplace(recent.begin(), state_.filter, listed_);
     }
-    view_->listedBy = state_.filter;
-    if (known != recent.end()) recent.erase(known);
-    constexpr std::size_t kRecentFilters = 8;
-    if (recent.size() == kRecentFilters) recent.pop_back();
-    recent.emplace(recent.begin(), state_.filter, listed_);
     showListed();
 }
 
