@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gdk/gdkx.h>
+#include <pango/pangocairo.h>
 
 #include <cstdio>
 #include <string>
@@ -28,6 +29,11 @@ static void engine_project_class_init(EngineProjectClass* klass) {
 static void engine_project_init(EngineProject* self) { self->arguments = g_new0(char*, 1); }
 
 EngineProject* engine_project_new(void) {
+    // Text needs fontconfig's configuration, which Pango reads on a thread of
+    // its own once its font map exists. Made here, that reading overlaps the
+    // loading of the application library instead of holding up the first
+    // text the application lays out.
+    pango_cairo_font_map_get_default();
     return ENGINE_PROJECT(g_object_new(ENGINE_TYPE_PROJECT, nullptr));
 }
 

@@ -1459,8 +1459,8 @@ SoupSession* CustomerSoap::defaultClient() {
     // per-host limit can only be set here. Every exchange keeps its own time
     // limits (the assistant may take 90 s to start), so the client's own
     // 60-second socket limit is off.
-    static SoupSession* client =
-        soup_session_new_with_options("max-conns-per-host", 16, "max-conns", 32, "timeout", 0u, nullptr);
+    static SoupSession* client = SOUP_SESSION(
+        g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", 16, "max-conns", 32, "timeout", 0u, nullptr));
     return client;
 }
 
