@@ -2,14 +2,15 @@
 
 #include <gtkmm/dialog.h>
 #include <gtkmm/window.h>
-#include <unicode/calendar.h>
-#include <unicode/dtfmtsym.h>
-#include <unicode/dtptngen.h>
-#include <unicode/gregocal.h>
-#include <unicode/smpdtfmt.h>
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+#include <unicode/udatpg.h>
+
+#include <memory>
 
 
 #include "screens/identity.h"
+#include "texts/icu_text.h"
 #include "texts/languages.h"
 
 namespace carrimo {
@@ -18,48 +19,64 @@ namespace carrimo {
 
 namespace {
 
-Glib::ustring utf8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+template <class T, void (*Close)(T*)>
+struct Closer {
+    void operator()(T* p) const { Close(p); }
+};
+using DateFormat = std::unique_ptr<UDateFormat, Closer<UDateFormat, udat_close>>;
+using Calendar = std::unique_ptr<UCalendar, Closer<UCalendar, ucal_close>>;
+using PatternGenerator = std::unique_ptr<UDateTimePatternGenerator, Closer<UDateTimePatternGenerator, udatpg_close>>;
+
+// Dates carry no zone: they are formatted at midnight UTC in UTC.
+constexpr UChar kGmt[] = u"GMT";
 
 Glib::ustring formatWithSkeleton(const std::string& locale, const char* skeleton, const CalendarDate& date) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale loc(locale.c_str());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(loc, status));
+    PatternGenerator generator(udatpg_open(locale.c_str(), &status));
     if (U_FAILURE(status)) return isoDate(date);
-    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    icu::SimpleDateFormat format(pattern, loc, status);
-    // Dates carry no zone: format them at midnight UTC in UTC.
-    format.setTimeZone(*icu::TimeZone::getGMT());
-    format.setContext(UDISPCTX_CAPITALIZATION_FOR_STANDALONE, status);
-    icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), status);
-    calendar.clear();
-    calendar.set(date.y, date.m - 1, date.d);
-    UDate when = calendar.getTime(status);
+    const std::u16string wanted = icu_text::fromUtf8(skeleton);
+    const std::u16string pattern = icu_text::fill(
+        [&](UChar* out, int32_t capacity, UErrorCode* s) {
+            return udatpg_getBestPattern(generator.get(), reinterpret_cast<const UChar*>(wanted.data()),
+                                         static_cast<int32_t>(wanted.size()), out, capacity, s);
+        },
+        status);
+    DateFormat format(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), kGmt, -1,
+                                reinterpret_cast<const UChar*>(pattern.data()), static_cast<int32_t>(pattern.size()),
+                                &status));
     if (U_FAILURE(status)) return isoDate(date);
-    icu::UnicodeString out;
-    format.format(when, out);
-    return utf8(out);
+    udat_setContext(format.get(), UDISPCTX_CAPITALIZATION_FOR_STANDALONE, &status);
+    Calendar calendar(ucal_open(kGmt, -1, locale.c_str(), UCAL_GREGORIAN, &status));
+    if (U_FAILURE(status)) return isoDate(date);
+    ucal_clear(calendar.get());
+    ucal_setDate(calendar.get(), date.y, date.m - 1, date.d, &status);
+    const UDate when = ucal_getMillis(calendar.get(), &status);
+    if (U_FAILURE(status)) return isoDate(date);
+    const std::u16string out = icu_text::fill(
+        [&](UChar* text, int32_t capacity, UErrorCode* s) {
+            return udat_format(format.get(), when, text, capacity, nullptr, s);
+        },
+        status);
+    if (U_FAILURE(status)) return isoDate(date);
+    return icu_text::toUtf8(out);
 }
 
 }  // namespace
 
 CalendarNames::CalendarNames(std::string_view lingua) : locale_(localeOf(lingua).underscored()) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale loc(locale_.c_str());
-    icu::DateFormatSymbols symbols(loc, status);
-    if (U_SUCCESS(status)) {
-        int32_t count = 0;
-        const icu::UnicodeString* names =
-            symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::SHORT);
-        for (int32_t i = 1; i < count && i < 8; ++i) weekdays_[i] = utf8(names[i]);
+    DateFormat format(udat_open(UDAT_DEFAULT, UDAT_DEFAULT, locale_.c_str(), nullptr, 0, nullptr, 0, &status));
+    for (int32_t day = 1; U_SUCCESS(status) && day < 8; ++day) {
+        const std::u16string name = icu_text::fill(
+            [&](UChar* out, int32_t capacity, UErrorCode* s) {
+                return udat_getSymbols(format.get(), UDAT_STANDALONE_SHORTER_WEEKDAYS, day, out, capacity, s);
+            },
+            status);
+        if (U_SUCCESS(status)) weekdays_[day] = icu_text::toUtf8(name);
     }
     status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(loc, status));
-    if (U_SUCCESS(status)) firstDay_ = calendar->getFirstDayOfWeek();
+    Calendar calendar(ucal_open(nullptr, 0, locale_.c_str(), UCAL_DEFAULT, &status));
+    if (U_SUCCESS(status)) firstDay_ = ucal_getAttribute(calendar.get(), UCAL_FIRST_DAY_OF_WEEK);
 }
 
 Glib::ustring CalendarNames::monthTitle(int y, int m) const {

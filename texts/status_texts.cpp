@@ -1,13 +1,14 @@
 #include "texts/status_texts.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <array>
 #include <utility>
 
 #include "texts/client_texts.h"
+#include "texts/icu_text.h"
 
 namespace carrimo {
 
@@ -73,15 +74,31 @@ const std::string_view* find(const std::array<WordMap, N>& map, std::string_view
 const KeyedTable<6>& StatusTexts::table() { return kLabels; }
 
 std::string StatusTexts::normalized(std::string_view text) {
-    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const std::u16string u = icu_text::fromUtf8(text);
+    const auto* units = reinterpret_cast<const UChar*>(u.data());
     int32_t start = 0;
-    int32_t end = u.length();
-    while (start < end && u_isUWhiteSpace(u.char32At(start))) start = u.moveIndex32(start, 1);
-    while (end > start && u_isUWhiteSpace(u.char32At(end - 1))) end = u.moveIndex32(end, -1);
-    icu::UnicodeString trimmed(u, start, end - start);
-    trimmed.toLower(icu::Locale::getRoot());
-    std::string out;
-    trimmed.toUTF8String(out);
+    int32_t end = static_cast<int32_t>(u.size());
+    while (start < end) {
+        int32_t next = start;
+        UChar32 c;
+        U16_NEXT(units, next, end, c);
+        if (!u_isUWhiteSpace(c)) break;
+        start = next;
+    }
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U16_PREV(units, start, previous, c);
+        if (!u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::u16string lower = icu_text::fill(
+        [&](UChar* out, int32_t capacity, UErrorCode* s) {
+            return u_strToLower(out, capacity, units + start, end - start, "", s);  // "": the root locale
+        },
+        status);
+    std::string out = icu_text::toUtf8(lower);
     for (const auto& [accented, plain] : kFolds) out = replaceAll(out, accented, plain);
     return out;
 }

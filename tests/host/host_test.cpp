@@ -182,4 +182,14 @@ TEST(HostBinary, FindsItsLibrariesBesideItself) {
     EXPECT_TRUE(g_file_test((kBundle + "/lib/libapp.so").c_str(), G_FILE_TEST_EXISTS));
 }
 
+// The start waits for every library the application library depends on;
+// libsoup and ICU are loaded by their first call instead. A direct call that
+// bypasses app/lazy_library.h brings them back as dependencies.
+TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) {
+    std::string dynamic = run({"readelf", "-d", kBundle + "/lib/libapp.so"});
+    ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
+    for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n"})
+        EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ TEST(StatusTexts, NormalizedTrimsLowersAndFoldsOnlyTheTwelveAccents) {
         {"In\u00A0progress", "in\u00A0progress"},
         {"", ""},
         {"   ", ""},
+        {"\xC3(Pendente", "\uFFFD(pendente"},  // an ill-formed byte stands as U+FFFD
     };
     for (const auto& c : cases) EXPECT_EQ(StatusTexts::normalized(c.text), c.folded) << c.text;
 }
