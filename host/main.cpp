@@ -29,9 +29,28 @@ static void register_plugins(EngineView* view) {
     g_object_unref(links);
 }
 
+// The window's icon is the launcher's: the theme icon named by the
+// application id. Finding every size of it in the icon themes and loading
+// them took several milliseconds before the first frame, which does not show
+// it; the icon is set once that frame is drawn. The default serves the
+// windows opened later.
+static gboolean set_window_icon(gpointer window) {
+    gtk_window_set_default_icon_name(carrimo::build::kApplicationId);
+    gtk_window_set_icon_name(GTK_WINDOW(window), carrimo::build::kApplicationId);
+    return G_SOURCE_REMOVE;
+}
+
+static gboolean window_drawn_cb(GtkWidget* window, cairo_t*, gpointer) {
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(window_drawn_cb), nullptr);
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, set_window_icon, g_object_ref(window), g_object_unref);
+    return FALSE;
+}
+
 // The window appears only once the engine has its first frame.
 static void first_frame_cb(MyApplication*, EngineView* view) {
-    gtk_widget_show(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    g_signal_connect_after(window, "draw", G_CALLBACK(window_drawn_cb), nullptr);
+    gtk_widget_show(window);
 }
 
 static void my_application_activate(GApplication* application) {
@@ -99,15 +118,13 @@ static gboolean my_application_local_command_line(GApplication* application, gch
 
 static void my_application_startup(GApplication* application) {
     G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
-    // The window's icon is the launcher's: the theme icon named by the
-    // application id. An installed tree outside the system folders keeps it
+    // An installed tree outside the system folders keeps the window's icon
     // in share/icons under its own prefix, beside bin/.
     if (g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
         g_autofree gchar* bin = g_path_get_dirname(exe);
         g_autofree gchar* icons = g_build_filename(bin, "..", "share", "icons", nullptr);
         gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
     }
-    gtk_window_set_default_icon_name(carrimo::build::kApplicationId);
 }
 
 static void my_application_shutdown(GApplication* application) {

@@ -253,7 +253,12 @@ TEST(DebianPackage, BuiltWithComputedDependenciesAndTheUnpackedCopyOpensItsWindo
     wmClass[0] = g_ascii_toupper(wmClass[0]);
     EXPECT_EQ(run({"xprop", "-id", xid, "WM_CLASS"}).out,
               "WM_CLASS(STRING) = \"" + kId + "\", \"" + wmClass + "\"\n");
-    const std::string icon = run({"xprop", "-id", xid, "_NET_WM_ICON"}).out;
+    // The icon is set once the first frame is drawn.
+    std::string icon;
+    for (int tries = 0; tries < 100 && icon.find("Icon (48 x 48)") == std::string::npos; ++tries) {
+        if (tries > 0) g_usleep(50000);
+        icon = run({"xprop", "-id", xid, "_NET_WM_ICON"}).out;
+    }
     EXPECT_NE(icon.find("Icon (48 x 48)"), std::string::npos) << icon.substr(0, 200);
 }
 
