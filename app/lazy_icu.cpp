@@ -15,14 +15,7 @@
 // The formats library; the common library comes with it.
 #define ICU_LIBRARY "libicui18n.so." U_ICU_VERSION_SHORT
 
-namespace {
-
-void* icuLibrary() {
-    static void* const library = carrimo::lazy::open(ICU_LIBRARY);
-    return library;
-}
-
-}  // namespace
+CARRIMO_LAZY_LIBRARY(icuLibrary, ICU_LIBRARY)
 
 #define FORWARD(ret, name, params, args) CARRIMO_LAZY_FORWARD(icuLibrary, ICU_LIBRARY, ret, name, params, args)
 

@@ -27,6 +27,15 @@ inline void* symbol(void* library, const char* soname, const char* name) {
 
 }  // namespace carrimo::lazy
 
+// Defines `function()`, which opens the library on its first call.
+#define CARRIMO_LAZY_LIBRARY(function, soname)                      \
+    namespace {                                                     \
+    void* function() {                                              \
+        static void* const library = carrimo::lazy::open(soname);   \
+        return library;                                             \
+    }                                                               \
+    }
+
 #define CARRIMO_LAZY_STRING(x) CARRIMO_LAZY_STRING_(x)
 #define CARRIMO_LAZY_STRING_(x) #x
 

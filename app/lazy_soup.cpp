@@ -7,14 +7,7 @@
 
 #define SOUP_LIBRARY "libsoup-3.0.so.0"
 
-namespace {
-
-void* soupLibrary() {
-    static void* const library = carrimo::lazy::open(SOUP_LIBRARY);
-    return library;
-}
-
-}  // namespace
+CARRIMO_LAZY_LIBRARY(soupLibrary, SOUP_LIBRARY)
 
 #define FORWARD(ret, name, params, args) CARRIMO_LAZY_FORWARD(soupLibrary, SOUP_LIBRARY, ret, name, params, args)
 
