@@ -119,11 +119,24 @@ static gboolean my_application_local_command_line(GApplication* application, gch
 static void my_application_startup(GApplication* application) {
     G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
     // An installed tree outside the system folders keeps the window's icon
-    // in share/icons under its own prefix, beside bin/.
+    // in share/icons under its own prefix, beside bin/. Under a system prefix
+    // that folder is already searched; adding it again would make every icon
+    // look-up, the sign-in screen's among them, search it twice.
     if (g_autofree gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
         g_autofree gchar* bin = g_path_get_dirname(exe);
         g_autofree gchar* icons = g_build_filename(bin, "..", "share", "icons", nullptr);
-        gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+        g_autofree gchar* folder = g_canonicalize_filename(icons, nullptr);
+        GtkIconTheme* theme = gtk_icon_theme_get_default();
+        gchar** searched = nullptr;
+        gint count = 0;
+        gtk_icon_theme_get_search_path(theme, &searched, &count);
+        gboolean known = FALSE;
+        for (gint i = 0; i < count && !known; ++i) {
+            g_autofree gchar* canonical = g_canonicalize_filename(searched[i], nullptr);
+            known = g_strcmp0(canonical, folder) == 0;
+        }
+        g_strfreev(searched);
+        if (!known) gtk_icon_theme_append_search_path(theme, folder);
     }
 }
 
