@@ -28,12 +28,19 @@ static void engine_project_class_init(EngineProjectClass* klass) {
 
 static void engine_project_init(EngineProject* self) { self->arguments = g_new0(char*, 1); }
 
-EngineProject* engine_project_new(void) {
-    // Text needs fontconfig's configuration, which Pango reads on a thread of
-    // its own once its font map exists. Made here, that reading overlaps the
-    // loading of the application library instead of holding up the first
-    // text the application lays out.
+void engine_preload(void) {
+    // Text needs fontconfig's configuration (its XML files and font caches,
+    // several milliseconds), which Pango reads on a thread of its own once
+    // its font map exists. Made before the toolkit starts, that reading runs
+    // beside the session-bus registration and the theme's style sheet instead
+    // of holding up the sign-in screen's first text.
     pango_cairo_font_map_get_default();
+}
+
+EngineProject* engine_project_new(void) {
+    // A host that did not preload still gets the reading started before the
+    // application library loads.
+    engine_preload();
     return ENGINE_PROJECT(g_object_new(ENGINE_TYPE_PROJECT, nullptr));
 }
 

@@ -10,6 +10,12 @@ G_BEGIN_DECLS
 #define ENGINE_TYPE_PROJECT (engine_project_get_type())
 G_DECLARE_FINAL_TYPE(EngineProject, engine_project, ENGINE, PROJECT, GObject)
 
+// Starts, beside the rest of the start-up, the work the first frame will
+// otherwise wait for: reading the font configuration, which the text library
+// does on its own thread once its font map exists. Call early in main(),
+// before the application object starts; later calls do nothing.
+void engine_preload(void);
+
 EngineProject* engine_project_new(void);
 /* Copies the NULL-terminated vector (NULL means none). */
 void engine_project_set_entrypoint_arguments(EngineProject* self, char** arguments);

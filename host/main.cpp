@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     // GL costs memory and start-up time and draws nothing we need; a value
     // chosen by the user still wins.
     g_setenv("GDK_GL", "disable", FALSE);
+    engine_preload();
     g_autoptr(MyApplication) app = my_application_new();
     return g_application_run(G_APPLICATION(app), argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "screens/app_footer.h"
 #include "screens/help_page.h"
 #include "screens/identity.h"
+#include "screens/kit_icons.h"
 #include "screens/screen_table.h"
 #include "screens/settings_page.h"
 #include "screens/theme.h"
@@ -42,7 +43,7 @@ Gtk::Button* entry(const std::string& key, std::string_view icon, const std::str
     setIdentity(*button, key);
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
     auto* image = Gtk::make_managed<Gtk::Image>();
-    image->set_from_icon_name(std::string(icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    setIcon(*image, std::string(icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
     row->pack_start(*image, Gtk::PACK_SHRINK);
     auto* label = Gtk::make_managed<Gtk::Label>(text);
     label->set_xalign(0);
@@ -50,7 +51,7 @@ Gtk::Button* entry(const std::string& key, std::string_view icon, const std::str
     row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     if (chevron) {
         auto* next = Gtk::make_managed<Gtk::Image>();
-        next->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+        setIcon(*next, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
         row->pack_end(*next, Gtk::PACK_SHRINK);
     }
     button->add(*row);
@@ -156,7 +157,7 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         setIdentity(*button, "nav-" + std::string(item.key));
         auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
         auto* image = Gtk::make_managed<Gtk::Image>();
-        image->set_from_icon_name(std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        setIcon(*image, std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         column->pack_start(*image, Gtk::PACK_SHRINK);
         auto* label = Gtk::make_managed<Gtk::Label>(texts[item.key]);
         label->set_line_wrap(true);

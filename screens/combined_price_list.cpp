@@ -4,6 +4,7 @@
 
 #include "screens/country_label.h"
 #include "screens/identity.h"
+#include "screens/kit_icons.h"
 #include "screens/theme.h"
 #include "services/csv_export.h"
 #include "texts/request_texts.h"
@@ -113,10 +114,10 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     setIdentity(entry, "combined-search");
     entry.set_placeholder_text(std::string(texts["search"]));
     entry.set_width_chars(8);
-    entry.set_icon_from_icon_name("system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    setEntryIcon(entry, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     entry.set_text(state_.filter().search);
     auto* refresh = Gtk::make_managed<Gtk::Button>();
-    refresh->set_image_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(*refresh, "view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
     refresh->set_relief(Gtk::RELIEF_NONE);
     refresh->get_style_context()->add_class("carrimo-icon-button");
     nameIconButton(*refresh, std::string(texts["refresh"]));
@@ -359,7 +360,7 @@ Gtk::Widget& CombinedPriceList::makeCard(std::size_t index) {
     right->pack_start(price, Gtk::PACK_SHRINK);
     row->pack_start(*right, Gtk::PACK_SHRINK);
     auto* chevron = Gtk::make_managed<Gtk::Image>();
-    chevron->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setIcon(*chevron, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
     chevron->get_style_context()->add_class("carrimo-chevron");
     chevron->set_valign(Gtk::ALIGN_CENTER);
     row->pack_start(*chevron, Gtk::PACK_SHRINK);

@@ -4,6 +4,7 @@
 #include "screens/identity.h"
 #include "screens/kit_calendar.h"
 #include "screens/kit_dialogs.h"
+#include "screens/kit_icons.h"
 #include "screens/theme.h"
 
 namespace carrimo {
@@ -71,7 +72,7 @@ CustomerRequestForm::CustomerRequestForm(Session session, RequestFormInputs inpu
              false);
     addField(origin_, "request-origin-phone", &RequestFormValues::originPhone, kPhoneLimit,
              Gtk::INPUT_PURPOSE_PHONE, false);
-    dateIcon_.set_from_icon_name("x-office-calendar-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setIcon(dateIcon_, "x-office-calendar-symbolic", Gtk::ICON_SIZE_BUTTON);
     dateRow_.pack_start(dateIcon_, Gtk::PACK_SHRINK);
     dateText_.set_xalign(0);
     dateRow_.pack_start(dateText_, Gtk::PACK_EXPAND_WIDGET);

@@ -5,6 +5,7 @@
 #include "screens/country_label.h"
 #include "screens/identity.h"
 #include "screens/kit_dialogs.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/transport_detail_page.h"
@@ -149,7 +150,7 @@ void CustomerRequestsPage::buildFilters() {
     if (mode_ == RequestsMode::Confirmed) filters_.pack_start(identifiers_, Gtk::PACK_SHRINK);
 
     setIdentity(searchField_.entry(), "requests-search");
-    searchField_.entry().set_icon_from_icon_name("system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    setEntryIcon(searchField_.entry(), "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     searchField_.entry().signal_changed().connect([this] { applySearch(); });
     searchField_.entry().signal_activate().connect([this] { applySearch(); });
     filters_.pack_start(searchField_, Gtk::PACK_SHRINK);
@@ -367,7 +368,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
         route->pack_start(*Gtk::make_managed<CountryLabel>(upperTrimmed(row.get("Pais_Origem")), row.get("Nome_Origem")),
                           Gtk::PACK_SHRINK);
         auto* arrow = Gtk::make_managed<Gtk::Image>();
-        arrow->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+        setIcon(*arrow, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
         tintIcon(*arrow, theme::MutedText);
         route->pack_start(*arrow, Gtk::PACK_SHRINK);
         route->pack_start(
@@ -389,7 +390,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
         buttons->set_halign(Gtk::ALIGN_END);
         for (RequestAction action : actions) {
             auto* button = Gtk::make_managed<Gtk::Button>();
-            button->set_image_from_icon_name(actionIcon(action), Gtk::ICON_SIZE_BUTTON);
+            setButtonIcon(*button, actionIcon(action), Gtk::ICON_SIZE_BUTTON);
             button->set_relief(Gtk::RELIEF_NONE);
             button->get_style_context()->add_class("carrimo-icon-button");
             nameIconButton(*button, nav[actionText(action)]);

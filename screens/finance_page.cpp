@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "screens/identity.h"
 #include "screens/kit_calendar.h"
+#include "screens/kit_icons.h"
 #include "screens/theme.h"
 #include "services/calendar_date.h"
 #include "services/csv_export.h"
@@ -169,7 +170,7 @@ void FinancePage::buildFilters() {
     for (auto* field : {&startField_, &endField_}) {
         field->entry().set_editable(false);
         field->entry().set_text(field == &startField_ ? state_.start : state_.end);
-        field->entry().set_icon_from_icon_name("x-office-calendar-symbolic", Gtk::ENTRY_ICON_SECONDARY);
+        setEntryIcon(field->entry(), "x-office-calendar-symbolic", Gtk::ENTRY_ICON_SECONDARY);
         field->entry().set_width_chars(12);
         setIdentity(field->entry(), field == &startField_ ? "finance-start" : "finance-end");
         // Read-only: a click, Enter, or the icon opens the picker.

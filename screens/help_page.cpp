@@ -3,6 +3,7 @@
 #include "screens/client_menu.h"
 #include "screens/identity.h"
 #include "screens/kit_fields.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/kit_widgets.h"
@@ -128,7 +129,7 @@ void HelpPage::rebuild() {
     for (auto key : HelpTexts::sectionKeys(step_)) {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
         auto* icon = Gtk::make_managed<Gtk::Image>();
-        icon->set_from_icon_name(iconOf(key), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        setIcon(*icon, iconOf(key), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         tintIcon(*icon, theme::BrandTeal);
         row->pack_start(*icon, Gtk::PACK_SHRINK);
         auto* label = Gtk::make_managed<Gtk::Label>(labels[key]);

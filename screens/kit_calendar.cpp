@@ -10,6 +10,7 @@
 
 
 #include "screens/identity.h"
+#include "screens/kit_icons.h"
 #include "texts/icu_text.h"
 #include "texts/languages.h"
 
@@ -97,8 +98,8 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
     get_style_context()->add_class("carrimo-calendar");
     names_ = std::make_unique<CalendarNames>(lingua_);
 
-    previous_.set_image_from_icon_name("go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
-    next_.set_image_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(previous_, "go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(next_, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
     for (auto* b : {&previous_, &next_}) {
         b->set_relief(Gtk::RELIEF_NONE);
         b->get_style_context()->add_class("carrimo-icon-button");

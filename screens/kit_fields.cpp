@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "screens/kit_icons.h"
 #include "screens/kit_widgets.h"
 #include "screens/theme.h"
 
@@ -134,7 +135,7 @@ LabelledChoice::LabelledChoice(const std::string& iconName) : Gtk::Box(Gtk::ORIE
     choice_.set_hexpand(true);
     labelField(label_, choice_);
     if (!iconName.empty()) {
-        icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        setIcon(icon_, iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
         tintIcon(icon_, theme::MutedText);
         row_.pack_start(icon_, Gtk::PACK_SHRINK);
     }
@@ -146,7 +147,7 @@ LabelledChoice::LabelledChoice(const std::string& iconName) : Gtk::Box(Gtk::ORIE
 SwitchRow::SwitchRow(const std::string& iconName) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
     set_margin_top(4);
     set_margin_bottom(4);
-    icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    setIcon(icon_, iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
     icon_.set_valign(Gtk::ALIGN_CENTER);
     tintIcon(icon_, theme::BrandNavy);
     title_.set_xalign(0);

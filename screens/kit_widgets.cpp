@@ -7,6 +7,7 @@
 
 #include "screens/identity.h"
 #include "screens/kit_fields.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 
@@ -33,7 +34,7 @@ void FreeLater::add(std::unique_ptr<Gtk::Widget> widget) {
 
 TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
     get_style_context()->add_class("carrimo-topbar");
-    back_.set_image_from_icon_name("go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(back_, "go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
     back_.set_relief(Gtk::RELIEF_NONE);
     back_.get_style_context()->add_class("carrimo-icon-button");
     back_.set_valign(Gtk::ALIGN_CENTER);
@@ -66,7 +67,7 @@ Gtk::Button& TopBar::setBack(const Glib::ustring& tooltip, std::function<void()>
 Gtk::Button& TopBar::addAction(const std::string& iconName, const Glib::ustring& tooltip,
                                std::function<void()> onClick, const std::string& key) {
     auto button = std::make_unique<Gtk::Button>();
-    button->set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(*button, iconName, Gtk::ICON_SIZE_BUTTON);
     button->set_relief(Gtk::RELIEF_NONE);
     nameIconButton(*button, tooltip);
     button->get_style_context()->add_class("carrimo-icon-button");

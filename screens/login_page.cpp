@@ -10,6 +10,7 @@
 #include "build_config.h"
 #include "screens/identity.h"
 #include "screens/kit_assets.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/settings_page.h"
 #include "screens/theme.h"
@@ -78,13 +79,13 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     // The card with the fields and the buttons.
     card_.set_margin_top(8);
-    user_.set_icon_from_icon_name("avatar-default-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    setEntryIcon(user_, "avatar-default-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     user_.set_activates_default(false);
     setIdentity(user_, "login-user");
     user_.signal_activate().connect([this] { showPasswordKeyboard(); });
     card_.pack_start(userField_, Gtk::PACK_SHRINK);
 
-    password_.set_icon_from_icon_name("system-lock-screen-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    setEntryIcon(password_, "system-lock-screen-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     password_.set_invisible_char(0x2022);
     password_.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
     password_.set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
@@ -116,7 +117,7 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     submit_.signal_clicked().connect([this] { detach(go()); });
     card_.pack_start(submit_, Gtk::PACK_SHRINK);
 
-    biometric_.set_image_from_icon_name("auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(biometric_, "auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
     biometric_.set_always_show_image(true);
     biometric_.set_size_request(-1, 48);
     biometric_.get_style_context()->add_class("carrimo-outlined");
@@ -207,7 +208,7 @@ void Login::setObscured(bool obscured) {
     state_.obscured = obscured;
     password_.set_visibility(!obscured);
     // An open eye offers to show the password; a crossed-out one to hide it.
-    eye_.set_image_from_icon_name(obscured ? "view-reveal-symbolic" : "view-conceal-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(eye_, obscured ? "view-reveal-symbolic" : "view-conceal-symbolic", Gtk::ICON_SIZE_BUTTON);
     nameIconButton(eye_, obscured ? texts.showPassword() : texts.hidePassword());
 }
 

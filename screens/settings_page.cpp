@@ -6,6 +6,7 @@
 #include "screens/entity_profile_page.h"
 #include "screens/identity.h"
 #include "screens/kit_fields.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "screens/kit_widgets.h"
@@ -21,7 +22,7 @@ namespace {
 
 Gtk::Image& icon(const std::string& name, std::string_view colour) {
     auto* image = Gtk::make_managed<Gtk::Image>();
-    image->set_from_icon_name(name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    setIcon(*image, name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
     tintIcon(*image, colour);
     return *image;
 }

@@ -7,6 +7,7 @@
 #include "screens/country_label.h"
 #include "screens/identity.h"
 #include "screens/kit_fields.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/theme.h"
 #include "services/client_service.h"
@@ -38,7 +39,7 @@ void addField(Gtk::Box& box, const Glib::ustring& label, const std::optional<std
 // An outlined button with an icon before its text.
 Gtk::Button& outlinedButton(const std::string& icon, const Glib::ustring& text) {
     auto* button = Gtk::make_managed<Gtk::Button>(text);
-    button->set_image_from_icon_name(icon, Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(*button, icon, Gtk::ICON_SIZE_BUTTON);
     button->set_always_show_image(true);
     button->get_style_context()->add_class("carrimo-outlined");
     return *button;
@@ -272,7 +273,7 @@ void TransportDetailPage::showAttachments() {
     auto& title = addLine(*heading, nav["attachments"], Gtk::PACK_EXPAND_WIDGET);
     styleLabel(title, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);
     auto* close = Gtk::make_managed<Gtk::Button>();
-    close->set_image_from_icon_name("window-close-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(*close, "window-close-symbolic", Gtk::ICON_SIZE_BUTTON);
     close->get_style_context()->add_class("carrimo-icon-button");
     close->set_relief(Gtk::RELIEF_NONE);
     nameIconButton(*close, std::string(RequestTexts(lingua())["back"]));
@@ -292,13 +293,13 @@ void TransportDetailPage::showAttachments() {
         setIdentity(*line, "transport-file-" + std::to_string(i));
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
         auto* clip = Gtk::make_managed<Gtk::Image>();
-        clip->set_from_icon_name("mail-attachment-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        setIcon(*clip, "mail-attachment-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
         tintIcon(*clip, theme::BrandNavy);
         box->pack_start(*clip, Gtk::PACK_SHRINK);
         auto& name = addLine(*box, attachmentName(file), Gtk::PACK_EXPAND_WIDGET);
         styleLabel(name, theme::BrandNavy, 15, Pango::WEIGHT_NORMAL);
         auto* external = Gtk::make_managed<Gtk::Image>();
-        external->set_from_icon_name("window-new-symbolic", Gtk::ICON_SIZE_BUTTON);
+        setIcon(*external, "window-new-symbolic", Gtk::ICON_SIZE_BUTTON);
         tintIcon(*external, theme::MutedText);
         box->pack_start(*external, Gtk::PACK_SHRINK);
         box->set_margin_top(6);

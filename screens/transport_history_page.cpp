@@ -5,6 +5,7 @@
 #include "screens/country_label.h"
 #include "screens/identity.h"
 #include "screens/kit_calendar.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/transport_detail_page.h"
 #include "screens/theme.h"
@@ -237,7 +238,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
         auto* picker = Gtk::make_managed<Gtk::Button>();
         auto* pickerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
         auto* icon = Gtk::make_managed<Gtk::Image>();
-        icon->set_from_icon_name("x-office-calendar-symbolic", Gtk::ICON_SIZE_BUTTON);
+        setIcon(*icon, "x-office-calendar-symbolic", Gtk::ICON_SIZE_BUTTON);
         pickerRow->pack_start(*icon, Gtk::PACK_SHRINK);
         pickerRow->pack_start(*Gtk::make_managed<Gtk::Label>(rangeText(state_.range)), Gtk::PACK_SHRINK);
         pickerRow->set_halign(Gtk::ALIGN_CENTER);
@@ -334,7 +335,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     choices->pack_start(*view_->status, Gtk::PACK_EXPAND_WIDGET);
     view_->search =
         field(std::string(request["search"]), "history-search", state_.searchInput, &TransportHistoryState::searchInput);
-    view_->search->entry().set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    setEntryIcon(view_->search->entry(), "edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     choices->pack_start(*view_->search, Gtk::PACK_EXPAND_WIDGET);
     panel->pack_start(*choices, Gtk::PACK_SHRINK);
 
@@ -583,7 +584,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     if (auto accessible = card->get_accessible()) accessible->set_name(heard);
     top->pack_start(*lines, Gtk::PACK_EXPAND_WIDGET);
     auto* view = Gtk::make_managed<Gtk::Button>();
-    view->set_image_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setButtonIcon(*view, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
     view->set_relief(Gtk::RELIEF_NONE);
     view->set_valign(Gtk::ALIGN_CENTER);
     nameIconButton(*view, texts["view"]);
@@ -596,7 +597,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     auto* places = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     places->pack_start(*Gtk::manage(placeBlock(row, kOrigin, false).release()), Gtk::PACK_EXPAND_WIDGET);
     auto* arrow = Gtk::make_managed<Gtk::Image>();
-    arrow->set_from_icon_name("go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setIcon(*arrow, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
     arrow->set_valign(Gtk::ALIGN_CENTER);
     tintIcon(*arrow, theme::MutedText);
     places->pack_start(*arrow, Gtk::PACK_SHRINK);

@@ -7,6 +7,7 @@
 #include "screens/identity.h"
 #include "screens/kit_dialogs.h"
 #include "screens/kit_fields.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_table.h"
 #include "screens/theme.h"
 #include "services/zelvia_answer_text.h"
@@ -223,7 +224,7 @@ private:
 Gtk::Button& smallIconButton(const std::string& icon, const Glib::ustring& tooltip, const std::string& key) {
     auto* button = Gtk::make_managed<Gtk::Button>();
     auto* image = Gtk::make_managed<Gtk::Image>();
-    image->set_from_icon_name(icon, Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    setIcon(*image, icon, Gtk::ICON_SIZE_SMALL_TOOLBAR);
     tintIcon(*image, theme::BrandNavy);
     button->add(*image);
     button->set_relief(Gtk::RELIEF_NONE);
@@ -366,7 +367,7 @@ ZelviaPage::ZelviaPage(Session session, std::function<void()> back)
     bar->pack_start(inputOverlay_, Gtk::PACK_EXPAND_WIDGET);
 
     auto* sendIcon = Gtk::make_managed<Gtk::Image>();
-    sendIcon->set_from_icon_name("mail-send-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setIcon(*sendIcon, "mail-send-symbolic", Gtk::ICON_SIZE_BUTTON);
     sendButton_.add(*sendIcon);
     sendButton_.get_style_context()->add_class("carrimo-filled");
     sendButton_.set_valign(Gtk::ALIGN_END);
@@ -528,7 +529,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             auto* button = Gtk::make_managed<Gtk::Button>();
             auto* inside = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
             auto* icon = Gtk::make_managed<Gtk::Image>();
-            icon->set_from_icon_name("x-office-document-symbolic", Gtk::ICON_SIZE_BUTTON);
+            setIcon(*icon, "x-office-document-symbolic", Gtk::ICON_SIZE_BUTTON);
             tintIcon(*icon, theme::BrandNavy);
             inside->pack_start(*icon, Gtk::PACK_SHRINK);
             const std::string label =

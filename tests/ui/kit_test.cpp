@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include "screens/kit_dialogs.h"
+#include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/kit_widgets.h"
 #include "tests/ui/ui_harness.h"
@@ -347,6 +348,52 @@ TEST_F(KitTest, AnAnsweredDialogNoLongerFollowsItsScreen) {
     stack.pop();
     settle();
     EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+// The application's own glyphs load from its assets and, like themed symbolic
+// icons, take the colour they are drawn in; other names stay themed.
+TEST_F(KitTest, GlyphsLoadFromTheAssetsAndTakeTheirColour) {
+    const char* glyphs[] = {"avatar-default-symbolic", "emblem-system-symbolic", "system-lock-screen-symbolic",
+                            "view-conceal-symbolic", "view-reveal-symbolic"};
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    const GdkRGBA red{1, 0, 0, 1};
+    for (const char* name : glyphs) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(isKitGlyph(name));
+        auto icon = kitIcon(name);
+        ASSERT_TRUE(G_IS_FILE_ICON(icon->gobj()));
+        for (int size : {16, 24}) {
+            SCOPED_TRACE(size);
+            GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon_for_scale(theme, icon->gobj(), size, 1, GtkIconLookupFlags(0));
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(gtk_icon_info_is_symbolic(info));
+            GError* error = nullptr;
+            GdkPixbuf* pixbuf = gtk_icon_info_load_symbolic(info, &red, nullptr, nullptr, nullptr, nullptr, &error);
+            ASSERT_NE(pixbuf, nullptr) << (error ? error->message : "");
+            EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), size);
+            EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), size);
+            // Every inked pixel is red; the shape covers a fair part of the square.
+            int inked = 0;
+            const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+            const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const guchar* p = pixels + y * stride + x * 4;
+                    if (p[3] < 128) continue;
+                    ++inked;
+                    EXPECT_EQ(p[0], 255);
+                    EXPECT_EQ(p[1], 0);
+                    EXPECT_EQ(p[2], 0);
+                }
+            EXPECT_GT(inked, size * size / 6);
+            EXPECT_LT(inked, size * size * 3 / 4);
+            g_object_unref(pixbuf);
+            g_object_unref(info);
+        }
+    }
+    auto themed = kitIcon("go-next-symbolic");
+    ASSERT_TRUE(G_IS_THEMED_ICON(themed->gobj()));
+    EXPECT_STREQ(g_themed_icon_get_names(G_THEMED_ICON(themed->gobj()))[0], "go-next-symbolic");
 }
 
 }  // namespace

@@ -212,6 +212,46 @@ TEST_F(LoginTest, EveryFailureShowsTheOneFailureText) {
     EXPECT_EQ(storedUser(), std::nullopt);
 }
 
+// Named icons make the toolkit read every icon theme's index first, which
+// once took a third of the start-up's first frame: what the sign-in screen
+// shows comes from the application's own glyph files, before and after the
+// eye is used.
+TEST_F(LoginTest, ShowsOnlyTheApplicationsOwnGlyphs) {
+    auto& login = showLogin();
+    auto owner = [](Gtk::Widget& w) {
+        for (Gtk::Widget* p = &w; p; p = p->get_parent())
+            if (!identityOf(*p).empty()) return identityOf(*p);
+        return std::string("?");
+    };
+    auto themedIconsShown = [&] {
+        std::vector<std::string> themed;
+        forEachWidget(login, [&](Gtk::Widget& w) {
+            if (!isShown(w, &login)) return;
+            if (auto* image = dynamic_cast<Gtk::Image*>(&w)) {
+                GtkImageType type = gtk_image_get_storage_type(image->gobj());
+                if (type == GTK_IMAGE_ICON_NAME) themed.push_back(owner(w) + " icon name");
+                if (type == GTK_IMAGE_GICON) {
+                    GIcon* icon = nullptr;
+                    gtk_image_get_gicon(image->gobj(), &icon, nullptr);
+                    if (!G_IS_FILE_ICON(icon)) themed.push_back(owner(w) + " themed icon");
+                }
+            }
+            if (auto* entry = dynamic_cast<Gtk::Entry*>(&w))
+                for (auto position : {GTK_ENTRY_ICON_PRIMARY, GTK_ENTRY_ICON_SECONDARY}) {
+                    GtkImageType type = gtk_entry_get_icon_storage_type(entry->gobj(), position);
+                    if (type == GTK_IMAGE_EMPTY) continue;
+                    GIcon* icon = type == GTK_IMAGE_GICON ? gtk_entry_get_icon_gicon(entry->gobj(), position) : nullptr;
+                    if (!icon || !G_IS_FILE_ICON(icon)) themed.push_back(owner(w) + " entry icon");
+                }
+        });
+        return themed;
+    };
+    EXPECT_EQ(themedIconsShown(), std::vector<std::string>{});
+    ASSERT_TRUE(click(need(login, "login-eye")));
+    settle();
+    EXPECT_EQ(themedIconsShown(), std::vector<std::string>{});
+}
+
 TEST_F(LoginTest, EyeButtonShowsAndHidesThePassword) {
     auto& login = showLogin();
     auto& password = *findAs<Gtk::Entry>(login, "login-password");
