@@ -40,7 +40,10 @@ TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTA
     back_.set_valign(Gtk::ALIGN_CENTER);
     back_.set_no_show_all(true);
     back_.hide();
-    title_.set_text(title);
+    // An empty title is not laid out: the sign-in screen's bar has none, and
+    // its font would be loaded for nothing before the first frame.
+    title_.set_no_show_all(true);
+    setTitle(title);
     title_.set_xalign(0);
     title_.set_hexpand(true);
     title_.set_ellipsize(Pango::ELLIPSIZE_END);
@@ -51,7 +54,10 @@ TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTA
     pack_end(actions_, Gtk::PACK_SHRINK);
 }
 
-void TopBar::setTitle(const Glib::ustring& title) { title_.set_text(title); }
+void TopBar::setTitle(const Glib::ustring& title) {
+    title_.set_text(title);
+    title_.set_visible(!title.empty());
+}
 
 Gtk::Button& TopBar::setBack(const Glib::ustring& tooltip, std::function<void()> onBack, const std::string& key) {
     nameIconButton(back_, tooltip);

@@ -12,6 +12,7 @@
 #include "screens/kit_assets.h"
 #include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
+#include "screens/kit_scroller.h"
 #include "screens/settings_page.h"
 #include "screens/theme.h"
 #include "screens/kit_widgets.h"
@@ -45,9 +46,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     // Top bar: only the settings action.
     settings_ = &topBar().addAction("emblem-system-symbolic", "", [this] { openSettings(); }, "login-settings");
 
-    auto scroller = std::make_unique<Gtk::ScrolledWindow>();
-    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroller->add(clamp_);
+    // The column scrolls when the window is too short for it.
+    auto scroller = std::make_unique<OnDemandScroller>(clamp_);
     clamp_.add(column_);
     column_.set_valign(Gtk::ALIGN_CENTER);
     column_.set_margin_start(20);
@@ -56,15 +56,16 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     column_.set_margin_bottom(24);
 
     // Logo, drawn from a double-size image so it stays sharp on dense screens.
+    // Read straight into a drawing surface: the image loaders' detour cost
+    // the first frame a conversion and a round trip to the display.
     logo_.set_size_request(82, 82);
-    try {
-        auto pixbuf = Gdk::Pixbuf::create_from_file(assetPath("carrimo.png"), 164, 164, true);
-        cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf->gobj(), 2, nullptr);
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(assetPath("carrimo.png").c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_set_device_scale(surface, 2, 2);
         gtk_image_set_from_surface(logo_.gobj(), surface);
-        cairo_surface_destroy(surface);
-    } catch (const Glib::Error&) {
-        // Without the asset the space stays empty.
     }
+    // Without the asset the space stays empty.
+    cairo_surface_destroy(surface);
     setIdentity(logo_, "login-logo");
     column_.pack_start(logo_, Gtk::PACK_SHRINK);
 
@@ -93,6 +94,7 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     password_.signal_activate().connect([this] { detach(go()); });
     // The eye sits inside the field's trailing end, as a real button.
     eye_.set_relief(Gtk::RELIEF_NONE);
+    eye_.set_image(eyeImage_);
     setIdentity(eye_, "login-eye");
     eye_.signal_clicked().connect([this] { setObscured(!state_.obscured); });
     passwordField_.setTrailing(eye_);
@@ -208,7 +210,7 @@ void Login::setObscured(bool obscured) {
     state_.obscured = obscured;
     password_.set_visibility(!obscured);
     // An open eye offers to show the password; a crossed-out one to hide it.
-    setButtonIcon(eye_, obscured ? "view-reveal-symbolic" : "view-conceal-symbolic", Gtk::ICON_SIZE_BUTTON);
+    setIcon(eyeImage_, obscured ? "view-reveal-symbolic" : "view-conceal-symbolic", Gtk::ICON_SIZE_BUTTON);
     nameIconButton(eye_, obscured ? texts.showPassword() : texts.hidePassword());
 }
 

@@ -83,6 +83,8 @@ private:
     Gtk::Entry& user_ = userField_.entry();
     LabelledField passwordField_;
     Gtk::Entry& password_ = passwordField_.entry();
+    // One image for the eye: changing its icon is cheaper than a new child.
+    Gtk::Image eyeImage_;
     Gtk::Button eye_;
     Gtk::Label error_;
     Gtk::Button submit_;

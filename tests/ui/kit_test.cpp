@@ -5,6 +5,7 @@
 #include "screens/kit_dialogs.h"
 #include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
+#include "screens/kit_scroller.h"
 #include "screens/kit_widgets.h"
 #include "tests/ui/ui_harness.h"
 
@@ -348,6 +349,42 @@ TEST_F(KitTest, AnAnsweredDialogNoLongerFollowsItsScreen) {
     stack.pop();
     settle();
     EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+// The scroller holds its content directly while it fits, and moves it into a
+// scrolled window the first time the window is too short for it; the field
+// being typed in keeps the focus, its cursor and no selection.
+TEST_F(KitTest, OnDemandScrollerScrollsOnceTheContentNoLongerFits) {
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    content->set_size_request(-1, 500);
+    auto* entry = Gtk::make_managed<Gtk::Entry>();
+    content->pack_start(*entry, Gtk::PACK_SHRINK);
+    auto& scroller = show(std::make_unique<OnDemandScroller>(*content), 400, 700);
+    EXPECT_EQ(scroller.scroller(), nullptr);
+    EXPECT_EQ(content->get_parent(), &scroller);
+    EXPECT_EQ(content->get_allocated_height(), scroller.get_allocated_height());
+
+    entry->set_text("abcdef");
+    entry->grab_focus();
+    entry->set_position(2);
+    ASSERT_TRUE(entry->is_focus());
+    window().resize(400, 200);
+    ASSERT_TRUE(waitFor([&] { return scroller.scroller() != nullptr; }));
+    Gtk::ScrolledWindow& scrolled = *scroller.scroller();
+    // The content's whole height can be scrolled through a short page.
+    auto adjustment = scrolled.get_vadjustment();
+    EXPECT_TRUE(waitFor([&] {
+        return adjustment->get_upper() >= 500 && adjustment->get_page_size() > 0 && adjustment->get_page_size() <= 200;
+    })) << adjustment->get_upper() << " " << adjustment->get_page_size();
+    EXPECT_TRUE(content->is_ancestor(scrolled));
+    EXPECT_TRUE(entry->is_focus());
+    EXPECT_EQ(entry->get_position(), 2);
+    int start = 0, end = 0;
+    EXPECT_FALSE(entry->get_selection_bounds(start, end));
+    // It scrolls for good: a tall window again keeps the scrolled window.
+    window().resize(400, 700);
+    ASSERT_TRUE(waitFor([&] { return scrolled.get_allocated_height() > 600; }));
+    EXPECT_EQ(scroller.scroller(), &scrolled);
 }
 
 // The application's own glyphs load from its assets and, like themed symbolic

@@ -1,0 +1,98 @@
+#include "screens/kit_scroller.h"
+
+#include <glibmm/main.h>
+#include <gtk/gtk.h>
+#include <gtkmm/window.h>
+
+
+namespace carrimo {
+
+OnDemandScroller::OnDemandScroller(Gtk::Widget& content) : content_(content) {
+    set_has_window(false);
+    add(content_);
+}
+
+OnDemandScroller::~OnDemandScroller() { pending_.disconnect(); }
+
+Gtk::SizeRequestMode OnDemandScroller::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void OnDemandScroller::get_preferred_width_vfunc(int& minimum, int& natural) const {
+    minimum = natural = 0;
+    if (const Gtk::Widget* child = get_child(); child && child->get_visible()) child->get_preferred_width(minimum, natural);
+}
+
+void OnDemandScroller::get_preferred_height_vfunc(int& minimum, int& natural) const {
+    int width = 0, unused = 0;
+    get_preferred_width_vfunc(width, unused);
+    get_preferred_height_for_width_vfunc(width, minimum, natural);
+}
+
+void OnDemandScroller::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+    minimum = natural = 0;
+    const Gtk::Widget* child = get_child();
+    if (!child || !child->get_visible()) return;
+    child->get_preferred_height_for_width(width, minimum, natural);
+    // Like a scrolled window, any height will do: what does not fit scrolls.
+    if (!scroller_) minimum = 0;
+}
+
+void OnDemandScroller::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+    get_preferred_width_vfunc(minimum, natural);
+}
+
+void OnDemandScroller::on_size_allocate(Gtk::Allocation& allocation) {
+    set_allocation(allocation);
+    Gtk::Widget* child = get_child();
+    if (!child || !child->get_visible()) return;
+    if (scroller_) {
+        child->size_allocate(allocation);
+        return;
+    }
+    int needed = 0, unused = 0;
+    child->get_preferred_height_for_width(allocation.get_width(), needed, unused);
+    if (allocation.get_height() >= needed) {
+        child->size_allocate(allocation);
+        return;
+    }
+    // Too short: this frame the content runs past the bottom edge; before
+    // the next one it moves into a scrolled window. Not from here: the
+    // widget tree may not change while it is being laid out.
+    Gtk::Allocation overflowing = allocation;
+    overflowing.set_height(needed);
+    child->size_allocate(overflowing);
+    if (!pending_.connected())
+        pending_ = Glib::signal_idle().connect(
+            [this] {
+                startScrolling();
+                return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
+}
+
+void OnDemandScroller::startScrolling() {
+    if (scroller_) return;
+    // The focus goes with the content, and a field keeps its selection.
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+    const bool focusInside = focus && (focus == &content_ || focus->is_ancestor(content_));
+
+    // Held while it has no parent, in case nothing else holds it.
+    content_.reference();
+    remove();
+    scroller_ = std::make_unique<Gtk::ScrolledWindow>();
+    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller_->add(content_);
+    content_.unreference();
+    if (Gtk::Widget* viewport = scroller_->get_child()) viewport->show();
+    scroller_->show();
+    add(*scroller_);
+
+    if (focusInside) {
+        if (GTK_IS_ENTRY(focus->gobj()))
+            gtk_entry_grab_focus_without_selecting(GTK_ENTRY(focus->gobj()));
+        else
+            focus->grab_focus();
+    }
+}
+
+}  // namespace carrimo

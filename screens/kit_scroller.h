@@ -1,0 +1,43 @@
+// A vertical scroller made when it is first needed. It holds its content
+// directly while the content fits; the first time the content gets less
+// height than it needs, the content moves into a scrolled window (vertical
+// scrolling only) and stays there.
+//
+// Why: a scrolled window, with its viewport, scroll bars and the second
+// layout pass its scroll bars ask for once realised, was a tenth of the
+// sign-in screen's first frame, for a column that fits in every usual window.
+#pragma once
+
+#include <gtkmm/bin.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <memory>
+
+namespace carrimo {
+
+class OnDemandScroller : public Gtk::Bin {
+public:
+    // A content not managed by the toolkit stays owned by the caller.
+    explicit OnDemandScroller(Gtk::Widget& content);
+    ~OnDemandScroller() override;
+
+    // The scrolled window, once the content has needed one; else null.
+    Gtk::ScrolledWindow* scroller() { return scroller_.get(); }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+    void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
+private:
+    void startScrolling();
+
+    Gtk::Widget& content_;
+    std::unique_ptr<Gtk::ScrolledWindow> scroller_;
+    sigc::connection pending_;
+};
+
+}  // namespace carrimo
