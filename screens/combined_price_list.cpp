@@ -96,7 +96,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     for (CombinedField field : kFields) {
         auto* choice = Gtk::make_managed<LabelledChoice>();
         choice->setLabel(std::string(texts[fieldKey(field)]));
-        styleLabel(choice->label(), theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+        styleFieldLabel(choice->label(), theme::MutedText);
         choice->set_spacing(4);
         setIdentity(choice->choice(), std::string("combined-") + fieldKey(field));
         // Long cargo names are cut short rather than widening the whole bar.

@@ -81,7 +81,7 @@ CustomerRequestForm::CustomerRequestForm(Session session, RequestFormInputs inpu
     setIdentity(date_, "request-date");
     date_.signal_clicked().connect([this] { pickLoadingDate(); });
     dateLabel_.set_xalign(0);
-    styleLabel(dateLabel_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    styleFieldLabel(dateLabel_, theme::MutedText);
     dateBox_.pack_start(dateLabel_, Gtk::PACK_SHRINK);
     dateBox_.pack_start(date_, Gtk::PACK_SHRINK);
     origin_.pack_start(dateBox_, Gtk::PACK_SHRINK);

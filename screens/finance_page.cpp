@@ -189,7 +189,7 @@ void FinancePage::buildFilters() {
     filters_.pack_start(dates_, Gtk::PACK_SHRINK);
 
     // Labelled like the date fields above it.
-    styleLabel(address_.label(), theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    styleFieldLabel(address_.label(), theme::MutedText);
     address_.choice().set_hexpand(true);
     address_.set_hexpand(true);
     addressRow_.pack_start(address_, Gtk::PACK_EXPAND_WIDGET);

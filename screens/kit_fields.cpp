@@ -100,7 +100,7 @@ ValueField::ValueField(const Glib::ustring& label, const Glib::ustring& value) {
 LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     label_.set_xalign(0);
     label_.set_line_wrap(true);
-    styleLabel(label_, theme::MutedText, 13, Pango::WEIGHT_NORMAL);
+    styleFieldLabel(label_, theme::MutedText);
     entry_.get_style_context()->add_class("carrimo-field");
     entry_.set_hexpand(true);
     // An entry with an icon reports a drawing area reaching from the window's

@@ -463,8 +463,10 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
     Pango::AttrList attrs;
     auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
     attrs.insert(fg);
-    auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
-    attrs.insert(size);
+    if (pixels > 0) {
+        auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
+        attrs.insert(size);
+    }
     auto w = Pango::Attribute::create_attr_weight(weight);
     attrs.insert(w);
     if (extra.lineHeight > 0) {
@@ -477,6 +479,8 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
     }
     label.set_attributes(attrs);
 }
+
+void styleFieldLabel(Gtk::Label& label, std::string_view colour) { styleLabel(label, colour, 0, Pango::WEIGHT_NORMAL); }
 
 namespace {
 

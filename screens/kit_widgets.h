@@ -250,9 +250,16 @@ struct LabelStyle {
 };
 
 // Colour, pixel size and weight as label attributes: our own texts and
-// service data are never parsed as markup.
+// service data are never parsed as markup. A size of 0 keeps the size of
+// the theme's text.
 void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
                 LabelStyle extra = {});
+
+// A field's label (and a form's error line): the colour given, at the size
+// of the text typed into the fields. It follows the desktop's text size like
+// the fields, and the sign-in screen loads one font fewer before its first
+// frame.
+void styleFieldLabel(Gtk::Label& label, std::string_view colour);
 
 // A wrapping label that shows a money amount: a long amount may break between
 // its digit groups, but the currency sign never stands on a line of its own

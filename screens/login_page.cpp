@@ -103,7 +103,7 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     error_.set_xalign(0);
     error_.set_line_wrap(true);
-    styleLabel(error_, theme::ErrorText, 13, Pango::WEIGHT_NORMAL);
+    styleFieldLabel(error_, theme::ErrorText);
     error_.set_no_show_all(true);
     setIdentity(error_, "login-error");
     card_.pack_start(error_, Gtk::PACK_SHRINK);

@@ -8,9 +8,9 @@ namespace carrimo::theme {
 
 namespace {
 
-std::string buildCss() {
+// The named colours as CSS colour names, so every rule refers to them by name.
+std::string colourNames() {
     std::string css;
-    // The named colours become CSS colour names, so every rule below refers to them by name.
     const std::pair<const char*, std::string_view> colours[] = {
         {"BrandNavy", BrandNavy},         {"BrandTeal", BrandTeal},     {"PageBackground", PageBackground},
         {"MutedText", MutedText},         {"FieldBorder", FieldBorder}, {"MenuSelection", MenuSelection},
@@ -18,8 +18,12 @@ std::string buildCss() {
         {"BodyText", BodyText},           {"Ribbon", Ribbon},
     };
     for (auto& [name, value] : colours) css += "@define-color " + std::string(name) + " " + std::string(value) + ";\n";
-    // Widgets opt in through style classes, so the toolkit's own look stays intact elsewhere.
-    css += R"css(
+    return css;
+}
+
+// Widgets opt in through style classes, so the toolkit's own look stays
+// intact elsewhere. First the rules of the kit and the sign-in screen...
+constexpr const char* kStartRules = R"css(
 .carrimo-page { background-color: @PageBackground; }
 .carrimo-title { color: @BrandNavy; font-weight: bold; }
 .carrimo-heading { color: @BrandNavy; font-weight: bold; font-size: 16px; }
@@ -81,6 +85,22 @@ button.carrimo-text { background-image: none; background-color: transparent; bor
 button.carrimo-text label { color: @BrandTeal; }
 button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 
+/* notices, sheets, dialogs */
+.carrimo-notice { background-color: #1E2B38; color: #ffffff; border-radius: 8px; padding: 12px 16px;
+                  box-shadow: 0 2px 6px alpha(#000000, 0.25); margin: 4px; }
+.carrimo-notice label { color: #ffffff; }
+.carrimo-scrim { background-color: alpha(#000000, 0.32); }
+.carrimo-sheet { background-color: #ffffff; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
+                 box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
+.carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
+window.carrimo-dialog, window.carrimo-dialog .dialog-action-area { background-color: #ffffff; }
+.carrimo-dialog .dialog-action-area button { min-width: 96px; }
+spinner.carrimo-spinner { color: @BrandTeal; }
+
+)css";
+
+// ...then those of the screens after sign-in.
+constexpr const char* kLaterRules = R"css(
 /* side menu and bottom bar */
 .carrimo-side-panel { background-color: @BrandNavy; }
 .carrimo-menu-heading { font-size: 11px; font-weight: bold; color: @MutedText; }
@@ -104,18 +124,6 @@ button.carrimo-bottom-item label { color: @BrandNavy; font-size: 10px; }
 button.carrimo-bottom-item image { color: @BrandNavy; }
 button.carrimo-bottom-item.selected label { font-weight: bold; }
 button.carrimo-bottom-item.selected image { color: @BrandTeal; }
-
-/* notices, sheets, dialogs */
-.carrimo-notice { background-color: #1E2B38; color: #ffffff; border-radius: 8px; padding: 12px 16px;
-                  box-shadow: 0 2px 6px alpha(#000000, 0.25); margin: 4px; }
-.carrimo-notice label { color: #ffffff; }
-.carrimo-scrim { background-color: alpha(#000000, 0.32); }
-.carrimo-sheet { background-color: #ffffff; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
-                 box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
-.carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
-window.carrimo-dialog, window.carrimo-dialog .dialog-action-area { background-color: #ffffff; }
-.carrimo-dialog .dialog-action-area button { min-width: 96px; }
-spinner.carrimo-spinner { color: @BrandTeal; }
 
 /* conversation bubbles (assistant) */
 .carrimo-bubble { border-radius: 12px; padding: 10px 14px; background-color: #ffffff;
@@ -171,26 +179,54 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 /* place label */
 .carrimo-country-code { font-size: 11pt; }
 )css";
-    return css;
+
+enum class Installed { None, Start, All };
+Installed installed = Installed::None;
+
+void addProvider(GdkScreen* screen, const std::string& text) {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, text.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+gboolean installLater(gpointer) {
+    install();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean firstDrawn(GtkWidget* widget, cairo_t*, gpointer) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(firstDrawn), nullptr);
+    g_idle_add_full(G_PRIORITY_LOW, installLater, nullptr, nullptr);
+    return FALSE;
 }
 
 }  // namespace
 
 const char* css() {
-    static const std::string built = buildCss();
+    static const std::string built = colourNames() + kStartRules + kLaterRules;
     return built.c_str();
 }
 
 void install() {
-    static bool installed = false;
     GdkScreen* screen = gdk_screen_get_default();
-    if (installed || !screen) return;
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css(), -1, nullptr);
-    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
-    installed = true;
+    if (installed == Installed::All || !screen) return;
+    if (installed == Installed::None)
+        addProvider(screen, css());
+    else
+        addProvider(screen, colourNames() + kLaterRules);
+    installed = Installed::All;
+}
+
+void installForStart(GtkWidget* drawnFirst) {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (installed != Installed::None || !screen) return;
+    addProvider(screen, colourNames() + kStartRules);
+    installed = Installed::Start;
+    // Not merely when idle: before its first frame the window waits for the
+    // display with nothing else to do.
+    g_signal_connect_after(drawnFirst, "draw", G_CALLBACK(firstDrawn), nullptr);
 }
 
 }  // namespace carrimo::theme

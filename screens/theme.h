@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace carrimo::theme {
 
 inline constexpr std::string_view BrandNavy = "#123F66";
@@ -33,5 +35,10 @@ const char* css();
 
 // Installs the style sheet once for the default screen (no-op when already installed).
 void install();
+
+// Installs at once the rules of the kit and the sign-in screen, and the rest
+// (the screens after sign-in) once `drawnFirst` has drawn its first frame:
+// parsing them was a millisecond of that frame, which uses none of them.
+void installForStart(GtkWidget* drawnFirst);
 
 }  // namespace carrimo::theme

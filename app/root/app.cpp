@@ -25,7 +25,7 @@ struct Batch {
 }  // namespace
 
 App::App(std::unique_ptr<RootScreens> screens) : screens_(std::move(screens)) {
-    theme::install();
+    theme::installForStart(Gtk::Widget::gobj());
     set_name("app-root");
 
     setIdentity(ribbon_, "test-ribbon");
