@@ -75,7 +75,10 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     subtitle_.set_line_wrap(true);
     subtitle_.set_justify(Gtk::JUSTIFY_CENTER);
-    styleLabel(subtitle_, theme::MutedText, 15, Pango::WEIGHT_NORMAL);
+    // Besides the title, the screen's texts keep the theme's text size (the
+    // fields' size): every further size is one more font to find, measure
+    // and load before the first frame, about a millisecond each.
+    styleLabel(subtitle_, theme::MutedText, 0, Pango::WEIGHT_NORMAL);
     column_.pack_start(subtitle_, Gtk::PACK_SHRINK);
 
     // The card with the fields and the buttons.
@@ -135,7 +138,7 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     column_.pack_start(card_, Gtk::PACK_SHRINK);
 
     version_.set_justify(Gtk::JUSTIFY_CENTER);
-    styleLabel(version_, theme::MutedText, 12, Pango::WEIGHT_NORMAL);
+    styleLabel(version_, theme::MutedText, 0, Pango::WEIGHT_NORMAL);
     setIdentity(version_, "login-version");
     showVersion();
     column_.pack_start(version_, Gtk::PACK_SHRINK);
