@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
-
 namespace carrimo {
 
 OnDemandScroller::OnDemandScroller(Gtk::Widget& content) : content_(content) {
@@ -14,17 +13,9 @@ OnDemandScroller::OnDemandScroller(Gtk::Widget& content) : content_(content) {
 
 OnDemandScroller::~OnDemandScroller() { pending_.disconnect(); }
 
-Gtk::SizeRequestMode OnDemandScroller::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-
 void OnDemandScroller::get_preferred_width_vfunc(int& minimum, int& natural) const {
     minimum = natural = 0;
     if (const Gtk::Widget* child = get_child(); child && child->get_visible()) child->get_preferred_width(minimum, natural);
-}
-
-void OnDemandScroller::get_preferred_height_vfunc(int& minimum, int& natural) const {
-    int width = 0, unused = 0;
-    get_preferred_width_vfunc(width, unused);
-    get_preferred_height_for_width_vfunc(width, minimum, natural);
 }
 
 void OnDemandScroller::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
@@ -34,10 +25,6 @@ void OnDemandScroller::get_preferred_height_for_width_vfunc(int width, int& mini
     child->get_preferred_height_for_width(width, minimum, natural);
     // Like a scrolled window, any height will do: what does not fit scrolls.
     if (!scroller_) minimum = 0;
-}
-
-void OnDemandScroller::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
-    get_preferred_width_vfunc(minimum, natural);
 }
 
 void OnDemandScroller::on_size_allocate(Gtk::Allocation& allocation) {

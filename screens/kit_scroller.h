@@ -8,14 +8,15 @@
 // sign-in screen's first frame, for a column that fits in every usual window.
 #pragma once
 
-#include <gtkmm/bin.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <memory>
 
+#include "screens/max_width.h"
+
 namespace carrimo {
 
-class OnDemandScroller : public Gtk::Bin {
+class OnDemandScroller : public HeightForWidthBin {
 public:
     // A content not managed by the toolkit stays owned by the caller.
     explicit OnDemandScroller(Gtk::Widget& content);
@@ -25,11 +26,8 @@ public:
     Gtk::ScrolledWindow* scroller() { return scroller_.get(); }
 
 protected:
-    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
     void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
     void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-    void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
 
 private:
