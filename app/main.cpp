@@ -1,5 +1,6 @@
 // Entry point of the application library: registers what the platform offers
 // on this desktop, then starts the root in the engine's container.
+#include <dlfcn.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtkmm/container.h>
@@ -42,6 +43,23 @@ const T* pluginTable(const EngineHost* host, const char* name) {
     return table;
 }
 
+// The screens after sign-in live in libframe.so beside this library: loading
+// them with it cost the first frame a few milliseconds (their code and some
+// 15,000 relocations). They are loaded at the first sign-in.
+const carrimo::FrameFactory* loadFrame() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&loadFrame), &info) || !info.dli_fname) return nullptr;
+    gchar* folder = g_path_get_dirname(info.dli_fname);
+    gchar* path = g_build_filename(folder, "libframe.so", nullptr);
+    g_free(folder);
+    void* handle = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
+    using Entry = const carrimo::FrameFactory* (*)();
+    auto entry = handle ? reinterpret_cast<Entry>(dlsym(handle, "carrimo_frame_factory")) : nullptr;
+    if (!entry) std::fprintf(stderr, "Cannot load the screens after sign-in from %s: %s\n", path, dlerror());
+    g_free(path);
+    return entry ? entry() : nullptr;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void engine_app_main(const EngineHost* host) {
@@ -68,7 +86,7 @@ extern "C" __attribute__((visibility("default"))) void engine_app_main(const Eng
     platform().biometrics = std::make_shared<carrimo::UnavailableBiometrics>();
 
     // The arguments the host passed are not used by the application.
-    auto* root = Gtk::manage(new carrimo::App());
+    auto* root = Gtk::manage(new carrimo::App(carrimo::rootScreens(loadFrame)));
     root->show();
     Glib::wrap(host->container)->add(*root);
 }

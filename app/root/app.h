@@ -51,7 +51,19 @@ public:
     virtual bool updateFrame(Gtk::Widget& page, const FrameInputs& inputs) { return false; }
 };
 
-// The screens the application shows.
+// Makes and updates the navigation frame: the screens after sign-in.
+struct FrameFactory {
+    Gtk::Widget* (*make)(const FrameInputs& inputs);
+    bool (*update)(Gtk::Widget& page, const FrameInputs& inputs);
+};
+
+// The screens the application shows, the frame from `frame`, asked the first
+// time a frame is needed (null: none can be had). The application library
+// passes one that loads the frame's own library, so its first frame does not
+// wait for the screens after sign-in.
+std::unique_ptr<RootScreens> rootScreens(std::function<const FrameFactory*()> frame);
+
+// The same with the frame linked in (app/frame/shell_frame.cpp).
 std::unique_ptr<RootScreens> defaultRootScreens();
 
 class App : public Gtk::Overlay {

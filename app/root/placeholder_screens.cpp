@@ -1,10 +1,9 @@
-// Until the sign-in screen and the navigation frame exist, the root shows two
-// plain pages in their place.
+// The root's screens: the sign-in screen, and the navigation frame from
+// wherever the caller gets it.
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
 #include "app/root/app.h"
-#include "screens/client_menu.h"
 #include "screens/login_page.h"
 
 namespace carrimo {
@@ -13,6 +12,8 @@ namespace {
 
 class PlaceholderScreens : public RootScreens {
 public:
+    explicit PlaceholderScreens(std::function<const FrameFactory*()> frame) : frameSource_(std::move(frame)) {}
+
     Gtk::Widget* makeSignIn(const SignInInputs& in) override {
         return Gtk::make_managed<SignInScreen>(LoginInputs{in.onSignedIn, in.onLanguage, in.onTest, in.testMode, in.locale});
     }
@@ -30,13 +31,23 @@ public:
         return screen && screen->login().state().busy;
     }
     Gtk::Widget* makeFrame(const FrameInputs& in) override {
-        return Gtk::make_managed<Shell>(ShellInputs{in.session, in.onLogout, in.onLanguage});
+        if (const FrameFactory* frame = this->frame()) return frame->make(in);
+        return page("frame-missing", "The screens after sign-in cannot be loaded.");
     }
     bool updateFrame(Gtk::Widget& page, const FrameInputs& in) override {
-        return Shell::update(page, {in.session, in.onLogout, in.onLanguage});
+        const FrameFactory* frame = this->frame();
+        return frame && frame->update(page, in);
     }
 
 private:
+    const FrameFactory* frame() {
+        if (!frame_ && frameSource_) frame_ = frameSource_();
+        return frame_;
+    }
+
+    std::function<const FrameFactory*()> frameSource_;
+    const FrameFactory* frame_ = nullptr;
+
     static Gtk::Widget* page(const std::string& name, const std::string& detail) {
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
         box->set_name(name);
@@ -50,6 +61,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RootScreens> defaultRootScreens() { return std::make_unique<PlaceholderScreens>(); }
+std::unique_ptr<RootScreens> rootScreens(std::function<const FrameFactory*()> frame) {
+    return std::make_unique<PlaceholderScreens>(std::move(frame));
+}
 
 }  // namespace carrimo

@@ -180,16 +180,34 @@ TEST(HostBinary, FindsItsLibrariesBesideItself) {
     for (const char* lib : {"libengine.so", "libsecure_store.so", "liblink_opener.so"})
         EXPECT_NE(dynamic.find(std::string("Shared library: [") + lib + "]"), std::string::npos) << lib;
     EXPECT_TRUE(g_file_test((kBundle + "/lib/libapp.so").c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(g_file_test((kBundle + "/lib/libframe.so").c_str(), G_FILE_TEST_EXISTS));
 }
 
 // The start waits for every library the application library depends on;
 // libsoup and ICU are loaded by their first call instead. A direct call that
 // bypasses app/lazy_library.h brings them back as dependencies.
 TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) {
-    std::string dynamic = run({"readelf", "-d", kBundle + "/lib/libapp.so"});
-    ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
-    for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n"})
-        EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
+    // The screens after sign-in (libframe.so) take them from the application
+    // library too, so neither library depends on them.
+    for (const char* library : {"/lib/libapp.so", "/lib/libframe.so"}) {
+        SCOPED_TRACE(library);
+        std::string dynamic = run({"readelf", "-d", kBundle + library});
+        ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
+        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n"})
+            EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
+    }
+}
+
+// The screens after sign-in are not loaded with the application: they live in
+// libframe.so, which depends on the application library and is loaded at the
+// first sign-in. The application library must not need the navigation frame.
+TEST(HostBinary, ScreensAfterSignInLiveInTheirOwnLibrary) {
+    std::string frame = run({"readelf", "-d", kBundle + "/lib/libframe.so"});
+    EXPECT_NE(frame.find("Shared library: [libapp.so]"), std::string::npos) << frame;
+    std::string symbols = run({"nm", "-DC", "--defined-only", kBundle + "/lib/libapp.so"});
+    EXPECT_EQ(symbols.find("carrimo::Shell::Shell"), std::string::npos);
+    EXPECT_NE(run({"nm", "-DC", "--defined-only", kBundle + "/lib/libframe.so"}).find("carrimo::Shell::Shell"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ void expectInstalledTree(const std::string& prefix) {
         {"bin/carrimo", "$ORIGIN/../lib/carrimo"},
         {"lib/carrimo/libengine.so", ""},
         {"lib/carrimo/libapp.so", ""},
+        {"lib/carrimo/libframe.so", "$ORIGIN"},
         {"lib/carrimo/libsecure_store.so", "$ORIGIN"},
         {"lib/carrimo/liblink_opener.so", "$ORIGIN"},
         {"share/carrimo/carrimo.png", "-"},
