@@ -5,6 +5,7 @@
 
 #include "app/root/app.h"
 #include "screens/login_page.h"
+#include "texts/request_texts.h"
 
 namespace carrimo {
 
@@ -32,7 +33,9 @@ public:
     }
     Gtk::Widget* makeFrame(const FrameInputs& in) override {
         if (const FrameFactory* frame = this->frame()) return frame->make(in);
-        return page("frame-missing", "The screens after sign-in cannot be loaded.");
+        // A broken installation: say it in the user's language (why is on
+        // standard error) rather than show an empty window.
+        return page("frame-missing", std::string(RequestTexts(in.locale)["readError"]));
     }
     bool updateFrame(Gtk::Widget& page, const FrameInputs& in) override {
         const FrameFactory* frame = this->frame();

@@ -12,6 +12,7 @@
 #include "app/preferences_file.h"
 #include "app/root/app.h"
 #include "build_config.h"
+#include "texts/request_texts.h"
 #include "tests/ui/ui_harness.h"
 
 using namespace carrimo;
@@ -326,5 +327,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolkitCase{"Norwegian", "nb-NO", "nb_NO.UTF-8", "Velg _alt"},
                       ToolkitCase{"UnitedStatesReadsBritain", "en-US", "en_GB.UTF-8", "Select _All"}),
     [](const ::testing::TestParamInfo<ToolkitCase>& info) { return info.param.name; });
+
+// The frame (its own library in the application) is asked for only when a
+// frame is first needed, and once had it is kept; without one, the page says
+// so in the screen's language instead of leaving the window empty.
+TEST_F(RootTest, TheFrameIsAskedForWhenFirstNeededAndItsAbsenceIsSaid) {
+    static int made = 0;
+    static const FrameFactory frame{[](const FrameInputs&) -> Gtk::Widget* {
+                                        ++made;
+                                        return Recorder::page("frame");
+                                    },
+                                    [](Gtk::Widget&, const FrameInputs&) { return true; }};
+    int asked = 0;
+    auto screens = rootScreens([&] {
+        ++asked;
+        return &frame;
+    });
+    std::unique_ptr<Gtk::Widget> signIn(screens->makeSignIn(SignInInputs{}));
+    EXPECT_EQ(asked, 0);
+    FrameInputs in;
+    in.locale = "en-GB";
+    std::unique_ptr<Gtk::Widget> first(screens->makeFrame(in));
+    EXPECT_TRUE(screens->updateFrame(*first, in));
+    std::unique_ptr<Gtk::Widget> second(screens->makeFrame(in));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(first->get_name(), "frame");
+
+    auto without = rootScreens([] { return nullptr; });
+    std::unique_ptr<Gtk::Widget> missing(without->makeFrame(in));
+    EXPECT_EQ(missing->get_name(), "frame-missing");
+    EXPECT_TRUE(hasText(*missing, std::string(RequestTexts("en-GB")["readError"])));
+    EXPECT_FALSE(without->updateFrame(*missing, in));
+}
 
 }  // namespace
