@@ -1,11 +1,15 @@
 // Stream benchmark: how soon a progress line written by the assistant server
-// is drawn as the waiting bubble's text, against how soon a bare libsoup
-// client reads the same line from the same server, in the same run.
+// is drawn as the waiting bubble's text, against how soon a bare GTK window
+// draws the same line, read by a bare libsoup client, in a label beside a
+// running spinner, in the same run. Both sides wait for a drawn frame, so
+// the ratio compares the work of showing a line, not the display's pace.
 //
 // One loopback server holds two open answers: the screen's question and the
 // bare client's. For each of 200 lines it writes the line to both at once,
-// then waits until the bare client has read it and the screen has drawn it.
-// Medians over the lines; the ratio is screen / bare.
+// then waits until both have drawn it. Medians over the lines; the ratio is
+// screen / reference. Then a 2,000-line answer, written as fast as the
+// server can: from its first line to the final text drawn, and the peak
+// resident size.
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 #include <libsoup/soup.h>
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,12 +79,14 @@ struct Server {
     }
 };
 
-// The reference: libsoup's own stream read line by line, nothing else.
+// The reference: libsoup's own stream read line by line, each line shown as
+// it is in a label beside a running spinner, nothing else.
 struct BareReader {
     SoupSession* session = soup_session_new();
     GDataInputStream* lines = nullptr;
     std::map<std::string, Clock::time_point> read;
     bool ended = false;
+    Gtk::Label* label = nullptr;
 
     void start(const std::string& uri) {
         SoupMessage* msg = soup_message_new("POST", uri.c_str());
@@ -109,6 +116,7 @@ struct BareReader {
             return;
         }
         self->read.emplace(line, Clock::now());
+        if (self->label) self->label->set_text(line);
         g_free(line);
         self->next();
     }
@@ -127,6 +135,15 @@ Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
         for (Gtk::Widget* child : container->get_children())
             if (Gtk::Widget* hit = findNamed(*child, name)) return hit;
     return nullptr;
+}
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return 0;
 }
 
 double median(std::vector<double> v) {
@@ -149,16 +166,31 @@ int main(int argc, char** argv) {
                           {"Server", "srv"}, {"Level", "7"}, {"Lingua", "PT"}};
 
     Gtk::Window window;
-    window.set_default_size(1000, 700);
+    window.set_default_size(1400, 700);
     auto page = std::make_unique<ZelviaPage>(session, [] {});
-    window.add(*page);
+    // The reference stands in the same window, so both sides are drawn by one
+    // frame clock: neither waits for another window's frame.
+    Gtk::Box sides(Gtk::ORIENTATION_HORIZONTAL, 0);
+    Gtk::Box referenceBox(Gtk::ORIENTATION_HORIZONTAL, 8);
+    Gtk::Spinner spinner;
+    Gtk::Label referenceLabel;
+    referenceLabel.set_ellipsize(Pango::ELLIPSIZE_END);
+    referenceLabel.set_width_chars(40);
+    referenceBox.pack_start(spinner, Gtk::PACK_SHRINK);
+    referenceBox.pack_start(referenceLabel, Gtk::PACK_EXPAND_WIDGET);
+    sides.pack_start(*page, Gtk::PACK_EXPAND_WIDGET);
+    sides.pack_start(referenceBox, Gtk::PACK_SHRINK);
+    window.add(sides);
     window.show_all();
+    spinner.start();
     runUntil([&] { return page->get_mapped(); }, std::chrono::seconds(10));
 
     auto* input = dynamic_cast<Gtk::TextView*>(findNamed(*page, "zelvia-question"));
     input->get_buffer()->set_text("Onde estão os meus fretes?");
     page->send();
+
     BareReader bare;
+    bare.label = &referenceLabel;
     bare.start(server.base + "/bare");
     runUntil([&] { return server.page && server.bare; }, std::chrono::seconds(10));
     if (!server.page || !server.bare) {
@@ -173,10 +205,16 @@ int main(int argc, char** argv) {
     runUntil([&] { return bare.read.size() == 1 && label && label->get_text() == "A começar"; },
              std::chrono::seconds(10));
 
-    std::map<std::string, Clock::time_point> drawn;
+    std::map<std::string, Clock::time_point> drawn, referenceDrawn;
     label->signal_draw().connect(
         [&](const Cairo::RefPtr<Cairo::Context>&) {
             drawn.emplace(label->get_text(), Clock::now());
+            return false;
+        },
+        true);
+    referenceLabel.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            referenceDrawn.emplace(referenceLabel.get_text(), Clock::now());
             return false;
         },
         true);
@@ -194,13 +232,13 @@ int main(int argc, char** argv) {
             Server::write(server.bare, line + "\n");
             Server::write(server.page, line + "\n");
         }
-        runUntil([&] { return bare.read.count(line) && drawn.count(text); }, std::chrono::seconds(5));
-        if (!bare.read.count(line) || !drawn.count(text)) {
-            std::fprintf(stderr, "line %d was not read or not drawn\n", i + 1);
+        runUntil([&] { return referenceDrawn.count(line) && drawn.count(text); }, std::chrono::seconds(5));
+        if (!referenceDrawn.count(line) || !drawn.count(text)) {
+            std::fprintf(stderr, "line %d was not drawn on both sides\n", i + 1);
             return 1;
         }
         screen.push_back(std::chrono::duration<double, std::milli>(drawn[text] - written).count());
-        reference.push_back(std::chrono::duration<double, std::milli>(bare.read[line] - written).count());
+        reference.push_back(std::chrono::duration<double, std::milli>(referenceDrawn[line] - written).count());
         // A pause between lines, as a server thinking between steps.
         runUntil([] { return false; }, std::chrono::milliseconds(20));
     }
@@ -209,12 +247,56 @@ int main(int argc, char** argv) {
     Server::end(server.bare);
     runUntil([&] { return !page->state().busy && bare.ended; }, std::chrono::seconds(10));
 
-    const double ours = median(screen), bareMedian = median(reference);
-    std::printf("%d lines: written -> drawn in the bubble median %.3f ms (worst %.3f), written -> read by bare "
-                "libsoup median %.3f ms\n",
-                kLines, ours, *std::max_element(screen.begin(), screen.end()), bareMedian);
-    window.remove();
+    const double ours = median(screen), referenceMedian = median(reference);
+    std::printf("%d lines: written -> drawn in the bubble median %.3f ms (worst %.3f), written -> drawn by the bare "
+                "window median %.3f ms (worst %.3f)\n",
+                kLines, ours, *std::max_element(screen.begin(), screen.end()), referenceMedian,
+                *std::max_element(reference.begin(), reference.end()));
+
+    // A long answer: 2,000 progress lines at once, then the final text.
+    server.page = nullptr;
+    input->get_buffer()->set_text("E o histórico completo?");
+    page->send();
+    runUntil([&] { return server.page != nullptr; }, std::chrono::seconds(10));
+    if (!server.page) {
+        std::fprintf(stderr, "the second question did not arrive\n");
+        return 1;
+    }
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS");
+    const std::string final = "Resposta completa ao fim de 2000 passos.";
+    const auto first = Clock::now();
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "{\"fim\":0,\"resposta\":\"Passo " + std::to_string(i + 1) + " de 2000: a ler os transportes e as "
+                 "faturas do período\"}\n";
+    lines += "{\"fim\":1,\"resposta\":\"" + final + "\"}\n";
+    Server::write(server.page, lines);
+    Server::end(server.page);
+    bool finalDrawn = false;
+    Clock::time_point finalAt;
+    runUntil([&] { return !page->state().busy; }, std::chrono::seconds(30));
+    Gtk::Widget* answer = findNamed(*page, "zelvia-entry-1-text");
+    if (!answer) {
+        std::fprintf(stderr, "the long answer was not shown\n");
+        return 1;
+    }
+    auto answerDrawn = answer->signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+            if (!finalDrawn) finalAt = Clock::now();
+            finalDrawn = true;
+            return false;
+        },
+        true);
+    runUntil([&] { return finalDrawn; }, std::chrono::seconds(10));
+    answerDrawn.disconnect();
+    const double longMs = std::chrono::duration<double, std::milli>(finalAt - first).count();
+    const double peakMb = double(statusKb("VmHWM") - before) / 1024.0;
+    std::printf("2000-line answer: first line -> final text drawn %.1f ms, peak growth %.1f MB (resident %.1f MB)\n",
+                longMs, peakMb, double(statusKb("VmHWM")) / 1024.0);
+
+    sides.remove(*page);
     page.reset();
-    std::printf("stream: ratio %.3f (goal <= 1.5)\n", ours / bareMedian);
+    std::printf("stream: ratio %.3f (goal <= 1.2)\n", ours / referenceMedian);
     return 0;
 }
