@@ -72,6 +72,8 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
         .identity = [this](std::size_t r) { return "finance-copy-" + (*rows_)[r].get("Documento"); },
     });
     table_ = Gtk::make_managed<DataTable>("finance-table", std::move(columns));
+    // Light blue-grey first, white second; the print column follows.
+    table_->setBandFromFirstRow(true);
     // The whole grid scrolls up and down; only the table scrolls sideways.
     table_->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     pack_start(*table_, Gtk::PACK_EXPAND_WIDGET);

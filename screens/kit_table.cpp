@@ -746,7 +746,7 @@ void DataTable::addColumn(std::size_t index) {
                 std::string code = c.country ? c.country(table.rowAt(position)) : std::string();
                 const auto& pixbuf = table.cells_->flag(code);
                 g_object_set(cell, "pixbuf", pixbuf ? pixbuf->gobj() : nullptr, "visible", bool(pixbuf),
-                             "cell-background-rgba", position % 2 ? &table.cells_->band : nullptr, nullptr);
+                             "cell-background-rgba", table.band(position), nullptr);
             },
             binding, nullptr);
     }
@@ -783,7 +783,7 @@ void DataTable::addColumn(std::size_t index) {
             std::size_t row = table.rowAt(position);
             const TableColumn& c = table.columns_[b->column];
             std::string text = c.text ? c.text(row) : std::string();
-            const GdkRGBA* band = position % 2 ? &table.cells_->band : nullptr;
+            const GdkRGBA* band = table.band(position);
             if (c.kind == CellKind::Button) {
                 auto* self = reinterpret_cast<CarrimoButtonCell*>(cell);
                 g_free(self->identity);
@@ -873,6 +873,16 @@ void DataTable::filter(std::vector<std::size_t> rows) {
 }
 
 void DataTable::clearFilter() { install(nullptr); }
+
+const GdkRGBA* DataTable::band(std::size_t position) const {
+    return (position % 2 == 0) == bandFirst_ ? &cells_->band : nullptr;
+}
+
+void DataTable::setBandFromFirstRow(bool first) {
+    if (bandFirst_ == first) return;
+    bandFirst_ = first;
+    refreshCells();
+}
 
 void DataTable::refreshCells() {
     view_.queue_draw();

@@ -332,6 +332,21 @@ TEST_F(FinanceTest, OneCopyAtATimeWithTheRowsSpinnerAndTheErrorWhenNothingOpens)
     EXPECT_FALSE(page.notice().shown());
 }
 
+// Light blue-grey first, white second, in the table and in the print column.
+TEST_F(FinanceTest, RowsAreBandedFromTheFirstAndThePrintColumnFollows) {
+    auto& page = showFinance(false, session_);
+    ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
+    ASSERT_GE(page.rows().size(), 5u);
+    auto& table = page.grid()->table();
+    // A selected row is drawn in the selection colour.
+    table.view().get_selection()->unselect_all();
+    settle();
+    const std::vector<bool> expected{true, false, true, false};
+    EXPECT_EQ(bandedRows(table.view(), 4), expected);
+    ASSERT_TRUE(table.pinnedView());
+    EXPECT_EQ(bandedRows(*table.pinnedView(), 4), expected);
+}
+
 // The service's amount notation ("1.234,56", "12.3456", "0") as the exact
 // plain decimal a spreadsheet reads: point, two decimals or more.
 std::string plainDecimal(std::string text) {

@@ -128,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Widths, CombinedListWidthTest,
                                            ListWidthCase{"Wide651", 651, true, true}),
                          [](const auto& info) { return info.param.name; });
 
+// White first, light blue-grey second.
+TEST_F(RequestScreenTest, PricesAreBandedFromTheSecondRow) {
+    auto& screen = tablet();
+    auto& table = *findAs<DataTable>(*screen.list(), "combined-table");
+    ASSERT_GE(table.rowCount(), 5u);
+    // A selected row is drawn in the selection colour.
+    table.view().get_selection()->unselect_all();
+    settle();
+    EXPECT_EQ(bandedRows(table.view(), 4), (std::vector<bool>{false, true, false, true}));
+}
+
 TEST_F(RequestScreenTest, SearchDropDownsCountAndClearKeepingTheSearch) {
     auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 1000, 700);
     ASSERT_TRUE(waitFor([&] { return ready(list); }));
