@@ -413,6 +413,8 @@ Task<void> FinancePage::print(Row row) {
     bool failed = false;
     try {
         std::string uri = co_await FinanceService(session()).printDocument(std::move(row));
+        // A copy the user no longer waits for on this screen opens nothing.
+        if (!alive) co_return;
         auto links = platform().links;
         // The copy opens in the desktop's own application for the address.
         bool opened = links && co_await links->open(uri);

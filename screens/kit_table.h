@@ -150,6 +150,8 @@ private:
     Gtk::ScrolledWindow* pinnedScroll_ = nullptr;
     gulong pinnedGone_ = 0;
     std::vector<GtkCellRenderer*> renderers_;
+    // Icon-button renderers that ask their column whether they can be pressed.
+    std::vector<GtkCellRenderer*> iconCells_;
     bool evenHeights_ = false;
     bool bandFirst_ = false;
     // The background of the row shown at `position` (null: the view's own, white).
