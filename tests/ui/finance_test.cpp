@@ -68,6 +68,7 @@ protected:
     void TearDown() override {
         if (browser_) browser_->answer(false);
         GtkTest::TearDown();
+        FinanceService::soapFactory = defaultSoap;
         platform().links.reset();
         sim_.reset();
         ApiEndpoint::resetForTests();
@@ -414,22 +415,21 @@ TEST_F(FinanceTest, ACopyAnsweredAfterTheScreenWentOpensNothing) {
     int finished = 0;
     g_signal_connect(client, "request-unqueued", G_CALLBACK(+[](SoupSession*, SoupMessage*, int* n) { ++*n; }),
                      &finished);
-    FinanceService::soapFactory = [client] { return std::make_unique<CustomerSoap>(SoapOptions{client}); };
     auto& page = showFinance(false, session_);
     ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
-    const int before = finished;
     Row row;
     for (const Row& r : page.rows())
         if (financeDocumentCanPrint(r)) row = r;
     ASSERT_FALSE(row.get("Documento").empty());
 
     sim_->setMisbehaviour("Trans.Finance.Print", {.delayMs = 300});
+    FinanceService::soapFactory = [client] { return std::make_unique<CustomerSoap>(SoapOptions{client}); };
     page.printRow(row);
     ASSERT_TRUE(waitFor([&] { return sim_->requestCount("Trans.Finance.Print") == 1u; }));
     // The user leaves: the screen goes while the answer is on its way.
     window().remove();
     show(std::make_unique<Gtk::Label>("elsewhere"));
-    ASSERT_TRUE(waitFor([&] { return finished == before + 1; }));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
     settle();
     EXPECT_TRUE(browser_->opened.empty());
     FinanceService::soapFactory = defaultSoap;
