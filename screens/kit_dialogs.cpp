@@ -46,7 +46,7 @@ void addTitle(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring& 
     label->set_margin_start(8);
     label->set_margin_end(8);
     label->set_margin_top(8);
-    label->get_style_context()->add_class("carrimo-title");
+    label->get_style_context()->add_class("carrimo-heading");
     label->get_style_context()->add_class("carrimo-dialog-title");
     setIdentity(*label, key + "-title");
     dialog.get_content_area()->pack_start(*label, Gtk::PACK_SHRINK);

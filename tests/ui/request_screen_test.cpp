@@ -590,6 +590,21 @@ TEST_F(RequestScreenTest, Screenshots) {
     adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
     settle();
     shoot("request-form-narrow");
+
+    // The confirmation over the wide form, as the display shows both.
+    auto& wide = show(std::make_unique<TabletRequest>(session_, [] {}), 1280, 720);
+    window().resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return ready(*wide.list()) && wide.get_allocated_width() == 1280; }));
+    pickFirst(wide);
+    type(entry(*wide.form(), "request-quantity"), "3");
+    ASSERT_TRUE(click(need(*wide.form(), "request-confirm")));
+    Gtk::Widget* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = findAnywhere("request-confirm-dialog")) && dialog->get_mapped(); }));
+    savePicture(*dynamic_cast<Gtk::Window*>(dialog), folder, "request-confirm-dialog");
+    auto display = Gdk::Pixbuf::create(Gdk::Screen::get_default()->get_root_window(), 0, 0, 1280, 720);
+    ASSERT_TRUE(display);
+    display->save(std::string(folder) + "/request-confirm-dialog-over-form.png", "png");
+    ASSERT_TRUE(click(need(*dialog, "request-confirm-dialog-cancel")));
 }
 
 }  // namespace
