@@ -328,6 +328,12 @@ void CustomerRequestForm::pickLoadingDate() {
     });
 }
 
+void CustomerRequestForm::setSession(Session session) {
+    state_.setSession(std::move(session));
+    applyTexts();
+    refresh();
+}
+
 void CustomerRequestForm::translate(Session session, const CombinedPrice& price) {
     state_.translate(std::move(session), price);
     applyTexts();

@@ -30,6 +30,10 @@ public:
     CustomerRequestForm(Session session, RequestFormInputs inputs, std::function<void()> back);
     ~CustomerRequestForm() override;
 
+    // Another language: every text of the form follows at once (labels,
+    // buttons, message, errors, and the dialogs and date picker it opens);
+    // the price's own texts wait for translate(). The typed values stay.
+    void setSession(Session session);
     // The same price read again in another language: the texts follow, the
     // typed values stay.
     void translate(Session session, const CombinedPrice& price);

@@ -72,6 +72,8 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
         .identity = [this](std::size_t r) { return "finance-copy-" + (*rows_)[r].get("Documento"); },
     });
     table_ = Gtk::make_managed<DataTable>("finance-table", std::move(columns));
+    // Light blue-grey first, white second; the print column follows.
+    table_->setBandFromFirstRow(true);
     // The whole grid scrolls up and down; only the table scrolls sideways.
     table_->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     pack_start(*table_, Gtk::PACK_EXPAND_WIDGET);
@@ -411,6 +413,8 @@ Task<void> FinancePage::print(Row row) {
     bool failed = false;
     try {
         std::string uri = co_await FinanceService(session()).printDocument(std::move(row));
+        // A copy the user no longer waits for on this screen opens nothing.
+        if (!alive) co_return;
         auto links = platform().links;
         // The copy opens in the desktop's own application for the address.
         bool opened = links && co_await links->open(uri);

@@ -28,7 +28,28 @@ Gtk::Dialog* makeDialog(Gtk::Widget& parent, const Glib::ustring& title, const s
     dialog->set_border_width(8);
     dialog->get_style_context()->add_class("carrimo-dialog");
     setIdentity(*dialog, key);
+    if (!title.empty())
+        if (auto accessible = dialog->get_accessible()) accessible->set_name(title);
     return dialog;
+}
+
+// The title drawn at the top of the dialog: a desktop without title bars (and
+// dialogs attached to their window) never shows the window title. A title
+// that only repeats the message is not drawn twice.
+void addTitle(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring& title, const Glib::ustring& message) {
+    if (title.empty() || title == message) return;
+    auto* label = Gtk::make_managed<Gtk::Label>(title);
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    label->set_max_width_chars(48);
+    label->set_xalign(0);
+    label->set_margin_start(8);
+    label->set_margin_end(8);
+    label->set_margin_top(8);
+    label->get_style_context()->add_class("carrimo-heading");
+    label->get_style_context()->add_class("carrimo-dialog-title");
+    setIdentity(*label, key + "-title");
+    dialog.get_content_area()->pack_start(*label, Gtk::PACK_SHRINK);
 }
 
 Gtk::Label* addMessage(Gtk::Dialog& dialog, const Glib::ustring& message) {
@@ -48,7 +69,8 @@ Gtk::Label* addMessage(Gtk::Dialog& dialog, const Glib::ustring& message) {
 
 Gtk::Label* findMessage(Gtk::Dialog& dialog) {
     for (Gtk::Widget* child : dialog.get_content_area()->get_children())
-        if (auto* label = dynamic_cast<Gtk::Label*>(child)) return label;
+        if (auto* label = dynamic_cast<Gtk::Label*>(child))
+            if (!label->get_style_context()->has_class("carrimo-dialog-title")) return label;
     return nullptr;
 }
 
@@ -136,6 +158,7 @@ void finish(Gtk::Dialog* dialog, Tie& tie) {
 
 void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> done) {
     Gtk::Dialog* dialog = makeDialog(parent, texts.title, texts.key);
+    addTitle(*dialog, texts.key, texts.title, texts.message);
     addMessage(*dialog, texts.message);
     addButtons(*dialog, texts.key, texts.cancel, texts.confirm, texts.destructive);
     dialog->signal_response().connect([dialog, tie = tieTo(dialog, parent), done = std::move(done)](int response) {
@@ -155,6 +178,7 @@ Task<bool> confirmAsync(Gtk::Widget& parent, ConfirmTexts texts) {
 
 void askText(Gtk::Widget& parent, AskTextTexts texts, std::function<void(std::optional<Glib::ustring>)> done) {
     Gtk::Dialog* dialog = makeDialog(parent, texts.title, texts.key);
+    addTitle(*dialog, texts.key, texts.title, texts.message);
     addMessage(*dialog, texts.message);
     std::function<Glib::ustring()> read;
     Gtk::Widget* field = nullptr;

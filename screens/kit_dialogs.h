@@ -12,12 +12,15 @@
 namespace carrimo {
 
 struct ConfirmTexts {
-    Glib::ustring title;    // may be empty
+    // Drawn at the top of the dialog (unless it repeats the message) and its
+    // accessible name; may be empty.
+    Glib::ustring title;
     Glib::ustring message;
     Glib::ustring confirm;  // the button that answers true
     Glib::ustring cancel;   // the button that answers false
     bool destructive = false;
-    // Identity keys: the dialog gets `key`, its buttons `key`-ok and `key`-cancel.
+    // Identity keys: the dialog gets `key`, its title `key`-title, its buttons
+    // `key`-ok and `key`-cancel.
     std::string key = "confirm";
 };
 
@@ -28,7 +31,7 @@ void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> 
 Task<bool> confirmAsync(Gtk::Widget& parent, ConfirmTexts texts);
 
 struct AskTextTexts {
-    Glib::ustring title;
+    Glib::ustring title;        // drawn as the confirmation's is
     Glib::ustring message;      // may be empty
     Glib::ustring placeholder;  // may be empty
     Glib::ustring initial;

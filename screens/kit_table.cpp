@@ -172,6 +172,9 @@ struct CarrimoIconCell {
     gboolean busy;
     gboolean shown;   // the row has a button
     gchar* identity;  // the row's identity key, handed to its accessible cell
+    // Whether the column's buttons can be pressed now, asked by its accessible
+    // cells; reset by the table when it goes.
+    std::function<bool()>* enabled;
 };
 struct CarrimoIconCellClass {
     GtkCellRendererTextClass parent_class;
@@ -188,6 +191,9 @@ void iconCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const
     auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
     // A row without a button shows only its background.
     if (!self->shown) return;
+    // The inner renderers draw in the state they are handed: a button that
+    // cannot be pressed is drawn disabled.
+    if (!gtk_cell_renderer_get_sensitive(cell)) flags = GtkCellRendererState(flags | GTK_CELL_RENDERER_INSENSITIVE);
     gtk_cell_renderer_render(self->busy ? self->spinner : self->icon, cr, widget, background, area, flags);
 }
 
@@ -208,6 +214,7 @@ void iconCellFinalize(GObject* object) {
     g_object_unref(self->icon);
     g_object_unref(self->spinner);
     g_free(self->identity);
+    delete self->enabled;
     G_OBJECT_CLASS(carrimo_icon_cell_parent_class)->finalize(object);
 }
 
@@ -240,8 +247,27 @@ static void iconCellAccessibleUpdate(GtkCellAccessible* cell, gboolean emit) {
     g_object_unref(renderer);
 }
 
+// A cell reports the states of the cells of its kind; a button that cannot
+// be pressed now reports itself neither sensitive nor enabled.
+static AtkStateSet* iconCellAccessibleStates(AtkObject* object) {
+    AtkStateSet* states = ATK_OBJECT_CLASS(carrimo_icon_cell_accessible_parent_class)->ref_state_set(object);
+    GtkCellRenderer* renderer = nullptr;
+    g_object_get(object, "renderer", &renderer, nullptr);
+    if (!renderer) return states;
+    if (G_TYPE_CHECK_INSTANCE_TYPE(renderer, carrimo_icon_cell_get_type())) {
+        auto* self = reinterpret_cast<CarrimoIconCell*>(renderer);
+        if (self->enabled && *self->enabled && !(*self->enabled)()) {
+            atk_state_set_remove_state(states, ATK_STATE_SENSITIVE);
+            atk_state_set_remove_state(states, ATK_STATE_ENABLED);
+        }
+    }
+    g_object_unref(renderer);
+    return states;
+}
+
 static void carrimo_icon_cell_accessible_class_init(CarrimoIconCellAccessibleClass* klass) {
     GTK_CELL_ACCESSIBLE_CLASS(klass)->update_cache = iconCellAccessibleUpdate;
+    ATK_OBJECT_CLASS(klass)->ref_state_set = iconCellAccessibleStates;
 }
 static void carrimo_icon_cell_accessible_init(CarrimoIconCellAccessible*) {}
 
@@ -265,6 +291,7 @@ static void carrimo_icon_cell_init(CarrimoIconCell* self) {
     self->busy = FALSE;
     self->shown = TRUE;
     self->identity = nullptr;
+    self->enabled = nullptr;
 }
 
 // ------------------------------------------------------------ the text button cell
@@ -709,6 +736,11 @@ bool DataTable::busyShown() const {
 
 DataTable::~DataTable() {
     busyTimer_.disconnect();
+    // Accessible cells may keep a renderer longer than the screen that answers.
+    for (GtkCellRenderer* cell : iconCells_) {
+        *reinterpret_cast<CarrimoIconCell*>(cell)->enabled = nullptr;
+        g_object_unref(cell);
+    }
     if (pinnedView_) g_signal_handler_disconnect(pinnedView_->gobj(), pinnedGone_);
     // The cell functions point into this table: the views let go of them first.
     for (std::size_t i = 0; i < viewColumns_.size(); ++i)
@@ -746,7 +778,7 @@ void DataTable::addColumn(std::size_t index) {
                 std::string code = c.country ? c.country(table.rowAt(position)) : std::string();
                 const auto& pixbuf = table.cells_->flag(code);
                 g_object_set(cell, "pixbuf", pixbuf ? pixbuf->gobj() : nullptr, "visible", bool(pixbuf),
-                             "cell-background-rgba", position % 2 ? &table.cells_->band : nullptr, nullptr);
+                             "cell-background-rgba", table.band(position), nullptr);
             },
             binding, nullptr);
     }
@@ -766,6 +798,11 @@ void DataTable::addColumn(std::size_t index) {
         case CellKind::Money: g_object_set(renderer, "xalign", 1.0f, nullptr); break;
         case CellKind::IconButton:
             g_object_set(innerIcon(renderer), "icon-name", description.icon.c_str(), nullptr);
+            if (description.enabled) {
+                reinterpret_cast<CarrimoIconCell*>(renderer)->enabled = new std::function<bool()>(description.enabled);
+                // Kept until the table goes, which then takes the question back.
+                iconCells_.push_back(GTK_CELL_RENDERER(g_object_ref(renderer)));
+            }
             break;
         default: break;
     }
@@ -783,7 +820,7 @@ void DataTable::addColumn(std::size_t index) {
             std::size_t row = table.rowAt(position);
             const TableColumn& c = table.columns_[b->column];
             std::string text = c.text ? c.text(row) : std::string();
-            const GdkRGBA* band = position % 2 ? &table.cells_->band : nullptr;
+            const GdkRGBA* band = table.band(position);
             if (c.kind == CellKind::Button) {
                 auto* self = reinterpret_cast<CarrimoButtonCell*>(cell);
                 g_free(self->identity);
@@ -873,6 +910,16 @@ void DataTable::filter(std::vector<std::size_t> rows) {
 }
 
 void DataTable::clearFilter() { install(nullptr); }
+
+const GdkRGBA* DataTable::band(std::size_t position) const {
+    return (position % 2 == 0) == bandFirst_ ? &cells_->band : nullptr;
+}
+
+void DataTable::setBandFromFirstRow(bool first) {
+    if (bandFirst_ == first) return;
+    bandFirst_ = first;
+    refreshCells();
+}
 
 void DataTable::refreshCells() {
     view_.queue_draw();

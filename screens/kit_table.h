@@ -102,6 +102,10 @@ public:
     void clearFilter();
     // Cells changed in place (same rows): redraws what is shown.
     void refreshCells();
+    // Rows are banded from the second row on (white first); `true` bands the
+    // first, third, ... instead. The pinned columns follow the same banding.
+    void setBandFromFirstRow(bool first);
+    bool bandFromFirstRow() const { return bandFirst_; }
 
     // A row was activated: click, Enter, or the screen reader's action.
     void onActivate(std::function<void(std::size_t row)> callback) { activate_ = std::move(callback); }
@@ -146,7 +150,12 @@ private:
     Gtk::ScrolledWindow* pinnedScroll_ = nullptr;
     gulong pinnedGone_ = 0;
     std::vector<GtkCellRenderer*> renderers_;
+    // Icon-button renderers that ask their column whether they can be pressed.
+    std::vector<GtkCellRenderer*> iconCells_;
     bool evenHeights_ = false;
+    bool bandFirst_ = false;
+    // The background of the row shown at `position` (null: the view's own, white).
+    const GdkRGBA* band(std::size_t position) const;
     int rowHeight_ = -1;
     sigc::connection busyTimer_;
     std::size_t count_ = 0;

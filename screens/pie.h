@@ -32,6 +32,8 @@ public:
     // A white disc of `diameter` over the centre, with `text` in bold on it
     // (empty: the disc alone, for a chart that lays its own label over it).
     void setCentre(double diameter, Glib::ustring text);
+    // The text drawn on the disc ("" without one).
+    Glib::ustring centreText() const { return centre_ ? centre_->second : Glib::ustring(); }
 
     // Paints into any context of the given size (the widget uses it too).
     // Nothing is painted when the total is not greater than 0.

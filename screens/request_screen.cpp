@@ -90,6 +90,8 @@ void RequestFlow::back() {
 void RequestFlow::sessionChanged(bool otherLanguage) {
     list_->setSession(session());
     applyTexts();
+    // The form's own texts follow at once; only the price's wait for the read.
+    if (form_) form_->setSession(session());
     if (otherLanguage) detach(translateSelection());
 }
 

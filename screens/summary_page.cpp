@@ -110,22 +110,12 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     row_ = Gtk::make_managed<WidthWatch>(Gtk::ORIENTATION_HORIZONTAL, 24);
     row_->set_margin_top(18);
 
-    auto* ring = Gtk::make_managed<Gtk::Overlay>();
     pie_ = Gtk::make_managed<PiePainter>(kPie);
     pie_->setValues(values);
-    // The disc comes from the painter; the total above it is a label of its own.
-    pie_->setCentre(kDisc, "");
-    ring->add(*pie_);
-    auto* sum = Gtk::make_managed<Gtk::Label>(formats.number(digits, total_));
-    styleLabel(*sum, theme::BrandNavy, 15, Pango::WEIGHT_BOLD);
-    sum->set_halign(Gtk::ALIGN_CENTER);
-    sum->set_valign(Gtk::ALIGN_CENTER);
-    sum->set_max_width_chars(9);
-    sum->set_ellipsize(Pango::ELLIPSIZE_END);
-    ring->add_overlay(*sum);
-    ring->set_valign(Gtk::ALIGN_START);
-    pieBox_ = ring;
-    row_->pack_start(*ring, Gtk::PACK_SHRINK);
+    // The painter draws the total whole on the disc, shrunk to fit when long.
+    pie_->setCentre(kDisc, formats.number(digits, total_));
+    pieBox_ = pie_;
+    row_->pack_start(*pie_, Gtk::PACK_SHRINK);
 
     auto* legend = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
     legend->set_valign(Gtk::ALIGN_CENTER);

@@ -93,7 +93,7 @@ button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 .carrimo-sheet { background-color: #ffffff; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
                  box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
 .carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
-window.carrimo-dialog, window.carrimo-dialog .dialog-action-area { background-color: #ffffff; }
+dialog.carrimo-dialog, dialog.carrimo-dialog .dialog-action-area { background-color: #ffffff; color: @BodyText; }
 .carrimo-dialog .dialog-action-area button { min-width: 96px; }
 spinner.carrimo-spinner { color: @BrandTeal; }
 

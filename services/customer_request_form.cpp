@@ -157,14 +157,18 @@ std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
     return std::string(t["error"]);
 }
 
-void CustomerRequestFormState::translate(Session session, const CombinedPrice& price) {
+void CustomerRequestFormState::setSession(Session session) {
     session_ = std::move(session);
-    auto draft = std::move(inputs_.draft);
-    inputs_ = RequestFormInputs::fromPrice(price);
-    inputs_.draft = std::move(draft);
     if (!busy_) message_ = messageOf(outcome_);
     if (!errors_.valid()) validate();
     notify();
+}
+
+void CustomerRequestFormState::translate(Session session, const CombinedPrice& price) {
+    auto draft = std::move(inputs_.draft);
+    inputs_ = RequestFormInputs::fromPrice(price);
+    inputs_.draft = std::move(draft);
+    setSession(std::move(session));
 }
 
 }  // namespace carrimo

@@ -124,6 +124,10 @@ public:
     // gone, a late answer changes nothing.
     Task<void> send(bool confirm);
 
+    // Another session record (another language): the message and errors
+    // follow at once; the texts taken from the price stay until translate().
+    void setSession(Session session);
+
     // The same price read again in another language: the session and the
     // texts taken from the price change; the typed values, the flags and the
     // outcome stay, and the message and errors follow the new language.

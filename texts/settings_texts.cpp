@@ -16,7 +16,7 @@ constexpr NumberedTable<8> kTable{{{
      "Inicia l’autenticació automàticament", "Actualitzacions", "Avisa quan hi hagi una versió nova"},
     {"Gorde", "Hizkuntza", "Sarbide biometrikoa", "Face ID, Touch ID edo hatz-marka", "Irekitzean eskatu",
      "Autentifikazioa automatikoki hasi", "Eguneratzeak", "Jakinarazi bertsio berri bat dagoenean"},
-    {"Save", "Language", "Biometric sign-in", "Face ID, Touch ID or fingerprint", "Ask on opening",
+    {"Save", "Language", "Biometric login", "Face ID, Touch ID or fingerprint", "Ask on opening",
      "Start authentication automatically", "Updates", "Notify when a new version is available"},
     {"Enregistrer", "Langue", "Connexion biométrique", "Face ID, Touch ID ou empreinte digitale",
      "Demander à l’ouverture", "Lancer l’authentification automatiquement", "Mises à jour",

@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <gtk/gtk-a11y.h>
+#include <libsoup/soup.h>
 
 #include <algorithm>
 
@@ -67,6 +68,7 @@ protected:
     void TearDown() override {
         if (browser_) browser_->answer(false);
         GtkTest::TearDown();
+        FinanceService::soapFactory = defaultSoap;
         platform().links.reset();
         sim_.reset();
         ApiEndpoint::resetForTests();
@@ -330,6 +332,123 @@ TEST_F(FinanceTest, OneCopyAtATimeWithTheRowsSpinnerAndTheErrorWhenNothingOpens)
     ASSERT_TRUE(waitFor([&] { return !page.state().printing; }));
     settle();
     EXPECT_FALSE(page.notice().shown());
+}
+
+// Whether an accessible reports itself sensitive and enabled.
+bool reportsEnabled(AtkObject* object) {
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    const bool enabled =
+        atk_state_set_contains_state(states, ATK_STATE_SENSITIVE) && atk_state_set_contains_state(states, ATK_STATE_ENABLED);
+    g_object_unref(states);
+    return enabled;
+}
+
+// The darkest grey level of a row's print cell as the display shows it: the
+// icon's darkest line.
+int darkestInPrintCell(Gtk::TreeView& view, int position) {
+    bool drawn = false;
+    auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
+                                            true);
+    view.queue_draw();
+    waitFor([&] { return drawn; });
+    watch.disconnect();
+    Gdk::Rectangle area;
+    view.get_cell_area(Gtk::TreeModel::Path(std::to_string(position)), *view.get_column(0), area);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), area.get_x(), area.get_y(),
+                                                 area.get_width(), area.get_height());
+    if (!shot) return -1;
+    int darkest = 255;
+    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* p = gdk_pixbuf_get_pixels(shot) + y * stride + x * channels;
+            darkest = std::min(darkest, (p[0] + p[1] + p[2]) / 3);
+        }
+    g_object_unref(shot);
+    return darkest;
+}
+
+// While one copy is fetched, every print button looks and reports itself
+// disabled; once the copy is done they are back.
+TEST_F(FinanceTest, WhileACopyIsFetchedThePrintButtonsAreDrawnAndReportedDisabled) {
+    auto& page = showFinance(false, session_);
+    ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
+    std::vector<std::size_t> printable;
+    for (std::size_t r = 0; r < page.rows().size(); ++r)
+        if (financeDocumentCanPrint(page.rows()[r])) printable.push_back(r);
+    ASSERT_GE(printable.size(), 2u);
+    const Row first = page.rows()[printable[0]];
+    const std::string otherKey = "finance-copy-" + page.rows()[printable[1]].get("Documento");
+    Gtk::TreeView& pinned = *page.grid()->table().pinnedView();
+    const int other = int(printable[1]);
+
+    AtkObject* cell = printCell(page, otherKey);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(reportsEnabled(cell));
+    g_object_unref(cell);
+    const int enabledInk = darkestInPrintCell(pinned, other);
+
+    page.printRow(first);
+    ASSERT_TRUE(waitFor([&] { return browser_->opened.size() == 1; }));
+    for (const std::string& key : {otherKey, "finance-copy-" + first.get("Documento")}) {
+        AtkObject* c = printCell(page, key);
+        ASSERT_TRUE(c) << key;
+        EXPECT_FALSE(reportsEnabled(c)) << key;
+        g_object_unref(c);
+    }
+    // Drawn dimmed: the icon's darkest line is lighter than when it can be pressed.
+    EXPECT_GT(darkestInPrintCell(pinned, other), enabledInk + 40);
+
+    browser_->answer(true);
+    ASSERT_TRUE(waitFor([&] { return !page.state().printing; }));
+    cell = printCell(page, otherKey);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(reportsEnabled(cell));
+    g_object_unref(cell);
+    EXPECT_EQ(darkestInPrintCell(pinned, other), enabledInk);
+}
+
+// A copy whose print answer arrives after the user left the screen opens nothing.
+TEST_F(FinanceTest, ACopyAnsweredAfterTheScreenWentOpensNothing) {
+    // The print exchange runs on a client of the test's own, which tells when it is done.
+    SoupSession* client = soup_session_new();
+    int finished = 0;
+    g_signal_connect(client, "request-unqueued", G_CALLBACK(+[](SoupSession*, SoupMessage*, int* n) { ++*n; }),
+                     &finished);
+    auto& page = showFinance(false, session_);
+    ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
+    Row row;
+    for (const Row& r : page.rows())
+        if (financeDocumentCanPrint(r)) row = r;
+    ASSERT_FALSE(row.get("Documento").empty());
+
+    sim_->setMisbehaviour("Trans.Finance.Print", {.delayMs = 300});
+    FinanceService::soapFactory = [client] { return std::make_unique<CustomerSoap>(SoapOptions{client}); };
+    page.printRow(row);
+    ASSERT_TRUE(waitFor([&] { return sim_->requestCount("Trans.Finance.Print") == 1u; }));
+    // The user leaves: the screen goes while the answer is on its way.
+    window().remove();
+    show(std::make_unique<Gtk::Label>("elsewhere"));
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+    settle();
+    EXPECT_TRUE(browser_->opened.empty());
+    FinanceService::soapFactory = defaultSoap;
+    g_object_unref(client);
+}
+
+// Light blue-grey first, white second, in the table and in the print column.
+TEST_F(FinanceTest, RowsAreBandedFromTheFirstAndThePrintColumnFollows) {
+    auto& page = showFinance(false, session_);
+    ASSERT_TRUE(waitFor([&] { return settled(page) && page.grid(); }));
+    ASSERT_GE(page.rows().size(), 5u);
+    auto& table = page.grid()->table();
+    // A selected row is drawn in the selection colour.
+    table.view().get_selection()->unselect_all();
+    settle();
+    const std::vector<bool> expected{true, false, true, false};
+    EXPECT_EQ(bandedRows(table.view(), 4), expected);
+    ASSERT_TRUE(table.pinnedView());
+    EXPECT_EQ(bandedRows(*table.pinnedView(), 4), expected);
 }
 
 // The service's amount notation ("1.234,56", "12.3456", "0") as the exact

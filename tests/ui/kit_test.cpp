@@ -8,6 +8,8 @@
 #include "screens/kit_scroller.h"
 #include "screens/kit_widgets.h"
 #include "tests/ui/ui_harness.h"
+#include "texts/client_texts.h"
+#include "texts/request_texts.h"
 
 namespace carrimo {
 namespace {
@@ -334,6 +336,62 @@ INSTANTIATE_TEST_SUITE_P(
                                [](PageStack& s, Gtk::Widget&) { s.reset(std::make_unique<Gtk::Label>("new")); }},
                       GoneCase{"ConfirmOverADestroyedScreen", false,
                                [](PageStack&, Gtk::Widget& screen) { gtk_widget_destroy(screen.gobj()); }}),
+    [](const auto& info) { return info.param.name; });
+
+// The title is drawn inside the dialog, above its sentence, and names it.
+struct TitleCase {
+    std::string name;
+    bool askText;
+    std::string title, message;
+    bool drawn;  // a title of its own inside the dialog
+};
+
+class DialogTitleTest : public GtkTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(DialogTitleTest, TheTitleIsDrawnInsideAndNamesTheDialog) {
+    const TitleCase& c = GetParam();
+    auto& screen = show(std::make_unique<Gtk::Label>("asking"));
+    bool answered = false;
+    if (c.askText)
+        askText(screen, {c.title, c.message, "", "", "Guardar", "Cancelar", false, "asked"},
+                [&](std::optional<Glib::ustring>) { answered = true; });
+    else
+        confirm(screen, {c.title, c.message, "Confirmar", "Cancelar", false, "asked"}, [&](bool) { answered = true; });
+    Gtk::Widget* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = findAnywhere("asked")) && dialog->get_mapped(); }));
+    settle();
+    EXPECT_EQ(accessibleNameOf(*dialog), c.title);
+    // Each text shows once: the title (when drawn) and the sentence.
+    auto shown = texts(*dialog);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.title), 1) << c.name;
+    Gtk::Widget* title = find(*dialog, "asked-title");
+    ASSERT_EQ(title != nullptr, c.drawn);
+    if (c.drawn) {
+        EXPECT_TRUE(title->get_mapped());
+        EXPECT_TRUE(hasText(*title, c.title));
+        EXPECT_GT(title->get_allocated_height(), 0);
+        Gtk::Widget* sentence = nullptr;
+        forEachWidget(*dialog, [&](Gtk::Widget& w) {
+            if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && l->get_text() == c.message) sentence = l;
+        });
+        ASSERT_TRUE(sentence);
+        int x = 0, titleY = 0, sentenceY = 0;
+        title->translate_coordinates(*dialog, 0, 0, x, titleY);
+        sentence->translate_coordinates(*dialog, 0, 0, x, sentenceY);
+        EXPECT_LT(titleY + title->get_allocated_height(), sentenceY + 1);
+    }
+    ASSERT_TRUE(click(need(*dialog, "asked-cancel")));
+    EXPECT_TRUE(waitFor([&] { return answered; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogTitleTest,
+    ::testing::Values(TitleCase{"ConfirmRequest", false, std::string(RequestTexts("PT")["confirmRequest"]),
+                                std::string(RequestTexts("PT")["confirmation"]), true},
+                      TitleCase{"CancelDraft", false, ClientTexts("PT")["cancelDraft"],
+                                ClientTexts("PT")["cancelConfirm"], true},
+                      TitleCase{"AskText", true, "Comentário", "Diga-nos o que faltou.", true},
+                      TitleCase{"TitleThatIsTheSentence", false, "Limpar a conversa?", "Limpar a conversa?", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(KitTest, AnAnsweredDialogNoLongerFollowsItsScreen) {

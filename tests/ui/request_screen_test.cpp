@@ -15,6 +15,7 @@
 #include "screens/customer_request_form.h"
 #include "screens/request_screen.h"
 #include "tests/ui/ui_harness.h"
+#include "texts/request_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
 namespace carrimo {
@@ -127,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Widths, CombinedListWidthTest,
                                            ListWidthCase{"Exactly650", 650, true, false},
                                            ListWidthCase{"Wide651", 651, true, true}),
                          [](const auto& info) { return info.param.name; });
+
+// White first, light blue-grey second.
+TEST_F(RequestScreenTest, PricesAreBandedFromTheSecondRow) {
+    auto& screen = tablet();
+    auto& table = *findAs<DataTable>(*screen.list(), "combined-table");
+    ASSERT_GE(table.rowCount(), 5u);
+    // A selected row is drawn in the selection colour.
+    table.view().get_selection()->unselect_all();
+    settle();
+    EXPECT_EQ(bandedRows(table.view(), 4), (std::vector<bool>{false, true, false, true}));
+}
 
 TEST_F(RequestScreenTest, SearchDropDownsCountAndClearKeepingTheSearch) {
     auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 1000, 700);
@@ -535,6 +547,101 @@ TEST_F(RequestScreenTest, ALanguageChangeKeepsTypedValuesAndOnlyTheNewestReadApp
     EXPECT_FALSE(screen.list()->state().selection(CombinedField::Cargo));
 }
 
+// After a language change every text of the form is in the new language at
+// once; only the texts taken from the price wait for the prices read again,
+// and stay as they were when that read fails.
+struct FormLanguageCase {
+    std::string name;
+    std::string lingua;
+    sim::Misbehaviour read;  // how the new read of the prices goes
+    bool readFails;
+};
+
+class FormLanguageTest : public RequestScreenTest, public ::testing::WithParamInterface<FormLanguageCase> {};
+
+TEST_P(FormLanguageTest, TheFormsTextsFollowAtOnceAndThePricesWaitForTheRead) {
+    const auto& c = GetParam();
+    auto& screen = tablet();
+    pickFirst(screen);
+    auto& form = *screen.form();
+    const std::string cargoPt = screen.picked()->cargoType;
+    // A failed save leaves its message; an invalid quantity its error.
+    sim_->setMisbehaviour("Trans.CustomerRequest.Save", {.fault = "Falha"});
+    type(entry(form, "request-quantity"), "2");
+    ASSERT_TRUE(click(need(form, "request-draft")));
+    ASSERT_TRUE(waitFor([&] { return !form.state().busy() && !form.state().message().empty(); }));
+    type(entry(form, "request-quantity"), "-1");
+    ASSERT_TRUE(click(need(form, "request-confirm")));
+    ASSERT_TRUE(isShown(need(form, "request-quantity-error")));
+
+    sim_->clearMisbehaviours();
+    sim_->setMisbehaviour("Trans.Combined", c.read);
+    const unsigned reads = sim_->requestCount("Trans.Combined");
+    screen.setSession(session(c.lingua));
+    settle();
+    const RequestTexts t(c.lingua);
+    auto formInNewLanguage = [&] {
+        for (const char* key : {"origin", "destination", "transport", "name", "phone", "quantity", "freights",
+                                "guide", "date"})
+            EXPECT_TRUE(hasText(form, std::string(t[key]))) << key;
+        EXPECT_EQ(std::string(findAs<Gtk::Button>(form, "request-draft")->get_label()), std::string(t["draft"]));
+        EXPECT_EQ(std::string(findAs<Gtk::Button>(form, "request-confirm")->get_label()),
+                  std::string(t["confirmRequest"]));
+        EXPECT_TRUE(hasText(need(form, "request-message"), std::string(t["error"])));
+        EXPECT_TRUE(hasText(need(form, "request-quantity-error"), std::string(t["positive"])));
+        EXPECT_EQ(std::string(entry(form, "request-quantity").get_text()), "-1");
+    };
+    formInNewLanguage();
+    // The price's own texts are those of the price as last read.
+    EXPECT_TRUE(hasText(form, cargoPt));
+    EXPECT_EQ(screen.picked()->cargoType, cargoPt);
+
+    // The read ends (the list's and the picked price's).
+    ASSERT_TRUE(waitFor([&] { return sim_->requestCount("Trans.Combined") >= reads + 2; }));
+    ASSERT_TRUE(waitFor([&] { return screen.list()->phase() != LoadPhase::Pending; }));
+    settle();
+    formInNewLanguage();
+    if (c.readFails) {
+        EXPECT_EQ(screen.picked()->cargoType, cargoPt);
+        EXPECT_TRUE(hasText(form, cargoPt));
+    } else {
+        ASSERT_TRUE(waitFor([&] { return screen.picked()->cargoType != cargoPt; }));
+        settle();
+        EXPECT_TRUE(hasText(form, screen.picked()->cargoType));
+    }
+
+    // What the form opens speaks the new language too.
+    sim_->clearMisbehaviours();
+    type(entry(form, "request-quantity"), "2");
+    ASSERT_TRUE(click(need(form, "request-confirm")));
+    Gtk::Widget* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = findAnywhere("request-confirm-dialog")) && dialog->get_mapped(); }));
+    EXPECT_TRUE(hasText(*dialog, std::string(t["confirmRequest"])));
+    EXPECT_TRUE(hasText(*dialog, std::string(t["confirmation"])));
+    EXPECT_EQ(std::string(findAs<Gtk::Button>(*dialog, "request-confirm-dialog-ok")->get_label()),
+              std::string(t["confirm"]));
+    ASSERT_TRUE(click(need(*dialog, "request-confirm-dialog-cancel")));
+    ASSERT_TRUE(waitFor([] { return findAnywhere("request-confirm-dialog") == nullptr; }));
+    ASSERT_TRUE(click(need(form, "request-date")));
+    Gtk::Widget* picker = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (picker = findAnywhere("request-date-picker")) && picker->get_mapped(); }));
+    EXPECT_EQ(std::string(dynamic_cast<Gtk::Window*>(picker)->get_title()), std::string(t["date"]));
+    EXPECT_EQ(std::string(findAs<Gtk::Button>(*picker, "request-date-picker-ok")->get_label()),
+              std::string(t["confirm"]));
+    EXPECT_EQ(std::string(findAs<Gtk::Button>(*picker, "request-date-picker-cancel")->get_label()),
+              std::string(t["cancel"]));
+    ASSERT_TRUE(click(need(*picker, "request-date-picker-cancel")));
+    ASSERT_TRUE(waitFor([] { return findAnywhere("request-date-picker") == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, FormLanguageTest,
+    ::testing::Values(FormLanguageCase{"EnglishReadFails", "GB", {.fault = "Falha"}, true},
+                      FormLanguageCase{"SpanishReadSlow", "ES", {.delayMs = 600}, false},
+                      FormLanguageCase{"FrenchReadFails", "FR", {.htmlError = true}, true},
+                      FormLanguageCase{"GermanReadSlow", "DE", {.delayMs = 600}, false}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(RequestScreenTest, Screenshots) {
     const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
@@ -579,6 +686,21 @@ TEST_F(RequestScreenTest, Screenshots) {
     adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
     settle();
     shoot("request-form-narrow");
+
+    // The confirmation over the wide form, as the display shows both.
+    auto& wide = show(std::make_unique<TabletRequest>(session_, [] {}), 1280, 720);
+    window().resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return ready(*wide.list()) && wide.get_allocated_width() == 1280; }));
+    pickFirst(wide);
+    type(entry(*wide.form(), "request-quantity"), "3");
+    ASSERT_TRUE(click(need(*wide.form(), "request-confirm")));
+    Gtk::Widget* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = findAnywhere("request-confirm-dialog")) && dialog->get_mapped(); }));
+    savePicture(*dynamic_cast<Gtk::Window*>(dialog), folder, "request-confirm-dialog");
+    auto display = Gdk::Pixbuf::create(Gdk::Screen::get_default()->get_root_window(), 0, 0, 1280, 720);
+    ASSERT_TRUE(display);
+    display->save(std::string(folder) + "/request-confirm-dialog-over-form.png", "png");
+    ASSERT_TRUE(click(need(*dialog, "request-confirm-dialog-cancel")));
 }
 
 }  // namespace

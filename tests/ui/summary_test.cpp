@@ -5,6 +5,8 @@
 
 #include <cairomm/surface.h>
 
+#include <cmath>
+
 #include "app/api_endpoint.h"
 #include "screens/summary_page.h"
 #include "tests/ui/summary_fake.h"
@@ -173,7 +175,10 @@ TEST_P(SummaryChartTest, ChartLegendsColoursAndEmptyCharts) {
     } else {
         EXPECT_FALSE(hasText(chart, "Sem dados"));
         for (const auto& [key, shown] : c.legend) EXPECT_EQ(texts(need(chart, key)), shown) << key;
-        EXPECT_TRUE(hasText(chart, c.total));
+        // The total is what the painter draws on the disc, whole.
+        auto* cargo = dynamic_cast<CargoChart*>(&chart);
+        ASSERT_TRUE(cargo && cargo->pie());
+        EXPECT_EQ(std::string(cargo->pie()->centreText()), c.total);
     }
     // Left-out rows have no line of their own.
     EXPECT_EQ(find(chart, "legend-0-colour-0") != nullptr,
@@ -207,8 +212,55 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Dias30", "A", "18000"}},
                   "Dias30",
                   {{"legend-0-colour-0", {"A", "18" + kNbsp + "000 · " + kAll}}},
-                  "18" + kNbsp + "000"}),
+                  "18" + kNbsp + "000"},
+        ChartCase{"LongWeightTotal",
+                  {{"Peso30", "A", "12345.5"}},
+                  "Peso30",
+                  {{"legend-0-colour-0", {"A", "12" + kNbsp + "345,500 · " + kAll}}},
+                  "12" + kNbsp + "345,500"},
+        ChartCase{"LongCountTotal",
+                  {{"Todos", "A", "1234567"}},
+                  "Todos",
+                  {{"legend-0-colour-0", {"A", "1" + kNbsp + "234" + kNbsp + "567 · " + kAll}}},
+                  "1" + kNbsp + "234" + kNbsp + "567"}),
     [](const auto& info) { return info.param.name; });
+
+// However long, the total is drawn inside the white disc: not one pixel of it
+// reaches the ring around it.
+TEST_F(SummaryTest, TheTotalIsDrawnWholeInsideTheDisc) {
+    struct Case {
+        std::string value;
+        bool weight;
+    };
+    const Case cases[] = {{"5", false}, {"12345.5", true}, {"1234567", false}, {"123456789012", false}};
+    for (const auto& c : cases) {
+        // The second row's colour (green) fills the ring, so navy text over it would show.
+        CargoChart chart("PT", "T", "E", {Row{{"Valor", "0"}}, Row{{"Valor", c.value}}}, c.weight);
+        ASSERT_TRUE(chart.pie()) << c.value;
+        EXPECT_EQ(std::string(chart.pie()->centreText()),
+                  AppFormats("PT").number(c.weight ? 3 : 0, chartValue(c.value)));
+        const int side = CargoChart::kPie;
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, side, side);
+        auto cr = Cairo::Context::create(surface);
+        cr->set_source_rgb(0, 0, 0);
+        cr->paint();
+        chart.pie()->paint(cr, side, side);
+        surface->flush();
+        int inked = 0, spoiled = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+                const std::uint32_t rgb = unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0];
+                const double r = std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0);
+                if (r < CargoChart::kDisc / 2.0 - 1 && p[2] < 0x80 && p[1] < 0x80) ++inked;
+                if (r > CargoChart::kDisc / 2.0 + 2 && r < side / 2.0 - 2 && rgb != (kChartPalette[1] & 0xFFFFFF))
+                    ++spoiled;
+            }
+        }
+        EXPECT_GT(inked, 20) << c.value << ": no total on the disc";
+        EXPECT_EQ(spoiled, 0) << c.value << ": the total runs over the ring";
+    }
+}
 
 TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
     auto pixel = [](const std::vector<double>& values, int x, int y) {
@@ -233,7 +285,7 @@ TEST_F(SummaryTest, PieIsARingOfWedgesFromTwelveOClock) {
     const Case cases[] = {
         {{0, 5}, 74, 6, kChartPalette[1]},      // one full green ring
         {{0, 5}, 6, 74, kChartPalette[1]},
-        {{0, 5}, 74, 74, 0xFFFFFF},             // the white disc
+        {{0, 5}, 74, 40, 0xFFFFFF},             // the white disc, above the total
         {{1, 1}, 140, 74, kChartPalette[0]},    // first half: clockwise from 12, the right side
         {{1, 1}, 8, 74, kChartPalette[1]},
         {{1, 3}, 120, 20, kChartPalette[0]},    // first quarter: top right

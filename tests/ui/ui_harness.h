@@ -283,6 +283,37 @@ inline void savePicture(Gtk::Window& w, const std::string& folder, const std::st
     pixbuf->save(folder + "/" + name + ".png", "png");
 }
 
+// Whether each of the view's first `rows` rows is drawn in the tables' band
+// colour, as the display shows it (sampled above the row's text, in the
+// middle of its first column). Selected rows are drawn in the selection
+// colour: move the cursor away first.
+inline std::vector<bool> bandedRows(Gtk::TreeView& view, int rows) {
+    Gdk::RGBA band{Glib::ustring(std::string(theme::RowBand))};
+    const std::uint32_t bandPixel = std::uint32_t(band.get_red_u() >> 8) << 16 |
+                                    std::uint32_t(band.get_green_u() >> 8) << 8 | (band.get_blue_u() >> 8);
+    bool drawn = false;
+    auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
+                                            true);
+    view.queue_draw();
+    waitFor([&] { return drawn; });
+    watch.disconnect();
+    std::vector<bool> out;
+    for (int position = 0; position < rows; ++position) {
+        Gdk::Rectangle area;
+        view.get_background_area(Gtk::TreeModel::Path(std::to_string(position)), *view.get_column(0), area);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(),
+                                                     area.get_x() + area.get_width() / 2, area.get_y() + 2, 1, 1);
+        if (!shot) {
+            out.push_back(false);
+            continue;
+        }
+        const guchar* p = gdk_pixbuf_get_pixels(shot);
+        out.push_back((std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]) == bandPixel);
+        g_object_unref(shot);
+    }
+    return out;
+}
+
 class GtkTest : public ::testing::Test {
 protected:
     void SetUp() override {

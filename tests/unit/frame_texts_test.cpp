@@ -190,7 +190,7 @@ TEST(ClientSettingsTexts, PortugueseAndEnglishRows) {
     const char* pt[] = {"Guardar", "Idioma", "Entrada com biometria", "Face ID, Touch ID ou impressão digital",
                         "Pedir ao abrir", "Iniciar a autenticação automaticamente", "Atualizações",
                         "Avisar quando existir uma nova versão"};
-    const char* gb[] = {"Save", "Language", "Biometric sign-in", "Face ID, Touch ID or fingerprint", "Ask on opening",
+    const char* gb[] = {"Save", "Language", "Biometric login", "Face ID, Touch ID or fingerprint", "Ask on opening",
                         "Start authentication automatically", "Updates", "Notify when a new version is available"};
     for (std::size_t n = 0; n < 8; ++n) {
         EXPECT_EQ(ClientSettingsTexts("pt-PT")[n], pt[n]) << n;

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -38,15 +39,16 @@ bool uses(std::string_view text, std::string_view term) {
     return false;
 }
 
-// The "Rejected variants" table of the glossary: language code → variants.
-std::map<std::string, std::vector<std::string>> rejectedVariants() {
+// One table of the glossary: language code → the items of its row, each
+// written between two `mark` characters.
+std::map<std::string, std::vector<std::string>> glossaryTable(const std::string& heading, char mark) {
     std::ifstream in(CARRIMO_GLOSSARY);
     std::map<std::string, std::vector<std::string>> out;
     static const std::regex row(R"(^\|\s*([A-Z]{2})\s*\|(.*)\|\s*$)");
-    static const std::regex quoted("`([^`]+)`");
+    const std::regex quoted(std::string(1, mark) + "([^" + mark + "]+)" + mark);
     bool inSection = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line == "## Rejected variants";
+        if (line.rfind("## ", 0) == 0) inSection = line == "## " + heading;
         std::smatch m;
         if (!inSection || !std::regex_match(line, m, row)) continue;
         auto& terms = out[m[1].str()];
@@ -55,6 +57,20 @@ std::map<std::string, std::vector<std::string>> rejectedVariants() {
             terms.push_back((*it)[1].str());
     }
     return out;
+}
+
+// The "Rejected variants" table: language code → variants.
+std::map<std::string, std::vector<std::string>> rejectedVariants() { return glossaryTable("Rejected variants", '`'); }
+
+// The fixed texts that keep a rejected variant: language code → whole cell texts.
+std::map<std::string, std::vector<std::string>> keptTexts() {
+    return glossaryTable("Fixed texts kept as they stand", '"');
+}
+
+bool kept(const std::map<std::string, std::vector<std::string>>& texts, const std::string& code,
+          std::string_view text) {
+    auto found = texts.find(code);
+    return found != texts.end() && std::find(found->second.begin(), found->second.end(), text) != found->second.end();
 }
 
 TEST(Glossary, MatchesWholeWordsIgnoringCase) {
@@ -91,14 +107,35 @@ TEST(Glossary, ListsRejectedVariantsForEveryLanguage) {
 
 TEST(Glossary, NoTableUsesARejectedVariant) {
     const auto rejected = rejectedVariants();
+    const auto fixed = keptTexts();
     ASSERT_FALSE(rejected.empty());
     for (const auto& cell : carrimo::allTextCells()) {
-        const auto found = rejected.find(std::string(carrimo::kColumnCodes[cell.column]));
-        if (found == rejected.end()) continue;
+        const std::string code(carrimo::kColumnCodes[cell.column]);
+        const auto found = rejected.find(code);
+        if (found == rejected.end() || kept(fixed, code, cell.text)) continue;
         for (const auto& term : found->second)
             EXPECT_FALSE(uses(cell.text, term)) << cell.table << " " << cell.row << " "
                                                 << carrimo::kColumnCodes[cell.column] << " uses \"" << term
                                                 << "\": " << cell.text;
+    }
+}
+
+// Every kept text is a whole cell of its language, and still uses a
+// rejected variant (otherwise it needs no place in the list).
+TEST(Glossary, KeptFixedTextsAreCellsThatUseARejectedVariant) {
+    const auto rejected = rejectedVariants();
+    const auto fixed = keptTexts();
+    ASSERT_TRUE(kept(fixed, "GB", "Biometric login"));
+    const auto cells = carrimo::allTextCells();
+    for (const auto& [code, texts] : fixed) {
+        for (const auto& text : texts) {
+            EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const auto& cell) {
+                return carrimo::kColumnCodes[cell.column] == code && cell.text == text;
+            })) << code << " \"" << text << "\" is no cell of its column";
+            const auto& terms = rejected.at(code);
+            EXPECT_TRUE(std::any_of(terms.begin(), terms.end(), [&](const auto& t) { return uses(text, t); }))
+                << code << " \"" << text << "\" uses no rejected variant";
+        }
     }
 }
 
