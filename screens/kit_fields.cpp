@@ -23,6 +23,15 @@ void tintIcon(Gtk::Widget& image, std::string_view colour) {
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+void ellipsizeEntries(Gtk::ComboBox& choice) {
+    // The text cells ask for a few characters, and lay out what fits.
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(choice.gobj()));
+    for (GList* c = cells; c; c = c->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(c->data))
+            g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", 12, nullptr);
+    g_list_free(cells);
+}
+
 void labelField(Gtk::Label& label, Gtk::Widget& field) {
     label.set_mnemonic_widget(field);
     AtkObject* labelAccessible = accessibleOf(label);
