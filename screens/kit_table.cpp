@@ -722,6 +722,17 @@ void DataTable::addColumn(std::size_t index) {
     const TableColumn& description = columns_[index];
     GtkTreeViewColumn* column = gtk_tree_view_column_new();
     gtk_tree_view_column_set_title(column, description.title.c_str());
+    if (!description.title.empty()) {
+        // The stock heading is as wide as its words and is clipped mid-letter
+        // by a narrower column: this one ends in an ellipsis, and the whole
+        // title shows on hover.
+        GtkWidget* heading = gtk_label_new(description.title.c_str());
+        gtk_label_set_ellipsize(GTK_LABEL(heading), PANGO_ELLIPSIZE_END);
+        gtk_label_set_width_chars(GTK_LABEL(heading), 1);
+        gtk_widget_set_tooltip_text(heading, description.title.c_str());
+        gtk_widget_show(heading);
+        gtk_tree_view_column_set_widget(column, heading);
+    }
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(column, description.width);
     gtk_tree_view_column_set_expand(column, description.expand);

@@ -430,6 +430,54 @@ TEST_F(TableTest, APinnedButtonColumnStaysBesideTheTableRowForRow) {
     g_object_unref(three);
 }
 
+// A heading wider than its column ends in an ellipsis, never cut through a
+// letter; one that fits is shown whole. The widths are those the screens give.
+struct HeadingCase {
+    std::string name;
+    std::string title;
+    int width;
+    bool cut;
+};
+
+class TableHeadingTest : public TableTest, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(TableHeadingTest, AHeadingFitsItsColumnOrEndsInAnEllipsis) {
+    const auto& c = GetParam();
+    items_ = makeItems(3);
+    std::vector<TableColumn> columns{{.title = c.title, .text = [this](std::size_t r) { return items_[r].name; },
+                                      .width = c.width},
+                                     {.title = "Rest", .text = [this](std::size_t r) { return items_[r].city; },
+                                      .expand = true}};
+    auto& table = show(std::make_unique<DataTable>("heading-table", std::move(columns)), 700, 300);
+    table.setRows(items_.size());
+    settle();
+    GtkWidget* button = gtk_tree_view_column_get_button(table.view().get_column(0)->gobj());
+    ASSERT_NE(button, nullptr);
+    Gtk::Label* label = nullptr;
+    forEachWidget(*Glib::wrap(button), [&](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && !label) label = l;
+    });
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->get_text(), c.title);
+    // The words stay inside the heading's own width.
+    EXPECT_LE(label->get_allocated_width(), gtk_widget_get_allocated_width(button));
+    int lineWidth = 0, lineHeight = 0;
+    label->get_layout()->get_pixel_size(lineWidth, lineHeight);
+    EXPECT_LE(lineWidth, label->get_allocated_width()) << "drawn wider than the heading";
+    EXPECT_EQ(bool(label->get_layout()->is_ellipsized()), c.cut);
+    // A cut heading still tells its whole title on hover.
+    if (c.cut) {
+        EXPECT_EQ(label->get_tooltip_text(), c.title);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, TableHeadingTest,
+    ::testing::Values(HeadingCase{"RunningBalanceAt128", "Saldo acumulado", 128, true},
+                      HeadingCase{"VehicleAndTrailersAt170", "Matrícula / Reboques", 170, true},
+                      HeadingCase{"ShortTitleFits", "Data", 112, false}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace carrimo
 
