@@ -679,6 +679,7 @@ bool DataTable::evenRowHeights() {
         gtk_cell_renderer_get_preferred_height(renderer, GTK_WIDGET(view_.gobj()), &minimum, &natural);
         height = std::max(height, natural);
     }
+    height = std::max(height, minimumRowHeight_);
     for (GtkCellRenderer* renderer : renderers_) setHeight(renderer, height);
     const bool changed = height != rowHeight_;
     rowHeight_ = height;
@@ -884,6 +885,12 @@ void DataTable::filter(std::vector<std::size_t> rows) {
 }
 
 void DataTable::clearFilter() { install(nullptr); }
+
+void DataTable::setMinimumRowHeight(int pixels) {
+    minimumRowHeight_ = pixels;
+    // Rows measured already are measured again; otherwise the first measure takes it.
+    if (evenHeights_ ? evenRowHeights() : rowHeight_ >= 0 && firstRowHeights()) install(shown_);
+}
 
 void DataTable::refreshCells() {
     view_.queue_draw();

@@ -102,6 +102,8 @@ public:
     void clearFilter();
     // Cells changed in place (same rows): redraws what is shown.
     void refreshCells();
+    // Every row at least this high, its cells centred in it.
+    void setMinimumRowHeight(int pixels);
 
     // A row was activated: click, Enter, or the screen reader's action.
     void onActivate(std::function<void(std::size_t row)> callback) { activate_ = std::move(callback); }
@@ -148,6 +150,7 @@ private:
     std::vector<GtkCellRenderer*> renderers_;
     bool evenHeights_ = false;
     int rowHeight_ = -1;
+    int minimumRowHeight_ = 0;
     sigc::connection busyTimer_;
     std::size_t count_ = 0;
     std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order
