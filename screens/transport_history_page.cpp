@@ -121,6 +121,7 @@ TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()
             return ClientService(s).history(isoDate(range.start), isoDate(range.end));
         };
     setIdentity(*this, key_);
+    body_.setErrorLook({.retry = ErrorLook::Retry::Text});
     backButton_ = &topBar().setBack(
         "",
         [this] {

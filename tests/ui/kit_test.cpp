@@ -447,7 +447,7 @@ TEST_F(KitTest, OnDemandScrollerScrollsOnceTheContentNoLongerFits) {
 // icons, take the colour they are drawn in; other names stay themed.
 TEST_F(KitTest, GlyphsLoadFromTheAssetsAndTakeTheirColour) {
     const char* glyphs[] = {"avatar-default-symbolic", "emblem-system-symbolic", "system-lock-screen-symbolic",
-                            "view-conceal-symbolic", "view-reveal-symbolic"};
+                            "view-conceal-symbolic", "view-reveal-symbolic", "cloud-off-symbolic"};
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     const GdkRGBA red{1, 0, 0, 1};
     for (const char* name : glyphs) {

@@ -548,6 +548,12 @@ TEST_F(HistoryTest, FailureShowsTheReadErrorAndRetryReadsTheSameRange) {
     auto& error = need(page, "history-error");
     EXPECT_TRUE(hasText(error, std::string(RequestTexts("PT")["readError"])));
     EXPECT_TRUE(hasText(need(page, "history-retry"), "Tentar novamente"));
+    // The retry is a text button: words only, no fill and no icon.
+    auto& retry = *findAs<Gtk::Button>(page, "history-retry");
+    EXPECT_TRUE(retry.get_style_context()->has_class("carrimo-text"));
+    EXPECT_FALSE(retry.get_style_context()->has_class("carrimo-filled"));
+    EXPECT_EQ(retry.get_image(), nullptr);
+    EXPECT_FALSE(findAs<ErrorState>(page, "history-error")->icon().get_visible());
     server_->reply(okReply(historyAnswer(sixTransports())));
     ASSERT_TRUE(click(need(page, "history-retry")));
     ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
