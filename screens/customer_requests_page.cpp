@@ -191,7 +191,6 @@ void CustomerRequestsPage::applyTexts() {
     os_.setLabel("OS");
     guide_.setLabel(std::string(request["guide"]));
     searchField_.setLabel(std::string(request["search"]));
-    searchField_.entry().set_placeholder_text(std::string(request["searchHint"]));
     clear_.set_label(std::string(request["clear"]));
     searchButton_.set_label(std::string(request["search"]));
 }

@@ -153,6 +153,9 @@ TEST_F(CustomerRequestsTest, SearchOsAndGuideFilterAtOnceAndClearEmptiesThem) {
     auto& os = need(page, "requests-os");
     auto& guide = need(page, "requests-guide");
     auto& search = need(page, "requests-search");
+    // Labelled "search"; the price list's hint names what that list searches, not this one.
+    EXPECT_EQ(accessibleNameOf(search), "Pesquisar");
+    EXPECT_EQ(std::string(dynamic_cast<Gtk::Entry&>(search).get_placeholder_text()), "");
 
     type(os, "# 12");
     EXPECT_EQ(shownNumbers(page), std::vector<std::string>{"102"});
