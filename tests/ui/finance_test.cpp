@@ -445,6 +445,16 @@ INSTANTIATE_TEST_SUITE_P(Widths, FinanceLayoutTest,
 
 // A very long address is cut in the drop-down: the window keeps the width it
 // was asked for, and the entry still reads whole to a screen reader.
+// A picture while rows are read: the bar's refresh and the filters drawn disabled.
+TEST_F(FinanceTest, ScreenshotsWhileReading) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    sim_->setMisbehaviour("Trans.Finance.Statement", sim::Misbehaviour{.delayMs = 3000});
+    auto& page = showFinance(false, session_, 1000, 400);
+    ASSERT_TRUE(page.state().loading);
+    savePicture(window(), folder, "finance-reading");
+}
+
 class FinanceAddressTest : public GtkTest {};
 
 TEST_F(FinanceAddressTest, ALongAddressIsCutAndTheWindowKeepsItsWidth) {

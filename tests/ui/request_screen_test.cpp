@@ -234,6 +234,16 @@ TEST_F(RequestScreenTest, ReadFailureOffersRetryAndTheEmptyListSaysSo) {
     EXPECT_TRUE(find(list, "combined-table"));
 }
 
+// A picture of the read failure: the cloud struck through and the outlined retry.
+TEST_F(RequestScreenTest, ScreenshotsOfTheReadFailure) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    sim_->setMisbehaviour("Trans.Combined", {.fault = "Servidor em manutenção"});
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 800, 500);
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Failed; }));
+    savePicture(window(), folder, "combined-prices-error");
+}
+
 TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {
     auto& screen = tablet();
     auto& list = *screen.list();

@@ -562,6 +562,16 @@ TEST_F(HistoryTest, FailureShowsTheReadErrorAndRetryReadsTheSameRange) {
     EXPECT_EQ(shown(page), (Agendas{"12", "312", "45"}));
 }
 
+// A picture of the read failure: the text over a text button.
+TEST_F(HistoryTest, ScreenshotsOfTheReadFailure) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    server_->reply({500, "text/html", "<html>down</html>", false});
+    auto& page = showPage(false, 800, 500);
+    ASSERT_EQ(page.phase(), LoadPhase::Failed);
+    savePicture(window(), folder, "history-error");
+}
+
 TEST_F(HistoryTest, AnAbsentListIsEmpty) {
     server_->reply(okReply(historyAnswer({})));
     auto& page = showPage(true);
