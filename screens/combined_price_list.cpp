@@ -43,6 +43,9 @@ CombinedPriceList::CombinedPriceList(Session session, std::function<void(const C
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["retry"])); }) {
     setIdentity(*this, "combined-list");
     hideTopBar();
+    body_.setErrorLook({.icon = "cloud-off-symbolic",
+                        .retry = ErrorLook::Retry::Outlined,
+                        .retryIcon = "view-refresh-symbolic"});
     reload();
 }
 

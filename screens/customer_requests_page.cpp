@@ -191,7 +191,6 @@ void CustomerRequestsPage::applyTexts() {
     os_.setLabel("OS");
     guide_.setLabel(std::string(request["guide"]));
     searchField_.setLabel(std::string(request["search"]));
-    searchField_.entry().set_placeholder_text(std::string(request["searchHint"]));
     clear_.set_label(std::string(request["clear"]));
     searchButton_.set_label(std::string(request["search"]));
 }
@@ -305,19 +304,18 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     const std::vector<RequestAction> actions =
         confirmed ? std::vector<RequestAction>{RequestAction::View}
                   : std::vector<RequestAction>{RequestAction::Continue, RequestAction::CancelDraft};
-    for (RequestAction action : actions) {
-        columns.push_back({.title = "",
-                           .kind = CellKind::IconButton,
-                           .text = [this, action, name = nav[actionText(action)]](std::size_t r) {
-                               return offers(rows_[r], mode_, action) ? name : std::string();
-                           },
-                           .icon = actionIcon(action),
-                           .onPress = [this, action](std::size_t r) { act(action, r); },
-                           .width = 48,
-                           .identity = [this, action](std::size_t r) {
-                               return actionKey(action) + rows_[r].get("Pedido");
-                           }});
-    }
+    // One last column under a blank heading holds the row's buttons side by side.
+    TableColumn actionsColumn{.title = "", .kind = CellKind::IconButtons, .width = 48 * int(actions.size())};
+    for (RequestAction action : actions)
+        actionsColumn.buttons.push_back({.icon = actionIcon(action),
+                                         .text = [this, action, name = nav[actionText(action)]](std::size_t r) {
+                                             return offers(rows_[r], mode_, action) ? name : std::string();
+                                         },
+                                         .onPress = [this, action](std::size_t r) { act(action, r); },
+                                         .identity = [this, action](std::size_t r) {
+                                             return actionKey(action) + rows_[r].get("Pedido");
+                                         }});
+    columns.push_back(std::move(actionsColumn));
     auto table = std::make_unique<DataTable>("requests-table", std::move(columns));
     table->setRows(rows_.size());
     table->filter(shown_);

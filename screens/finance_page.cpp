@@ -193,6 +193,7 @@ void FinancePage::buildFilters() {
     // Labelled like the date fields above it.
     styleFieldLabel(address_.label(), theme::MutedText);
     address_.choice().set_hexpand(true);
+    ellipsizeEntries(address_.choice());
     address_.set_hexpand(true);
     addressRow_.pack_start(address_, Gtk::PACK_EXPAND_WIDGET);
     search_.get_style_context()->add_class("carrimo-filled");

@@ -19,8 +19,19 @@ AtkObject* accessibleOf(Gtk::Widget& widget) { return gtk_widget_get_accessible(
 void tintIcon(Gtk::Widget& image, std::string_view colour) {
     // Symbolic icons take their colour from the style's foreground.
     auto css = Gtk::CssProvider::create();
-    css->load_from_data("image { color: " + std::string(colour) + "; }");
+    // Faded like the theme's other disabled controls when its button cannot be pressed.
+    css->load_from_data("image { color: " + std::string(colour) + "; } image:disabled { color: alpha(" +
+                        std::string(colour) + ", 0.38); }");
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void ellipsizeEntries(Gtk::ComboBox& choice) {
+    // The text cells ask for a few characters, and lay out what fits.
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(choice.gobj()));
+    for (GList* c = cells; c; c = c->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(c->data))
+            g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", 12, nullptr);
+    g_list_free(cells);
 }
 
 void labelField(Gtk::Label& label, Gtk::Widget& field) {

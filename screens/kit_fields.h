@@ -40,6 +40,10 @@ void nameIconButton(Gtk::Widget& button, const Glib::ustring& text);
 // A symbolic icon in one of the theme's colours.
 void tintIcon(Gtk::Widget& image, std::string_view colour);
 
+// A drop-down whose entries are cut with an ellipsis at the width it is
+// given: a long entry (an address) never widens it, nor the window.
+void ellipsizeEntries(Gtk::ComboBox& choice);
+
 // Typing (and pasting) stops at `maxCharacters`: what would go beyond is cut
 // off. Text already in the entry is left as it is, even when longer, so a
 // check can still show it as too long. No counter is shown.

@@ -15,9 +15,9 @@ namespace {
 // Each has assets/glyphs/<name>.symbolic.png: 48 pixels, black with the
 // shape in the alpha channel, so the toolkit recolours it like a themed
 // symbolic icon and scales it down to 16 and 24 pixels cleanly.
-constexpr std::array<std::string_view, 5> kGlyphs = {
+constexpr std::array<std::string_view, 6> kGlyphs = {
     "avatar-default-symbolic", "emblem-system-symbolic", "system-lock-screen-symbolic",
-    "view-conceal-symbolic",   "view-reveal-symbolic",
+    "view-conceal-symbolic",   "view-reveal-symbolic",   "cloud-off-symbolic",
 };
 
 }  // namespace

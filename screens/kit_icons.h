@@ -1,6 +1,7 @@
-// Icons by their freedesktop names. The few glyphs the sign-in screen shows
-// ship with the application (assets/glyphs, drawn from screens/glyphs) and
-// load from their files; every other name comes from the icon theme.
+// Icons by their freedesktop names. The few glyphs the sign-in screen shows,
+// and those no icon theme draws (a cloud struck through), ship with the
+// application (assets/glyphs, drawn from screens/glyphs) and load from
+// their files; every other name comes from the icon theme.
 //
 // Why: the first named icon makes the toolkit read the index of every icon
 // theme (thousands of lines), a third of the sign-in screen's first frame.

@@ -104,12 +104,15 @@ public:
             case LoadPhase::Failed: {
                 std::unique_ptr<ErrorState> error;
                 if (retryText_)
-                    error = std::make_unique<ErrorState>(errorText_(), retryText_(), [this] {
-                        if (retryAction_) retryAction_();
-                        else retry();
-                    });
+                    error = std::make_unique<ErrorState>(
+                        errorText_(), retryText_(),
+                        [this] {
+                            if (retryAction_) retryAction_();
+                            else retry();
+                        },
+                        errorLook_);
                 else
-                    error = std::make_unique<ErrorState>(errorText_());
+                    error = std::make_unique<ErrorState>(errorText_(), errorLook_);
                 setIdentity(*error, key_ + "-error");
                 setIdentity(error->retry(), key_ + "-retry");
                 place_(std::move(error));
@@ -121,6 +124,8 @@ public:
         }
         if (phaseShown_) phaseShown_(phase_);
     }
+    // The error state's icon and retry button, when not the default look.
+    void setErrorLook(ErrorLook look) { errorLook_ = std::move(look); }
     // The retry button runs this instead of the last fetch.
     void setRetryAction(std::function<void()> action) { retryAction_ = std::move(action); }
     // Told the phase each time it is shown (a load starts, ends, or texts change).
@@ -154,6 +159,7 @@ private:
     Text retryText_;
     Fetch fetch_;
     std::function<void()> retryAction_;
+    ErrorLook errorLook_;
     std::function<void(LoadPhase)> phaseShown_;
     LoadPhase phase_ = LoadPhase::Pending;
     std::optional<T> value_;

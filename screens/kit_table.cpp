@@ -233,7 +233,35 @@ struct CarrimoIconCellAccessibleClass {
     GtkTextCellAccessibleClass parent_class;
 };
 
-G_DEFINE_TYPE(CarrimoIconCellAccessible, carrimo_icon_cell_accessible, GTK_TYPE_TEXT_CELL_ACCESSIBLE)
+static void iconCellActionInit(AtkActionIface* iface);
+G_DEFINE_TYPE_WITH_CODE(CarrimoIconCellAccessible, carrimo_icon_cell_accessible, GTK_TYPE_TEXT_CELL_ACCESSIBLE,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, iconCellActionInit))
+
+namespace {
+
+AtkActionIface* parentAction = nullptr;
+// The renderer whose cell a screen reader is activating right now: the list
+// hears only that a row of a column was activated, and a column may hold
+// several buttons.
+GtkCellRenderer* activatingRenderer = nullptr;
+
+gboolean iconCellDoAction(AtkAction* action, gint index) {
+    GtkCellRenderer* renderer = nullptr;
+    g_object_get(action, "renderer", &renderer, nullptr);
+    GtkCellRenderer* before = activatingRenderer;
+    activatingRenderer = renderer;
+    const gboolean done = parentAction->do_action(action, index);
+    activatingRenderer = before;
+    if (renderer) g_object_unref(renderer);
+    return done;
+}
+
+}  // namespace
+
+static void iconCellActionInit(AtkActionIface* iface) {
+    parentAction = static_cast<AtkActionIface*>(g_type_interface_peek_parent(iface));
+    iface->do_action = iconCellDoAction;
+}
 
 static void iconCellAccessibleUpdate(GtkCellAccessible* cell, gboolean emit) {
     GTK_CELL_ACCESSIBLE_CLASS(carrimo_icon_cell_accessible_parent_class)->update_cache(cell, emit);
@@ -547,6 +575,7 @@ struct DataTable::Cells {
     struct Binding {
         DataTable* table;
         std::size_t column;
+        std::size_t button = 0;  // IconButtons: which of the column's buttons
     };
     std::vector<std::unique_ptr<Binding>> bindings;
     GdkRGBA band{};
@@ -658,19 +687,30 @@ void DataTable::prepareView(Gtk::TreeView& view) {
         [this, &view](int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
             Gtk::TreeModel::Path path;
             Gtk::TreeViewColumn* column = nullptr;
+            int cx = 0;
             if (keyboard) {
                 view.get_cursor(path, column);
             } else {
-                int bx = 0, by = 0, cx = 0, cy = 0;
+                int bx = 0, by = 0, cy = 0;
                 view.convert_widget_to_bin_window_coords(x, y, bx, by);
                 if (!view.get_path_at_pos(bx, by, path, column, cx, cy)) return false;
             }
             if (path.empty() || !column) return false;
             auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
             if (at == viewColumns_.end()) return false;
-            const TableColumn& c = columns_[std::size_t(at - viewColumns_.begin())];
-            if (c.kind != CellKind::IconButton || !c.text) return false;  // a text button shows its words
-            std::string text = c.text(rowAt(std::size_t(path[0])));
+            const std::size_t index = std::size_t(at - viewColumns_.begin());
+            const TableColumn& c = columns_[index];
+            std::string text;
+            if (c.kind == CellKind::IconButtons) {
+                // The button under the pointer, or the one with the focus.
+                const std::size_t b =
+                    keyboard ? chosenButton(index, column, false) : buttonAt(index, column, path, cx);
+                if (b >= c.buttons.size() || !c.buttons[b].text) return false;
+                text = c.buttons[b].text(rowAt(std::size_t(path[0])));
+            } else {
+                if (c.kind != CellKind::IconButton || !c.text) return false;  // a text button shows its words
+                text = c.text(rowAt(std::size_t(path[0])));
+            }
             if (text.empty()) return false;
             tooltip->set_text(text);
             view.set_tooltip_row(tooltip, path);
@@ -706,6 +746,7 @@ bool DataTable::evenRowHeights() {
         gtk_cell_renderer_get_preferred_height(renderer, GTK_WIDGET(view_.gobj()), &minimum, &natural);
         height = std::max(height, natural);
     }
+    height = std::max(height, minimumRowHeight_);
     for (GtkCellRenderer* renderer : renderers_) setHeight(renderer, height);
     const bool changed = height != rowHeight_;
     rowHeight_ = height;
@@ -754,11 +795,28 @@ void DataTable::addColumn(std::size_t index) {
     const TableColumn& description = columns_[index];
     GtkTreeViewColumn* column = gtk_tree_view_column_new();
     gtk_tree_view_column_set_title(column, description.title.c_str());
+    if (!description.title.empty()) {
+        // The stock heading is as wide as its words and is clipped mid-letter
+        // by a narrower column: this one ends in an ellipsis, and the whole
+        // title shows on hover.
+        GtkWidget* heading = gtk_label_new(description.title.c_str());
+        gtk_label_set_ellipsize(GTK_LABEL(heading), PANGO_ELLIPSIZE_END);
+        gtk_label_set_width_chars(GTK_LABEL(heading), 1);
+        gtk_widget_set_tooltip_text(heading, description.title.c_str());
+        gtk_widget_show(heading);
+        gtk_tree_view_column_set_widget(column, heading);
+    }
     gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(column, description.width);
     gtk_tree_view_column_set_expand(column, description.expand);
     gtk_tree_view_column_set_resizable(column, !isButtonCell(description.kind));
     if (description.kind == CellKind::Money) gtk_tree_view_column_set_alignment(column, 1.0f);
+
+    buttonRenderers_.resize(columns_.size());
+    if (description.kind == CellKind::IconButtons) {
+        addButtons(index, column);
+        return;
+    }
 
     cells_->bindings.push_back(std::make_unique<Cells::Binding>(Cells::Binding{this, index}));
     gpointer binding = cells_->bindings.back().get();
@@ -880,6 +938,86 @@ void DataTable::addColumn(std::size_t index) {
     viewColumns_.push_back(Glib::wrap(column));
 }
 
+void DataTable::addButtons(std::size_t index, GtkTreeViewColumn* column) {
+    const TableColumn& description = columns_[index];
+    for (std::size_t b = 0; b < description.buttons.size(); ++b) {
+        cells_->bindings.push_back(std::make_unique<Cells::Binding>(Cells::Binding{this, index, b}));
+        GtkCellRenderer* renderer = GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr));
+        g_object_set(innerIcon(renderer), "icon-name", description.buttons[b].icon.c_str(), nullptr);
+        // Each button takes the keyboard focus of its own within the column.
+        g_object_set(renderer, "ypad", 6, "xpad", 4, "mode", GTK_CELL_RENDERER_MODE_ACTIVATABLE, nullptr);
+        gtk_tree_view_column_pack_start(column, renderer, FALSE);
+        renderers_.push_back(renderer);
+        buttonRenderers_[index].push_back(renderer);
+        gtk_tree_view_column_set_cell_data_func(
+            column, renderer,
+            [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
+                auto* bound = static_cast<Cells::Binding*>(data);
+                DataTable& table = *bound->table;
+                const std::size_t position = positionOf(iter);
+                const std::size_t row = table.rowAt(position);
+                const TableColumn& c = table.columns_[bound->column];
+                const RowButton& button = c.buttons[bound->button];
+                const std::string text = button.text ? button.text(row) : std::string();
+                auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
+                // A row without this button keeps its place empty, so the others stay where they are.
+                self->busy = FALSE;
+                self->shown = !text.empty();
+                g_free(self->identity);
+                self->identity = button.identity && !text.empty() ? g_strdup(button.identity(row).c_str()) : nullptr;
+                g_object_set(innerIcon(cell), "visible", !text.empty(), nullptr);
+                g_object_set(cell, "text", text.c_str(), "cell-background-rgba",
+                             position % 2 ? &table.cells_->band : nullptr, "sensitive", !c.enabled || c.enabled(),
+                             nullptr);
+            },
+            cells_->bindings.back().get(), nullptr);
+    }
+    gtk_tree_view_append_column(view_.gobj(), column);
+    viewColumns_.push_back(Glib::wrap(column));
+}
+
+std::size_t DataTable::buttonAt(std::size_t columnIndex, Gtk::TreeViewColumn* column, const Gtk::TreeModel::Path& path,
+                                int cellX) {
+    const auto& cells = buttonRenderers_[columnIndex];
+    GtkTreeModel* model = gtk_tree_view_get_model(view_.gobj());
+    GtkTreeIter iter;
+    if (!model || !gtk_tree_model_get_iter(model, &iter, const_cast<GtkTreePath*>(path.gobj()))) return cells.size();
+    gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
+    for (std::size_t b = 0; b < cells.size(); ++b) {
+        gint start = 0, width = 0;
+        if (gtk_tree_view_column_cell_get_position(column->gobj(), cells[b], &start, &width) && cellX >= start &&
+            cellX < start + width)
+            return b;
+    }
+    return cells.size();
+}
+
+std::size_t DataTable::chosenButton(std::size_t columnIndex, Gtk::TreeViewColumn* column, bool pointer) {
+    const auto& cells = buttonRenderers_[columnIndex];
+    // A screen reader activating one button's cell.
+    auto activating = std::find(cells.begin(), cells.end(), activatingRenderer);
+    if (activating != cells.end()) return std::size_t(activating - cells.begin());
+    // A click: the button under the pointer.
+    if (GdkEvent* event = pointer ? gtk_get_current_event() : nullptr) {
+        std::size_t at = cells.size();
+        gdouble x = 0, y = 0;
+        if ((event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE) &&
+            event->button.window == gtk_tree_view_get_bin_window(view_.gobj()) && gdk_event_get_coords(event, &x, &y)) {
+            Gtk::TreeModel::Path path;
+            Gtk::TreeViewColumn* hit = nullptr;
+            int cellX = 0, cellY = 0;
+            if (view_.get_path_at_pos(int(x), int(y), path, hit, cellX, cellY) && hit == column)
+                at = buttonAt(columnIndex, column, path, cellX);
+        }
+        gdk_event_free(event);
+        if (at < cells.size()) return at;
+    }
+    // The keyboard: the button with the focus.
+    GtkCellRenderer* focus = gtk_cell_area_get_focus_cell(gtk_cell_layout_get_area(GTK_CELL_LAYOUT(column->gobj())));
+    auto focused = std::find(cells.begin(), cells.end(), focus);
+    return focused != cells.end() ? std::size_t(focused - cells.begin()) : 0;
+}
+
 void DataTable::install(std::shared_ptr<const std::vector<std::size_t>> shown) {
     shown_ = std::move(shown);
     // One new model of the new length: the views rebuild their rows in one go.
@@ -919,6 +1057,12 @@ void DataTable::setBandFromFirstRow(bool first) {
     if (bandFirst_ == first) return;
     bandFirst_ = first;
     refreshCells();
+}
+
+void DataTable::setMinimumRowHeight(int pixels) {
+    minimumRowHeight_ = pixels;
+    // Rows measured already are measured again; otherwise the first measure takes it.
+    if (evenHeights_ ? evenRowHeights() : rowHeight_ >= 0 && firstRowHeights()) install(shown_);
 }
 
 void DataTable::refreshCells() {
@@ -964,14 +1108,22 @@ bool DataTable::pressCursorButton() {
         if (chosen == columns_.size() || viewColumns_[i] == focus) chosen = i;
     }
     if (chosen == columns_.size()) return false;
-    pressButton(chosen, row);
+    pressButton(chosen, row,
+                columns_[chosen].kind == CellKind::IconButtons ? chosenButton(chosen, viewColumns_[chosen], false) : 0);
     return true;
 }
 
-void DataTable::pressButton(std::size_t columnIndex, std::size_t row) {
+void DataTable::pressButton(std::size_t columnIndex, std::size_t row, std::size_t button) {
     const TableColumn& c = columns_[columnIndex];
-    // A row without a button text has no button; a disabled one does nothing.
-    if (!c.onPress || (c.text && c.text(row).empty()) || (c.enabled && !c.enabled())) return;
+    if (c.enabled && !c.enabled()) return;  // a disabled button does nothing
+    if (c.kind == CellKind::IconButtons) {
+        if (button >= c.buttons.size()) return;
+        const RowButton& b = c.buttons[button];
+        if (b.onPress && b.text && !b.text(row).empty()) b.onPress(row);
+        return;
+    }
+    // A row without a button text has no button.
+    if (!c.onPress || (c.text && c.text(row).empty())) return;
     c.onPress(row);
 }
 
@@ -982,7 +1134,8 @@ void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColu
     std::size_t row = rowAt(position);
     auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
     if (at != viewColumns_.end() && isButtonCell(columns_[std::size_t(at - viewColumns_.begin())].kind)) {
-        pressButton(std::size_t(at - viewColumns_.begin()), row);
+        const std::size_t index = std::size_t(at - viewColumns_.begin());
+        pressButton(index, row, columns_[index].kind == CellKind::IconButtons ? chosenButton(index, column, true) : 0);
         return;
     }
     // A click beside the pinned buttons is no activation of the row.
@@ -1002,9 +1155,51 @@ bool DataTable::onKey(GdkEventKey* event, Gtk::TreeView& view) {
         case GDK_KEY_space:
         case GDK_KEY_KP_Space:
             return pressCursorButton();
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return !pinnedList && moveAmongButtons(event->keyval == GDK_KEY_Right || event->keyval == GDK_KEY_KP_Right);
         default:
             return false;
     }
+}
+
+bool DataTable::moveAmongButtons(bool forward) {
+    // Left and Right step through the buttons of a column one by one, and
+    // into such a column at its first (or, going back, its last) button.
+    GtkTreePath* path = nullptr;
+    GtkTreeViewColumn* focus = nullptr;
+    gtk_tree_view_get_cursor(view_.gobj(), &path, &focus);
+    if (!path) return false;
+    auto at = std::find_if(viewColumns_.begin(), viewColumns_.end(),
+                           [focus](Gtk::TreeViewColumn* c) { return c->gobj() == focus; });
+    const std::size_t current = at == viewColumns_.end() ? 0 : std::size_t(at - viewColumns_.begin());
+    std::size_t target = current;
+    GtkCellRenderer* cell = nullptr;
+    const auto& here = buttonRenderers_[current];
+    if (columns_[current].kind == CellKind::IconButtons && !here.empty()) {
+        GtkCellRenderer* now = gtk_cell_area_get_focus_cell(
+            gtk_cell_layout_get_area(GTK_CELL_LAYOUT(viewColumns_[current]->gobj())));
+        auto it = std::find(here.begin(), here.end(), now);
+        const std::size_t b = it == here.end() ? 0 : std::size_t(it - here.begin());
+        if (forward && b + 1 < here.size()) cell = here[b + 1];
+        if (!forward && b > 0) cell = here[b - 1];
+    }
+    if (!cell) {
+        const std::size_t next = forward ? current + 1 : current - 1;
+        if ((!forward && current == 0) || next >= columns_.size() || columns_[next].pinned ||
+            columns_[next].kind != CellKind::IconButtons || buttonRenderers_[next].empty()) {
+            gtk_tree_path_free(path);
+            return false;  // the list's own move between columns
+        }
+        target = next;
+        cell = forward ? buttonRenderers_[next].front() : buttonRenderers_[next].back();
+    }
+    gtk_tree_view_set_cursor_on_cell(view_.gobj(), path, viewColumns_[target]->gobj(), cell, FALSE);
+    gtk_tree_path_free(path);
+    view_.queue_draw();
+    return true;
 }
 
 }  // namespace carrimo

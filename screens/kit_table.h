@@ -42,10 +42,23 @@ enum class CellKind {
     Money,       // an amount, aligned right
     IconButton,  // an icon that acts on its row; its text is the tooltip and accessible name
     Button,      // a filled button with its text as its words; acts on its row like an icon button
+    IconButtons,  // several icon buttons side by side (TableColumn::buttons), each acting on its row
 };
 
 // Whether cells of that kind act on their row when pressed.
-inline bool isButtonCell(CellKind kind) { return kind == CellKind::IconButton || kind == CellKind::Button; }
+inline bool isButtonCell(CellKind kind) {
+    return kind == CellKind::IconButton || kind == CellKind::Button || kind == CellKind::IconButtons;
+}
+
+// One of the icon buttons of an IconButtons column.
+struct RowButton {
+    std::string icon;
+    // The tooltip and accessible name for a row; empty: that row has no such button.
+    std::function<std::string(std::size_t row)> text;
+    std::function<void(std::size_t row)> onPress;
+    // The identity key of a row's button (its cell's accessible id).
+    std::function<std::string(std::size_t row)> identity{};
+};
 
 struct TableColumn {
     Glib::ustring title{};
@@ -82,6 +95,10 @@ struct TableColumn {
     std::function<bool()> enabled{};
     // IconButton and Button: the identity key of a row's button (its cell's accessible id).
     std::function<std::string(std::size_t row)> identity{};
+    // IconButtons: the buttons, left to right. A click presses the one under
+    // the pointer; from the keyboard, Left and Right move between them and
+    // Space presses the one with the focus.
+    std::vector<RowButton> buttons{};
 };
 
 class DataTable : public Gtk::ScrolledWindow {
@@ -106,6 +123,8 @@ public:
     // first, third, ... instead. The pinned columns follow the same banding.
     void setBandFromFirstRow(bool first);
     bool bandFromFirstRow() const { return bandFirst_; }
+    // Every row at least this high, its cells centred in it.
+    void setMinimumRowHeight(int pixels);
 
     // A row was activated: click, Enter, or the screen reader's action.
     void onActivate(std::function<void(std::size_t row)> callback) { activate_ = std::move(callback); }
@@ -141,7 +160,14 @@ private:
     void rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column);
     bool onKey(GdkEventKey* event, Gtk::TreeView& view);
     bool cursorRow(std::size_t& row, Gtk::TreeViewColumn** column, const Gtk::TreeView& view) const;
-    void pressButton(std::size_t columnIndex, std::size_t row);
+    void pressButton(std::size_t columnIndex, std::size_t row, std::size_t button = 0);
+    // Which button of an IconButtons column a press or activation means.
+    std::size_t chosenButton(std::size_t columnIndex, Gtk::TreeViewColumn* column, bool pointer);
+    // The button of an IconButtons column at a horizontal place in its cell (none: the count).
+    std::size_t buttonAt(std::size_t columnIndex, Gtk::TreeViewColumn* column, const Gtk::TreeModel::Path& path,
+                         int cellX);
+    void addButtons(std::size_t index, GtkTreeViewColumn* column);
+    bool moveAmongButtons(bool forward);
 
     std::vector<TableColumn> columns_;
     std::unique_ptr<Cells> cells_;
@@ -152,11 +178,14 @@ private:
     std::vector<GtkCellRenderer*> renderers_;
     // Icon-button renderers that ask their column whether they can be pressed.
     std::vector<GtkCellRenderer*> iconCells_;
+    // Per column: the renderers of its buttons, left to right (IconButtons only).
+    std::vector<std::vector<GtkCellRenderer*>> buttonRenderers_;
     bool evenHeights_ = false;
     bool bandFirst_ = false;
     // The background of the row shown at `position` (null: the view's own, white).
     const GdkRGBA* band(std::size_t position) const;
     int rowHeight_ = -1;
+    int minimumRowHeight_ = 0;
     sigc::connection busyTimer_;
     std::size_t count_ = 0;
     std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order

@@ -364,11 +364,20 @@ void centreMessage(Gtk::Label& label) {
 }
 }  // namespace
 
-ErrorState::ErrorState(const Glib::ustring& message, const Glib::ustring& retryText, std::function<void()> onRetry)
-    : ErrorState(message) {
+ErrorState::ErrorState(const Glib::ustring& message, const Glib::ustring& retryText, std::function<void()> onRetry,
+                       const ErrorLook& look)
+    : ErrorState(message, look) {
     retry_.set_label(retryText);
     retry_.set_halign(Gtk::ALIGN_CENTER);
-    retry_.get_style_context()->add_class("carrimo-filled");
+    switch (look.retry) {
+        case ErrorLook::Retry::Filled: retry_.get_style_context()->add_class("carrimo-filled"); break;
+        case ErrorLook::Retry::Outlined: retry_.get_style_context()->add_class("carrimo-outlined"); break;
+        case ErrorLook::Retry::Text: retry_.get_style_context()->add_class("carrimo-text"); break;
+    }
+    if (!look.retryIcon.empty()) {
+        setButtonIcon(retry_, look.retryIcon, Gtk::ICON_SIZE_BUTTON);
+        retry_.set_always_show_image(true);
+    }
     retry_.signal_clicked().connect([onRetry = std::move(onRetry)] {
         if (onRetry) onRetry();
     });
@@ -376,12 +385,21 @@ ErrorState::ErrorState(const Glib::ustring& message, const Glib::ustring& retryT
     retry_.show();
 }
 
-ErrorState::ErrorState(const Glib::ustring& message) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
+ErrorState::ErrorState(const Glib::ustring& message, const ErrorLook& look) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
     set_hexpand(true);
     set_vexpand(true);
     set_valign(Gtk::ALIGN_CENTER);
     set_margin_start(24);
     set_margin_end(24);
+    icon_.set_no_show_all(true);
+    if (!look.icon.empty()) {
+        setIcon(icon_, look.icon, Gtk::ICON_SIZE_DIALOG);
+        icon_.set_pixel_size(48);
+        tintIcon(icon_, theme::MutedText);
+        icon_.set_no_show_all(false);
+        icon_.show();
+    }
+    pack_start(icon_, Gtk::PACK_SHRINK);
     message_.set_text(message);
     centreMessage(message_);
     message_.get_style_context()->add_class("carrimo-state-text");

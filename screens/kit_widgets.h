@@ -9,6 +9,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventbox.h>
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <pangomm/attrlist.h>
 #include <gtkmm/overlay.h>
@@ -186,16 +187,28 @@ private:
     Gtk::Spinner spinner_;
 };
 
+// How a screen's error state looks: an optional icon above the message, and
+// the retry button filled, outlined or as words only, optionally with an icon.
+struct ErrorLook {
+    enum class Retry { Filled, Outlined, Text };
+    std::string icon{};  // a kit icon name (screens/kit_icons.h); empty: none
+    Retry retry = Retry::Filled;
+    std::string retryIcon{};
+};
+
 // A centred message with a retry button.
 class ErrorState : public Gtk::Box {
 public:
-    ErrorState(const Glib::ustring& message, const Glib::ustring& retryText, std::function<void()> onRetry);
-    // Without retry: the message alone.
-    explicit ErrorState(const Glib::ustring& message);
+    ErrorState(const Glib::ustring& message, const Glib::ustring& retryText, std::function<void()> onRetry,
+               const ErrorLook& look = {});
+    // Without retry: the message alone (and the look's icon).
+    explicit ErrorState(const Glib::ustring& message, const ErrorLook& look = {});
     Gtk::Label& message() { return message_; }
     Gtk::Button& retry() { return retry_; }
+    Gtk::Image& icon() { return icon_; }
 
 private:
+    Gtk::Image icon_;
     Gtk::Label message_;
     Gtk::Button retry_;
 };

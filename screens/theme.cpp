@@ -41,6 +41,7 @@ constexpr const char* kStartRules = R"css(
 button.carrimo-icon-button { color: @BrandNavy; min-width: 36px; min-height: 36px; padding: 4px;
                              border-radius: 18px; }
 button.carrimo-icon-button:hover { background-color: alpha(@BrandNavy, 0.08); background-image: none; }
+button.carrimo-icon-button:disabled, button.carrimo-icon-button:disabled image { color: alpha(@BrandNavy, 0.38); }
 
 /* cards */
 .carrimo-card { background-color: #ffffff; border-radius: 12px; padding: 16px;

@@ -276,7 +276,7 @@ void TransportDetailPage::showAttachments() {
     setButtonIcon(*close, "window-close-symbolic", Gtk::ICON_SIZE_BUTTON);
     close->get_style_context()->add_class("carrimo-icon-button");
     close->set_relief(Gtk::RELIEF_NONE);
-    nameIconButton(*close, std::string(RequestTexts(lingua())["back"]));
+    nameIconButton(*close, ClientTexts(lingua())["close"]);
     setIdentity(*close, "transport-files-close");
     close->signal_clicked().connect([this] { sheet().close(); });
     heading->pack_start(*close, Gtk::PACK_SHRINK);

@@ -23,6 +23,8 @@ constexpr CalendarDate kFirstDate{2000, 1, 1};
 constexpr CalendarDate kLastDate{2100, 1, 1};
 // The status line of a card: one green whatever the status.
 constexpr std::string_view kStatusGreen = "#16865B";
+// The height of a table row.
+constexpr int kTableRowHeight = 100;
 
 // "#" and the transport's number (appended, not "#" + …: GCC 12 at -O3
 // warns wrongly about the operator form).
@@ -119,6 +121,7 @@ TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()
             return ClientService(s).history(isoDate(range.start), isoDate(range.end));
         };
     setIdentity(*this, key_);
+    body_.setErrorLook({.retry = ErrorLook::Retry::Text});
     backButton_ = &topBar().setBack(
         "",
         [this] {
@@ -330,6 +333,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     choices->set_homogeneous(true);
     view_->status = Gtk::make_managed<LabelledChoice>();
     view_->status->setLabel(texts["status"]);
+    styleFieldLabel(view_->status->label(), theme::MutedText);
     fillStatusChoice();
     view_->status->choice().signal_changed().connect([this] { onStatusChosen(); });
     choices->pack_start(*view_->status, Gtk::PACK_EXPAND_WIDGET);
@@ -406,6 +410,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                       .detail = [rowOf, s](std::size_t r) {
                           return rowOf(r).get("Nome_" + s) + "\n" + rowOf(r).get("Data_" + s);
                       },
+                      .bold = true,  // the city; its name and date below keep their own weight
                       .width = 190};
         if (!agenda) c.country = [rowOf, s](std::size_t r) { return placeCountry(rowOf(r), s); };
         return c;
@@ -443,6 +448,8 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                        .width = 48});
     auto* table = Gtk::make_managed<DataTable>(key_ + "-table", std::move(columns));
     table->onActivate([this](std::size_t r) { openTransport(r); });
+    // Three lines a row, with room around them.
+    table->setMinimumRowHeight(kTableRowHeight);
     view_->table = table;
     stack->add(*table, "table");
 

@@ -5,7 +5,7 @@ namespace carrimo {
 namespace {
 
 // Columns in storage order PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB, rows in key order.
-constexpr KeyedTable<53> kTable{
+constexpr KeyedTable<54> kTable{
     {"main",        "home",         "agenda",       "request",     "drafts",        "history",
      "ai",          "billing",      "statement",    "debt",        "configuration", "settings",
      "logout",      "more",         "account",      "summary",     "transports",    "upcoming",
@@ -14,7 +14,8 @@ constexpr KeyedTable<53> kTable{
      "cancelDraft", "cancelConfirm", "cancelled",   "registered",  "required",      "draft",
      "rejected",    "start",        "end",          "status",      "vehicle",       "trailers",
      "invoice",     "openInvoice",  "attachments",  "noAttachments", "view",        "originWeight",
-     "arrivalWeight", "updated",    "demo",         "transport",   "confirmed"},
+     "arrivalWeight", "updated",    "demo",         "transport",   "confirmed",
+     "close"},
     {{
         // PT
         {"Principal", "Início", "Agenda", "Pedir transporte", "Pesquisa de rascunhos", "Histórico",
@@ -27,7 +28,7 @@ constexpr KeyedTable<53> kTable{
          "Confirma o cancelamento deste rascunho?", "Rascunho cancelado.", "Registado", "Requerido", "Rascunho",
          "Rejeitado", "Início", "Fim", "Estado", "Matrícula", "Reboques", "Factura do cliente", "Abrir factura",
          "Anexos do frete", "Não existem anexos associados a este frete.", "Ver", "Peso na origem",
-         "Peso na chegada", "Atualizado", "Demonstração", "Frete", "Pedidos confirmados"},
+         "Peso na chegada", "Atualizado", "Demonstração", "Frete", "Pedidos confirmados", "Fechar"},
         // ES
         {"Principal", "Inicio", "Agenda", "Solicitar transporte", "Búsqueda de borradores", "Historial",
          "Inteligencia Artificial", "Facturación", "Cuenta Corriente", "Documentos Pendientes", "Configuración",
@@ -39,7 +40,7 @@ constexpr KeyedTable<53> kTable{
          "¿Confirma la cancelación de este borrador?", "Borrador cancelado.", "Registrado", "Solicitado",
          "Borrador", "Rechazado", "Inicio", "Fin", "Estado", "Matrícula", "Remolques", "Factura del cliente",
          "Abrir factura", "Adjuntos del porte", "No hay adjuntos asociados a este porte.", "Ver",
-         "Peso en origen", "Peso a la llegada", "Actualizado", "Demostración", "Porte", "Pedidos confirmados"},
+         "Peso en origen", "Peso a la llegada", "Actualizado", "Demostración", "Porte", "Pedidos confirmados", "Cerrar"},
         // GL
         {"Principal", "Inicio", "Axenda", "Solicitar transporte", "Busca de borradores", "Historial",
          "Intelixencia Artificial", "Facturación", "Conta Corrente", "Documentos Pendentes", "Configuración",
@@ -51,7 +52,7 @@ constexpr KeyedTable<53> kTable{
          "Confirma a cancelación deste borrador?", "Borrador cancelado.", "Rexistrado", "Solicitado", "Borrador",
          "Rexeitado", "Inicio", "Fin", "Estado", "Matrícula", "Remolques", "Factura do cliente", "Abrir factura",
          "Anexos do porte", "Non hai anexos asociados a este porte.", "Ver", "Peso na orixe", "Peso á chegada",
-         "Actualizado", "Demostración", "Porte", "Pedidos confirmados"},
+         "Actualizado", "Demostración", "Porte", "Pedidos confirmados", "Pechar"},
         // CA
         {"Principal", "Inici", "Agenda", "Sol·licitar transport", "Cerca d’esborranys", "Historial",
          "Intel·ligència Artificial", "Facturació", "Compte Corrent", "Documents Pendents", "Configuració",
@@ -64,7 +65,7 @@ constexpr KeyedTable<53> kTable{
          "Esborrany", "Rebutjat", "Inici", "Fi", "Estat", "Matrícula", "Remolcs", "Factura del client",
          "Obre la factura", "Adjunts de l’expedició", "No hi ha adjunts associats a aquesta expedició.", "Mostra",
          "Pes a l’origen", "Pes a l’arribada", "Actualitzat", "Demostració", "Expedició",
-         "Sol·licituds confirmades"},
+         "Sol·licituds confirmades", "Tanca"},
         // EU
         {"Nagusia", "Hasiera", "Agenda", "Garraioa eskatu", "Zirriborroen bilaketa", "Historiala",
          "Adimen artifiziala", "Fakturazioa", "Kontu korrontea", "Ordaintzeke dauden agiriak", "Konfigurazioa",
@@ -77,7 +78,7 @@ constexpr KeyedTable<53> kTable{
          "Eskatua", "Zirriborroa", "Baztertua", "Hasiera", "Amaiera", "Egoera", "Matrikula", "Atoiak",
          "Bezeroaren faktura", "Faktura ireki", "Garraioaren eranskinak",
          "Garraio honek ez du eranskinik lotuta.", "Ikusi", "Pisua jatorrian", "Pisua iristean", "Eguneratua",
-         "Erakustaldia", "Garraioa", "Berretsitako eskaerak"},
+         "Erakustaldia", "Garraioa", "Berretsitako eskaerak", "Itxi"},
         // GB
         {"Main", "Home", "Agenda", "Request transport", "Draft search", "History", "Artificial intelligence",
          "Billing", "Account statement", "Outstanding documents", "Configuration", "Settings", "Sign out", "More",
@@ -89,7 +90,7 @@ constexpr KeyedTable<53> kTable{
          "Draft cancelled.", "Registered", "Requested", "Draft", "Rejected", "Start", "End", "Status",
          "Registration", "Trailers", "Customer invoice", "Open invoice", "Shipment attachments",
          "There are no attachments linked to this shipment.", "View", "Weight at origin", "Weight on arrival",
-         "Updated", "Demo", "Shipment", "Confirmed requests"},
+         "Updated", "Demo", "Shipment", "Confirmed requests", "Close"},
         // FR
         {"Principal", "Accueil", "Agenda", "Demander un transport", "Recherche de brouillons", "Historique",
          "Intelligence artificielle", "Facturation", "Relevé de compte", "Documents impayés", "Configuration",
@@ -102,7 +103,7 @@ constexpr KeyedTable<53> kTable{
          "Brouillon annulé.", "Enregistré", "Demandé", "Brouillon", "Refusé", "Début", "Fin", "Statut",
          "Immatriculation", "Remorques", "Facture client", "Ouvrir la facture", "Pièces jointes de l’expédition",
          "Aucune pièce jointe n’est associée à cette expédition.", "Voir", "Poids au départ", "Poids à l’arrivée",
-         "Mis à jour", "Démonstration", "Expédition", "Demandes confirmées"},
+         "Mis à jour", "Démonstration", "Expédition", "Demandes confirmées", "Fermer"},
         // DE
         {"Hauptmenü", "Startseite", "Terminplan", "Transport anfragen", "Entwürfe suchen", "Verlauf",
          "Künstliche Intelligenz", "Abrechnung", "Kontoauszug", "Offene Posten", "Konfiguration", "Einstellungen",
@@ -115,7 +116,7 @@ constexpr KeyedTable<53> kTable{
          "Entwurf", "Abgelehnt", "Beginn", "Ende", "Status", "Kennzeichen", "Anhänger", "Kundenrechnung",
          "Rechnung öffnen", "Anhänge zur Sendung", "Zu dieser Sendung gibt es keine Anhänge.", "Ansehen",
          "Gewicht am Abgangsort", "Gewicht bei Ankunft", "Aktualisiert", "Demo", "Sendung",
-         "Bestätigte Anfragen"},
+         "Bestätigte Anfragen", "Schließen"},
         // IT
         {"Principale", "Home", "Agenda", "Richiedi trasporto", "Ricerca bozze", "Storico",
          "Intelligenza Artificiale", "Fatturazione", "Estratto Conto", "Documenti Insoluti", "Configurazione",
@@ -128,7 +129,7 @@ constexpr KeyedTable<53> kTable{
          "Registrato", "Richiesto", "Bozza", "Rifiutato", "Inizio", "Fine", "Stato", "Targa", "Rimorchi",
          "Fattura cliente", "Apri fattura", "Allegati della spedizione",
          "Non ci sono allegati associati a questa spedizione.", "Visualizza", "Peso all’origine",
-         "Peso all’arrivo", "Aggiornato", "Dimostrazione", "Spedizione", "Richieste confermate"},
+         "Peso all’arrivo", "Aggiornato", "Dimostrazione", "Spedizione", "Richieste confermate", "Chiudi"},
         // NL
         {"Hoofdmenu", "Home", "Agenda", "Transportverzoek indienen", "Concepten zoeken", "Geschiedenis",
          "Kunstmatige intelligentie", "Facturatie", "Rekeningoverzicht", "Openstaande documenten", "Configuratie",
@@ -141,7 +142,7 @@ constexpr KeyedTable<53> kTable{
          "Concept geannuleerd.", "Geregistreerd", "Aangevraagd", "Concept", "Afgewezen", "Begin", "Einde",
          "Status", "Kenteken", "Aanhangers", "Klantfactuur", "Factuur openen", "Bijlagen van de zending",
          "Er zijn geen bijlagen aan deze zending gekoppeld.", "Bekijken", "Gewicht bij vertrek",
-         "Gewicht bij aankomst", "Bijgewerkt", "Demonstratie", "Zending", "Bevestigde verzoeken"},
+         "Gewicht bij aankomst", "Bijgewerkt", "Demonstratie", "Zending", "Bevestigde verzoeken", "Sluiten"},
         // GA
         {"Príomhroghchlár", "Baile", "Clár ama", "Iarr iompar", "Cuardach dréachtaí", "Stair",
          "Intleacht Shaorga", "Billeáil", "Ráiteas cuntais", "Doiciméid gan íoc", "Cumraíocht", "Socruithe",
@@ -155,7 +156,7 @@ constexpr KeyedTable<53> kTable{
          "Uimhir chláraithe", "Leantóirí", "Sonrasc an chustaiméara", "Oscail an sonrasc",
          "Ceangaltáin an lastais", "Níl aon cheangaltáin ag gabháil leis an lastas seo.", "Féach",
          "Meáchan ag an mbunáit", "Meáchan ar theacht", "Nuashonraithe", "Taispeántas", "Lastas",
-         "Iarratais dheimhnithe"},
+         "Iarratais dheimhnithe", "Dún"},
         // SV
         {"Huvudmeny", "Hem", "Kalender", "Begär transport", "Sök utkast", "Historik", "Artificiell intelligens",
          "Fakturering", "Kontoutdrag", "Obetalda dokument", "Konfiguration", "Inställningar", "Logga ut", "Mer",
@@ -168,7 +169,7 @@ constexpr KeyedTable<53> kTable{
          "Avvisad", "Start", "Slut", "Status", "Registreringsnummer", "Släpvagnar", "Kundfaktura", "Öppna faktura",
          "Bilagor till sändningen", "Det finns inga bilagor kopplade till denna sändning.", "Visa",
          "Vikt vid avgång", "Vikt vid ankomst", "Uppdaterad", "Demonstration", "Sändning",
-         "Bekräftade begäranden"},
+         "Bekräftade begäranden", "Stäng"},
         // DA
         {"Hovedmenu", "Hjem", "Kalender", "Anmod om transport", "Søg i kladder", "Historik", "Kunstig intelligens",
          "Fakturering", "Kontoudtog", "Ubetalte dokumenter", "Konfiguration", "Indstillinger", "Log ud", "Mere",
@@ -181,7 +182,7 @@ constexpr KeyedTable<53> kTable{
          "Start", "Slut", "Status", "Registreringsnummer", "Trailere", "Kundefaktura", "Åbn faktura",
          "Bilag til forsendelsen", "Der er ingen bilag knyttet til denne forsendelse.", "Vis",
          "Vægt ved afsendelse", "Vægt ved ankomst", "Opdateret", "Demonstration", "Forsendelse",
-         "Bekræftede anmodninger"},
+         "Bekræftede anmodninger", "Luk"},
         // FI
         {"Päävalikko", "Etusivu", "Kalenteri", "Pyydä kuljetusta", "Luonnosten haku", "Historia", "Tekoäly",
          "Laskutus", "Tiliote", "Maksamattomat asiakirjat", "Määritykset", "Asetukset", "Kirjaudu ulos", "Lisää",
@@ -193,7 +194,7 @@ constexpr KeyedTable<53> kTable{
          "Haluatko varmasti peruuttaa tämän luonnoksen?", "Luonnos peruutettu.", "Rekisteröity", "Pyydetty",
          "Luonnos", "Hylätty", "Alku", "Loppu", "Tila", "Rekisterinumero", "Perävaunut", "Asiakaslasku",
          "Avaa lasku", "Lähetyksen liitteet", "Tähän lähetykseen ei liity liitteitä.", "Näytä",
-         "Paino lähtöpaikalla", "Paino saapuessa", "Päivitetty", "Esittely", "Lähetys", "Vahvistetut pyynnöt"},
+         "Paino lähtöpaikalla", "Paino saapuessa", "Päivitetty", "Esittely", "Lähetys", "Vahvistetut pyynnöt", "Sulje"},
         // NB
         {"Hovedmeny", "Hjem", "Kalender", "Be om transport", "Søk i utkast", "Historikk", "Kunstig intelligens",
          "Fakturering", "Kontoutskrift", "Ubetalte dokumenter", "Konfigurasjon", "Innstillinger", "Logg ut", "Mer",
@@ -206,7 +207,7 @@ constexpr KeyedTable<53> kTable{
          "Avvist", "Start", "Slutt", "Status", "Registreringsnummer", "Tilhengere", "Kundefaktura", "Åpne faktura",
          "Vedlegg til sendingen", "Det finnes ingen vedlegg knyttet til denne sendingen.", "Vis",
          "Vekt ved avsending", "Vekt ved ankomst", "Oppdatert", "Demonstrasjon", "Sending",
-         "Bekreftede forespørsler"},
+         "Bekreftede forespørsler", "Lukk"},
     }},
 };
 
@@ -214,6 +215,6 @@ constexpr KeyedTable<53> kTable{
 
 std::string ClientTexts::operator[](std::string_view key) const { return std::string(kTable.at(lingua_, key)); }
 
-const KeyedTable<53>& ClientTexts::table() { return kTable; }
+const KeyedTable<54>& ClientTexts::table() { return kTable; }
 
 }  // namespace carrimo

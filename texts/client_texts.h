@@ -23,7 +23,7 @@ public:
     RequestTexts request() const { return RequestTexts(lingua_); }
 
     // The constant data, for the table checks.
-    static const KeyedTable<53>& table();
+    static const KeyedTable<54>& table();
 
 private:
     std::string lingua_;

@@ -230,6 +230,15 @@ TEST(DebianPackage, BuiltWithComputedDependenciesAndTheUnpackedCopyOpensItsWindo
         EXPECT_NE(fields.out.find(dependency), std::string::npos) << dependency << "\n" << fields.out;
     EXPECT_EQ(fields.out.find("carrimo ("), std::string::npos) << fields.out;
 
+    // The long description as a package manager shows it: the summary, then
+    // the paragraph as written, each continuation line opened by one blank.
+    auto described = run({"dpkg-deb", "-f", deb, "Description"});
+    ASSERT_EQ(described.status, 0) << described.out;
+    EXPECT_EQ(described.out,
+              "Customer portal of a road-freight carrier\n"
+              " Staff of a customer company sign in against the carrier's service and work with their transports,\n"
+              " requests, agreed prices, account statement and outstanding documents, in fifteen languages.\n");
+
     const std::string root = scratch.path() + "/root";
     auto extracted = run({"dpkg-deb", "-x", deb, root});
     ASSERT_EQ(extracted.status, 0) << extracted.out;

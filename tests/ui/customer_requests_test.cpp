@@ -153,6 +153,9 @@ TEST_F(CustomerRequestsTest, SearchOsAndGuideFilterAtOnceAndClearEmptiesThem) {
     auto& os = need(page, "requests-os");
     auto& guide = need(page, "requests-guide");
     auto& search = need(page, "requests-search");
+    // Labelled "search"; the price list's hint names what that list searches, not this one.
+    EXPECT_EQ(accessibleNameOf(search), "Pesquisar");
+    EXPECT_EQ(std::string(dynamic_cast<Gtk::Entry&>(search).get_placeholder_text()), "");
 
     type(os, "# 12");
     EXPECT_EQ(shownNumbers(page), std::vector<std::string>{"102"});
@@ -377,8 +380,9 @@ TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhe
                         "Quantidade: " + draft->get("Quantidade") + " · Número de fretes: 3"));
 }
 
-// In the table both draft buttons are reachable by keyboard: Space presses
-// the first (continue), Right moves to the next column (cancel).
+// The table's last column, under a blank heading, holds both draft buttons;
+// both are reachable by keyboard: Space presses the first (continue), Right
+// moves to the next button (cancel).
 TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
     auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
     auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
@@ -387,6 +391,10 @@ TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
     auto* table = findAs<DataTable>(list, "requests-table");
     ASSERT_TRUE(table);
+    std::vector<std::string> headings;
+    for (auto* column : table->view().get_columns()) headings.push_back(column->get_title());
+    EXPECT_EQ(headings, (std::vector<std::string>{"#", "Origem", "Destino", "Tipo de carga", "Quantidade",
+                                                  "Guia de transporte", "Estado", ""}));
     const std::string first = list.rows()[list.shown().front()].get("Pedido");
     auto cursorOnFirstRow = [&] {
         table->view().grab_focus();
@@ -410,7 +418,8 @@ TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
 
     table = findAs<DataTable>(list, "requests-table");
     cursorOnFirstRow();
-    for (std::size_t i = 0; i + 1 < table->columns().size(); ++i) sendKey(table->view(), GDK_KEY_Right);
+    // To the last column (continue), then to its second button.
+    for (std::size_t i = 0; i < table->view().get_n_columns(); ++i) sendKey(table->view(), GDK_KEY_Right);
     ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
     answerDialog(false);
     settle();

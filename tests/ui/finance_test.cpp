@@ -17,6 +17,7 @@
 #include "services/finance_service.h"
 #include "services/finance_view.h"
 #include "services/transport_service.h"
+#include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -560,6 +561,50 @@ INSTANTIATE_TEST_SUITE_P(Widths, FinanceLayoutTest,
                                            WidthCase{"Statement700", 700, false, 250, true},
                                            WidthCase{"Debt700", 700, true, 230, true}),
                          [](const auto& info) { return info.param.name; });
+
+// A very long address is cut in the drop-down: the window keeps the width it
+// was asked for, and the entry still reads whole to a screen reader.
+// A picture while rows are read: the bar's refresh and the filters drawn disabled.
+TEST_F(FinanceTest, ScreenshotsWhileReading) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    sim_->setMisbehaviour("Trans.Finance.Statement", sim::Misbehaviour{.delayMs = 3000});
+    auto& page = showFinance(false, session_, 1000, 400);
+    ASSERT_TRUE(page.state().loading);
+    savePicture(window(), folder, "finance-reading");
+}
+
+class FinanceAddressTest : public GtkTest {};
+
+TEST_F(FinanceAddressTest, ALongAddressIsCutAndTheWindowKeepsItsWidth) {
+    std::string address;
+    while (address.size() < 125) address += "Rua da Estrada Nacional 125, Armazem ";
+    address.resize(125);
+    testing::SoapTestServer server;
+    // One answer for both reads: an address and no rows.
+    server.reply(okReply(testing::soapAnswer("<Resposta xmlns=\"\"><Linha><Codigo_Morada>7</Codigo_Morada><Morada>" +
+                                             address + "</Morada></Linha><Error>0</Error></Resposta>")));
+    ApiEndpoint::setAddressesForTests(server.address(), server.address());
+    ApiEndpoint::setCurrent(server.address());
+    Session session{{"Sessao", "6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"}, {"Level", "7"}, {"Lingua", "PT"}};
+    auto& page = show(std::make_unique<FinancePage>(session, false, [] {}), 700, 600);
+    ASSERT_TRUE(waitFor([&] { return page.state().addresses == 1 && !page.state().loading; }));
+    settle();
+    auto* choice = findAs<Gtk::ComboBoxText>(page, "finance-address-%");
+    ASSERT_TRUE(choice);
+    for (const char* chosen : {"%", "7"}) {
+        choice->set_active_id(chosen);
+        settle();
+        // Whatever the window is given, it asks for no more than its width.
+        int minimum = 0, natural = 0;
+        window().get_preferred_width(minimum, natural);
+        EXPECT_LE(minimum, 700) << chosen;
+        EXPECT_EQ(window().get_allocated_width(), 700) << chosen;
+        EXPECT_LE(choice->get_allocated_width(), 700) << chosen;
+    }
+    EXPECT_EQ(choice->get_active_text(), address);
+    ApiEndpoint::resetForTests();
+}
 
 // Pictures of both modes, the denied and the error state (scripts/screenshots).
 TEST_F(FinanceTest, Screenshots) {

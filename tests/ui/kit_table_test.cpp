@@ -430,6 +430,160 @@ TEST_F(TableTest, APinnedButtonColumnStaysBesideTheTableRowForRow) {
     g_object_unref(three);
 }
 
+// A click of the primary button at a place of the list's rows (bin window coordinates).
+void clickRowsAt(Gtk::TreeView& view, int x, int y) {
+    GdkWindow* win = view.get_bin_window()->gobj();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(win)));
+    for (GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* e = gdk_event_new(type);
+        if (type == GDK_MOTION_NOTIFY) {
+            e->motion.window = GDK_WINDOW(g_object_ref(win));
+            e->motion.send_event = TRUE;
+            e->motion.time = GDK_CURRENT_TIME;
+            e->motion.x = x;
+            e->motion.y = y;
+        } else {
+            e->button.window = GDK_WINDOW(g_object_ref(win));
+            e->button.send_event = TRUE;
+            e->button.time = GDK_CURRENT_TIME;
+            e->button.button = 1;
+            e->button.x = x;
+            e->button.y = y;
+            if (type == GDK_BUTTON_RELEASE) e->button.state = GDK_BUTTON1_MASK;
+        }
+        gdk_event_set_device(e, pointer);
+        gtk_main_do_event(e);
+        gdk_event_free(e);
+    }
+    settle();
+}
+
+// Several buttons of a row in one column under one blank heading: a click,
+// a screen reader and the keyboard each press the button they mean.
+TEST_F(TableTest, ButtonsSideBySideInOneColumnEachActOnTheirRow) {
+    items_ = makeItems(4);
+    std::vector<std::pair<char, std::size_t>> presses;
+    std::vector<TableColumn> c;
+    c.push_back({.title = "Name", .text = [this](std::size_t r) { return items_[r].name; }});
+    c.push_back({.title = "",
+                 .heading = "Actions",
+                 .kind = CellKind::IconButtons,
+                 .width = 96,
+                 .buttons = {
+                     {.icon = "document-edit-symbolic",
+                      .text = [this](std::size_t r) { return "Edit " + items_[r].name; },
+                      .onPress = [&](std::size_t r) { presses.emplace_back('E', r); },
+                      .identity = [](std::size_t r) { return "edit-" + std::to_string(r); }},
+                     // Row 1 has no delete button.
+                     {.icon = "user-trash-symbolic",
+                      .text = [this](std::size_t r) { return r == 1 ? std::string() : "Delete " + items_[r].name; },
+                      .onPress = [&](std::size_t r) { presses.emplace_back('D', r); },
+                      .identity = [](std::size_t r) { return "delete-" + std::to_string(r); }},
+                 }});
+    auto& table = show(std::make_unique<DataTable>("buttons-table", std::move(c)), 500, 300);
+    table.setRows(items_.size());
+    settle();
+    ASSERT_EQ(table.view().get_n_columns(), 2u);
+    Gtk::TreeViewColumn* column = table.view().get_column(1);
+    EXPECT_EQ(std::string(column->get_title()), "");
+
+    // A click on each button presses it; the empty place of row 1's delete presses nothing.
+    auto clickButton = [&](int position, int button) {
+        Gdk::Rectangle area;
+        table.view().get_cell_area(Gtk::TreeModel::Path(std::to_string(position)), *column, area);
+        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column->gobj()));
+        auto* cell = static_cast<GtkCellRenderer*>(g_list_nth_data(cells, guint(button)));
+        g_list_free(cells);
+        gint start = 0, width = 0;
+        ASSERT_TRUE(gtk_tree_view_column_cell_get_position(column->gobj(), cell, &start, &width));
+        clickRowsAt(table.view(), area.get_x() + start + width / 2, area.get_y() + area.get_height() / 2);
+    };
+    clickButton(0, 1);
+    clickButton(2, 0);
+    clickButton(1, 1);
+    EXPECT_EQ(presses, (std::vector<std::pair<char, std::size_t>>{{'D', 0}, {'E', 2}}));
+    EXPECT_TRUE(activated_.empty());
+
+    // A screen reader finds each button by its own id and name, and activates it.
+    presses.clear();
+    AtkObject* view = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(view), 3, 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(atk_object_get_n_accessible_children(cell), 2);
+    for (int b : {1, 0}) {
+        AtkObject* button = atk_object_ref_accessible_child(cell, b);
+        EXPECT_STREQ(atk_object_get_accessible_id(button), b ? "delete-3" : "edit-3");
+        EXPECT_STREQ(atk_object_get_name(button), b ? "Delete Row 3" : "Edit Row 3");
+        EXPECT_TRUE(activateCell(button));
+        g_object_unref(button);
+    }
+    g_object_unref(cell);
+    settle();
+    EXPECT_EQ(presses, (std::vector<std::pair<char, std::size_t>>{{'D', 3}, {'E', 3}}));
+
+    // The keyboard: Right reaches the first button, then the second; Space presses it.
+    presses.clear();
+    table.view().grab_focus();
+    table.view().set_cursor(Gtk::TreeModel::Path("2"), *table.view().get_column(0), false);
+    settle();
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_Right));
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_space));
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_Right));
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_space));
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_Left));
+    ASSERT_TRUE(sendKey(table.view(), GDK_KEY_space));
+    EXPECT_EQ(presses, (std::vector<std::pair<char, std::size_t>>{{'E', 2}, {'D', 2}, {'E', 2}}));
+    EXPECT_TRUE(activated_.empty());
+}
+
+// A heading wider than its column ends in an ellipsis, never cut through a
+// letter; one that fits is shown whole. The widths are those the screens give.
+struct HeadingCase {
+    std::string name;
+    std::string title;
+    int width;
+    bool cut;
+};
+
+class TableHeadingTest : public TableTest, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(TableHeadingTest, AHeadingFitsItsColumnOrEndsInAnEllipsis) {
+    const auto& c = GetParam();
+    items_ = makeItems(3);
+    std::vector<TableColumn> columns{{.title = c.title, .text = [this](std::size_t r) { return items_[r].name; },
+                                      .width = c.width},
+                                     {.title = "Rest", .text = [this](std::size_t r) { return items_[r].city; },
+                                      .expand = true}};
+    auto& table = show(std::make_unique<DataTable>("heading-table", std::move(columns)), 700, 300);
+    table.setRows(items_.size());
+    settle();
+    GtkWidget* button = gtk_tree_view_column_get_button(table.view().get_column(0)->gobj());
+    ASSERT_NE(button, nullptr);
+    Gtk::Label* label = nullptr;
+    forEachWidget(*Glib::wrap(button), [&](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && !label) label = l;
+    });
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->get_text(), c.title);
+    // The words stay inside the heading's own width.
+    EXPECT_LE(label->get_allocated_width(), gtk_widget_get_allocated_width(button));
+    int lineWidth = 0, lineHeight = 0;
+    label->get_layout()->get_pixel_size(lineWidth, lineHeight);
+    EXPECT_LE(lineWidth, label->get_allocated_width()) << "drawn wider than the heading";
+    EXPECT_EQ(bool(label->get_layout()->is_ellipsized()), c.cut);
+    // A cut heading still tells its whole title on hover.
+    if (c.cut) {
+        EXPECT_EQ(label->get_tooltip_text(), c.title);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, TableHeadingTest,
+    ::testing::Values(HeadingCase{"RunningBalanceAt128", "Saldo acumulado", 128, true},
+                      HeadingCase{"VehicleAndTrailersAt170", "Matrícula / Reboques", 170, true},
+                      HeadingCase{"ShortTitleFits", "Data", 112, false}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace carrimo
 

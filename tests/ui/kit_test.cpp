@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include "screens/kit_dialogs.h"
+#include "screens/kit_fields.h"
 #include "screens/kit_icons.h"
 #include "screens/kit_page_stack.h"
 #include "screens/kit_scroller.h"
@@ -288,6 +289,61 @@ TEST_F(KitTest, ThemeStyleSheetParses) {
         EXPECT_NE(css.find(colour), std::string::npos) << colour;
 }
 
+// The darkest pixel the widget draws (0 black .. 765 white): an icon drawn
+// in navy is far darker than one drawn faded.
+int darkestPixel(Gtk::Widget& widget) {
+    bool drawn = false;
+    auto watch = widget.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
+                                              false);
+    widget.queue_draw();
+    waitFor([&] { return drawn; });
+    watch.disconnect();
+    settle();
+    const auto area = widget.get_allocation();
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(widget.get_window()->gobj(), area.get_x(), area.get_y(),
+                                                 area.get_width(), area.get_height());
+    if (!shot) return -1;
+    int darkest = 765;
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    for (int y = 0; y < area.get_height(); ++y)
+        for (int x = 0; x < area.get_width(); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            darkest = std::min(darkest, p[0] + p[1] + p[2]);
+        }
+    g_object_unref(shot);
+    return darkest;
+}
+
+// Icon buttons that cannot be pressed look it: the bar's actions and the
+// small buttons whose icon carries its own colour.
+TEST_F(KitTest, DisabledIconButtonsAreDrawnFaded) {
+    auto& page = show(std::make_unique<PageScaffold>(), 400, 200);
+    auto& refresh = page.topBar().addAction("view-refresh-symbolic", "Atualizar", [] {}, "kit-refresh");
+    auto& back = page.topBar().setBack("Voltar", [] {}, "kit-back");
+    auto* edit = Gtk::make_managed<Gtk::Button>();
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    setIcon(*image, "document-edit-symbolic", Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    tintIcon(*image, theme::BrandNavy);
+    edit->add(*image);
+    edit->set_relief(Gtk::RELIEF_NONE);
+    page.topBar().addTrailing(*edit);
+    edit->show_all();
+    settle();
+    const std::pair<const char*, Gtk::Widget*> buttons[] = {{"refresh", &refresh}, {"back", &back}, {"edit", edit}};
+    for (auto [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        const int enabled = darkestPixel(*button);
+        button->set_sensitive(false);
+        settle();
+        const int disabled = darkestPixel(*button);
+        button->set_sensitive(true);
+        // Navy is about 200 of 765; faded to 38 % over white, about 550.
+        EXPECT_LT(enabled, 300);
+        EXPECT_GT(disabled, enabled + 200);
+    }
+}
+
 }  // namespace
 }  // namespace carrimo
 
@@ -449,7 +505,7 @@ TEST_F(KitTest, OnDemandScrollerScrollsOnceTheContentNoLongerFits) {
 // icons, take the colour they are drawn in; other names stay themed.
 TEST_F(KitTest, GlyphsLoadFromTheAssetsAndTakeTheirColour) {
     const char* glyphs[] = {"avatar-default-symbolic", "emblem-system-symbolic", "system-lock-screen-symbolic",
-                            "view-conceal-symbolic", "view-reveal-symbolic"};
+                            "view-conceal-symbolic", "view-reveal-symbolic", "cloud-off-symbolic"};
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     const GdkRGBA red{1, 0, 0, 1};
     for (const char* name : glyphs) {

@@ -224,11 +224,36 @@ TEST_F(RequestScreenTest, ReadFailureOffersRetryAndTheEmptyListSaysSo) {
     auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 800, 600);
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Failed; }));
     EXPECT_TRUE(hasText(list, "Não foi possível consultar os preços combinados. Tente novamente."));
+    // A cloud struck through above the text, and an outlined retry with the refresh icon.
+    auto& error = *findAs<ErrorState>(list, "combined-error");
+    ASSERT_TRUE(isShown(error.icon(), &list));
+    auto shown = error.icon().property_gicon().get_value();
+    ASSERT_TRUE(shown && G_IS_FILE_ICON(shown->gobj()));
+    gchar* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(shown->gobj())));
+    EXPECT_TRUE(std::string(path).ends_with("/glyphs/cloud-off-symbolic.symbolic.png")) << path;
+    g_free(path);
+    auto& retry = *findAs<Gtk::Button>(list, "combined-retry");
+    EXPECT_TRUE(retry.get_style_context()->has_class("carrimo-outlined"));
+    EXPECT_FALSE(retry.get_style_context()->has_class("carrimo-filled"));
+    auto* image = dynamic_cast<Gtk::Image*>(retry.get_image());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(isShown(*image, &list));
+    EXPECT_EQ(image->property_icon_name().get_value(), "view-refresh-symbolic");
     sim_->clearMisbehaviours();
     ASSERT_TRUE(click(need(list, "combined-retry")));
     EXPECT_TRUE(find(list, "combined-progress"));
     ASSERT_TRUE(waitFor([&] { return ready(list); }));
     EXPECT_TRUE(find(list, "combined-table"));
+}
+
+// A picture of the read failure: the cloud struck through and the outlined retry.
+TEST_F(RequestScreenTest, ScreenshotsOfTheReadFailure) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    sim_->setMisbehaviour("Trans.Combined", {.fault = "Servidor em manutenção"});
+    auto& list = show(std::make_unique<CombinedPriceList>(session_, [](const CombinedPrice&) {}), 800, 500);
+    ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Failed; }));
+    savePicture(window(), folder, "combined-prices-error");
 }
 
 TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {

@@ -232,6 +232,9 @@ TEST_F(TransportDetailSimTest, ShowsTheTransportAndOpensItsFilesAndInvoiceInTheB
     EXPECT_EQ(browser_->opened[0], files[1].get("URL"));
     EXPECT_EQ(browser_->opened[0].rfind(sim_->httpsBaseAddress() + "/File/", 0), 0u) << browser_->opened[0];
     EXPECT_TRUE(page.sheet().isOpen()) << "the sheet stays open";
+    // The sheet's close button says that it closes, not where "back" leads.
+    EXPECT_EQ(accessibleNameOf(need(sheet, "transport-files-close")), "Fechar");
+    EXPECT_EQ(std::string(need(sheet, "transport-files-close").get_tooltip_text()), "Fechar");
     ASSERT_TRUE(click(need(sheet, "transport-files-close")));
     EXPECT_FALSE(page.sheet().isOpen());
 

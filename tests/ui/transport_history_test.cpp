@@ -200,6 +200,72 @@ INSTANTIATE_TEST_SUITE_P(Breakpoint, HistoryListWidthTest,
                                            ListWidthCase{"Width700Table", 700, true}),
                          [](const auto& info) { return info.param.name; });
 
+// What a screen reader reads of a table cell's first run: its text's weight.
+std::string firstRunWeight(DataTable& table, int position, int column) {
+    AtkObject* view = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(view), position, column);
+    if (!cell) return "<no cell>";
+    AtkObject* text = cell;
+    if (!ATK_IS_TEXT(cell) && atk_object_get_n_accessible_children(cell) > 1)
+        text = atk_object_ref_accessible_child(cell, 1);  // the words after the flag
+    std::string weight = "<none>";
+    if (ATK_IS_TEXT(text)) {
+        gint start = 0, end = 0;
+        AtkAttributeSet* attributes = atk_text_get_run_attributes(ATK_TEXT(text), 0, &start, &end);
+        for (GSList* a = attributes; a; a = a->next) {
+            auto* attribute = static_cast<AtkAttribute*>(a->data);
+            if (std::string(attribute->name) == "weight") weight = attribute->value;
+        }
+        atk_attribute_set_free(attributes);
+    }
+    if (text != cell) g_object_unref(text);
+    g_object_unref(cell);
+    return weight;
+}
+
+std::string attributesOf(Gtk::Label& label) {
+    PangoAttrList* attributes = gtk_label_get_attributes(label.gobj());
+    if (!attributes) return "";
+    gchar* text = pango_attr_list_to_string(attributes);
+    std::string out = text;
+    g_free(text);
+    return out;
+}
+
+class HistoryTableLookTest : public HistoryTest, public ::testing::WithParamInterface<bool> {};
+
+// Rows tall enough for their three lines with room around them; each place's
+// city in bold; in the history the status selector labelled like the fields
+// beside it.
+TEST_P(HistoryTableLookTest, RowsAreNinetyToAHundredAndTenHighWithTheCityInBold) {
+    const bool agenda = GetParam();
+    auto& page = showPage(agenda, 1400, 800);
+    ASSERT_TRUE(page.showsTable());
+    DataTable& table = *page.table();
+    ASSERT_TRUE(waitFor([&] { return table.view().get_bin_window() && table.view().get_bin_window()->is_viewable(); }));
+    settle();
+    for (int position : {0, 1}) {
+        Gdk::Rectangle area;
+        table.view().get_background_area(Gtk::TreeModel::Path(std::to_string(position)), *table.view().get_column(0),
+                                         area);
+        EXPECT_GE(area.get_height(), 90) << position;
+        EXPECT_LE(area.get_height(), 110) << position;
+    }
+    for (int column : {1, 2}) EXPECT_EQ(firstRunWeight(table, 0, column), "700") << column;
+    if (agenda) return;
+    LabelledChoice* selector = nullptr;
+    forEachWidget(page, [&](Gtk::Widget& w) {
+        if (auto* c = dynamic_cast<LabelledChoice*>(&w); c && !selector) selector = c;
+    });
+    ASSERT_NE(selector, nullptr);
+    auto* os = dynamic_cast<LabelledField*>(need(page, "history-os").get_parent()->get_parent());
+    ASSERT_NE(os, nullptr);
+    EXPECT_EQ(attributesOf(selector->label()), attributesOf(os->label()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HistoryTableLookTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Agenda" : "History"; });
+
 struct AgendaLayoutCase {
     std::string name;
     int width, height;
@@ -482,12 +548,28 @@ TEST_F(HistoryTest, FailureShowsTheReadErrorAndRetryReadsTheSameRange) {
     auto& error = need(page, "history-error");
     EXPECT_TRUE(hasText(error, std::string(RequestTexts("PT")["readError"])));
     EXPECT_TRUE(hasText(need(page, "history-retry"), "Tentar novamente"));
+    // The retry is a text button: words only, no fill and no icon.
+    auto& retry = *findAs<Gtk::Button>(page, "history-retry");
+    EXPECT_TRUE(retry.get_style_context()->has_class("carrimo-text"));
+    EXPECT_FALSE(retry.get_style_context()->has_class("carrimo-filled"));
+    EXPECT_EQ(retry.get_image(), nullptr);
+    EXPECT_FALSE(findAs<ErrorState>(page, "history-error")->icon().get_visible());
     server_->reply(okReply(historyAnswer(sixTransports())));
     ASSERT_TRUE(click(need(page, "history-retry")));
     ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
     EXPECT_EQ(server_->requests.size(), 2u);
     EXPECT_EQ(parameter(*server_, "Data_Inicio"), "2025-03-03");
     EXPECT_EQ(shown(page), (Agendas{"12", "312", "45"}));
+}
+
+// A picture of the read failure: the text over a text button.
+TEST_F(HistoryTest, ScreenshotsOfTheReadFailure) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    server_->reply({500, "text/html", "<html>down</html>", false});
+    auto& page = showPage(false, 800, 500);
+    ASSERT_EQ(page.phase(), LoadPhase::Failed);
+    savePicture(window(), folder, "history-error");
 }
 
 TEST_F(HistoryTest, AnAbsentListIsEmpty) {

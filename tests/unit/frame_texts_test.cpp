@@ -111,6 +111,7 @@ const KeyText kClientRows[] = {
         {"demo", "Demonstração"},
         {"transport", "Frete"},
         {"confirmed", "Pedidos confirmados"},
+        {"close", "Fechar"},
 };
 
 TEST(ClientTexts, KeysInTableOrderWithTheirPortugueseTexts) {
