@@ -443,6 +443,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                        .width = 48});
     auto* table = Gtk::make_managed<DataTable>(key_ + "-table", std::move(columns));
     table->onActivate([this](std::size_t r) { openTransport(r); });
+    table->fitToWidth();
     view_->table = table;
     stack->add(*table, "table");
 
