@@ -105,7 +105,9 @@ void bringIntoView(Gtk::Widget& widget) {
     double value = adjustment->get_value();
     const double page = adjustment->get_page_size();
     if (bottom > value + page) value = bottom - page;
-    if (top < value) value = top;
+    // Brought down from above, it keeps a little room under the view's top edge.
+    constexpr int kRoomAbove = 12;
+    if (top < value) value = top - kRoomAbove;
     value = std::clamp(value, adjustment->get_lower(), std::max(adjustment->get_lower(), adjustment->get_upper() - page));
     if (value != adjustment->get_value()) adjustment->set_value(value);
 }

@@ -100,6 +100,8 @@ TEST_P(InViewSaveTest, TheFormsButtonsAndASavesOutcomeShowWithoutScrolling) {
     ASSERT_TRUE(waitFor([&] { return !form.state().busy() && !form.state().message().empty(); }));
     for (const auto& key : GetParam().thenInView)
         EXPECT_TRUE(soon([&] { return shownToTheUser(need(form, key)); })) << key;
+    if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
+        savePicture(window(), folder, "request-form-1280-" + GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +137,8 @@ TEST_P(InViewTableTest, TheLastColumnEndsInsideTheVisibleWidth) {
                             << table->get_hadjustment()->get_upper();
     // Nothing to scroll sideways: the row actions show as they are.
     EXPECT_EQ(table->get_hadjustment()->get_value(), 0);
+    if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
+        savePicture(window(), folder, "table-1280-" + GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InViewTableTest,
