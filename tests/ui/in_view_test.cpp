@@ -95,6 +95,8 @@ TEST_P(InViewSaveTest, TheFormsButtonsAndASavesOutcomeShowWithoutScrolling) {
     for (auto* line : dynamic_cast<Gtk::Box&>(need(form, "request-header")).get_children())
         EXPECT_TRUE(inView(*line)) << dynamic_cast<Gtk::Label*>(line)->get_text();
 
+    if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
+        savePicture(window(), folder, "request-form-1280-" + GetParam().name + "-before");
     type(need(form, "request-quantity"), "12");
     ASSERT_TRUE(click(need(form, "request-draft")));
     ASSERT_TRUE(waitFor([&] { return !form.state().busy() && !form.state().message().empty(); }));
