@@ -108,7 +108,8 @@ void bringIntoView(Gtk::Widget& widget) {
     // Brought down from above, it keeps a little room under the view's top edge.
     constexpr int kRoomAbove = 12;
     if (top < value) value = top - kRoomAbove;
-    value = std::clamp(value, adjustment->get_lower(), std::max(adjustment->get_lower(), adjustment->get_upper() - page));
+    const double lowest = adjustment->get_lower();
+    value = std::clamp(value, lowest, std::max(lowest, adjustment->get_upper() - page));
     if (value != adjustment->get_value()) adjustment->set_value(value);
 }
 

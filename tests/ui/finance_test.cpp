@@ -151,7 +151,7 @@ TEST_P(FinanceModeTest, ShowsTheRowsOfTheDefaultRangeWithTheirCount) {
         auto iter = model->get_iter(path);
         for (auto* column : table.view().get_columns()) {
             if (column->get_title().empty()) continue;  // the print button
-            gtk_tree_view_column_cell_set_cell_data(column->gobj(), model->gobj(), const_cast<GtkTreeIter*>(iter.gobj()), FALSE, FALSE);
+            gtk_tree_view_column_cell_set_cell_data(column->gobj(), model->gobj(), iter.gobj(), FALSE, FALSE);
             for (auto* cell : column->get_cells()) {
                 if (!GTK_IS_CELL_RENDERER_TEXT(cell->gobj())) continue;
                 gint weight = PANGO_WEIGHT_NORMAL;
