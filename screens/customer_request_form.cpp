@@ -5,6 +5,7 @@
 #include "screens/kit_calendar.h"
 #include "screens/kit_dialogs.h"
 #include "screens/kit_icons.h"
+#include "screens/kit_scroller.h"
 #include "screens/theme.h"
 
 namespace carrimo {
@@ -115,7 +116,7 @@ CustomerRequestForm::CustomerRequestForm(Session session, RequestFormInputs inpu
     messageText_.set_can_focus(false);
     message_.pack_start(messageText_, Gtk::PACK_SHRINK);
     message_.set_no_show_all(true);
-    inner->pack_start(message_, Gtk::PACK_SHRINK);
+    tail_.pack_start(message_, Gtk::PACK_SHRINK);
 
     // The action area.
     actions_.set_halign(Gtk::ALIGN_END);
@@ -139,12 +140,20 @@ CustomerRequestForm::CustomerRequestForm(Session session, RequestFormInputs inpu
         w->set_no_show_all(true);
         actions_.pack_start(*w, Gtk::PACK_SHRINK);
     }
-    inner->pack_start(actions_, Gtk::PACK_SHRINK);
+    tail_.pack_start(actions_, Gtk::PACK_SHRINK);
+    inner->pack_start(tail_, Gtk::PACK_SHRINK);
 
     add(column_);
     state_.changed = [this] { refresh(); };
     arrange(false);
-    column_.onWidthAtLeast(kSideBySideFrom, [this](bool wide) { arrange(wide); });
+    column_.onWidthAtLeast(kSideBySideFrom, [this](bool wide) {
+        arrange(wide);
+        // Side by side, the form is laid out to be seen whole: where the
+        // window is a little short of that, the buttons rather than the
+        // header's margin stay in view. Stacked, it is filled from its top.
+        if (wide && !placed_) scrollIntoView(actions_);
+        placed_ = true;
+    });
     applyTexts();
     show_all();
     refresh();
@@ -268,6 +277,10 @@ void CustomerRequestForm::refresh() {
     confirm_.set_visible(actions == RequestActions::SaveButtons);
     // Keyboard users keep their place: the one remaining action takes the focus.
     if (hadFocus && actions == RequestActions::Back) backButton_.grab_focus();
+    // A new message or other actions (a save's outcome): the user reads and acts there next.
+    if (message != shownMessage_ || actions != shownActions_) scrollIntoView(tail_);
+    shownMessage_ = message;
+    shownActions_ = actions;
 }
 
 void CustomerRequestForm::arrange(bool sideBySide) {

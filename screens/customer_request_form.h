@@ -68,6 +68,9 @@ private:
     bool asking_ = false;
     bool picking_ = false;
     bool sideBySide_ = false;
+    bool placed_ = false;
+    std::string shownMessage_;
+    RequestActions shownActions_ = RequestActions::SaveButtons;
 
     WidthWatch column_{Gtk::ORIENTATION_VERTICAL, 12};
     Gtk::Box header_{Gtk::ORIENTATION_VERTICAL, 4};
@@ -92,6 +95,8 @@ private:
     Field* freights_ = nullptr;
     Field* guide_ = nullptr;
     Gtk::Box guideHolder_{Gtk::ORIENTATION_VERTICAL, 0};
+    // The message and the actions: what the user acts on next, kept in view together.
+    Gtk::Box tail_{Gtk::ORIENTATION_VERTICAL, 12};
     Gtk::Box message_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Label messageText_;
     Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 12};

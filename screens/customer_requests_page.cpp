@@ -320,6 +320,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     table->setRows(rows_.size());
     table->filter(shown_);
     table->view().set_sensitive(!busy_);
+    table->fitToWidth();
     table_ = table.get();
     return table;
 }

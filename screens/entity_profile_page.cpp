@@ -6,6 +6,7 @@
 
 #include "screens/identity.h"
 #include "screens/kit_page_stack.h"
+#include "screens/kit_scroller.h"
 #include "screens/max_width.h"
 #include "screens/theme.h"
 #include "services/soap_client.h"
@@ -371,10 +372,20 @@ void EntityProfilePage::update() {
     body_->set_visible_child(state_.busy && !state_.profile ? "progress" : "form");
     if (state_.message) message_->set_text(std::string(EntityProfileTexts(lingua())(*state_.message)));
     message_->set_visible(state_.message.has_value());
+    // A message or a notice that has just appeared is what the user reads
+    // next: the form may be scrolled to its end (the send button) by then.
+    const std::string message = state_.message ? std::string(message_->get_text()) : std::string();
+    const bool newMessage = !message.empty() && message != shownMessage_;
+    shownMessage_ = message;
+    if (newMessage) scrollIntoView(*message_);
     if (!section_) return;
     const EntityProfile& profile = *state_.profile;
     pending_->set_visible(profile.pending);
     readOnly_->set_visible(!profile.mayRequest);
+    if (!newMessage && profile.pending && !shownPending_) scrollIntoView(*pending_);
+    if (!newMessage && !profile.pending && !profile.mayRequest && !shownReadOnly_) scrollIntoView(*readOnly_);
+    shownPending_ = profile.pending;
+    shownReadOnly_ = !profile.mayRequest;
     send_->set_visible(profile.mayRequest && !profile.pending);
     send_->set_sensitive(editable);
     sendFace_->set_visible_child(state_.busy ? "busy" : "text");

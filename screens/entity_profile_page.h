@@ -105,6 +105,10 @@ private:
     Gtk::Label* sendLabel_ = nullptr;
     std::vector<FieldView> fields_;
     std::vector<std::size_t> queue_;  // items still to build, last first
+    // What the last update showed of the message and the notices.
+    std::string shownMessage_;
+    bool shownPending_ = false;
+    bool shownReadOnly_ = false;
     sigc::connection builder_;
     FreeLater retired_;
 };

@@ -2,7 +2,11 @@
 
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/viewport.h>
 #include <gtkmm/window.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace carrimo {
 
@@ -80,6 +84,45 @@ void OnDemandScroller::startScrolling() {
         else
             focus->grab_focus();
     }
+}
+
+namespace {
+
+void bringIntoView(Gtk::Widget& widget) {
+    if (!widget.get_mapped()) return;
+    Gtk::ScrolledWindow* scrolled = nullptr;
+    for (Gtk::Widget* p = widget.get_parent(); p && !scrolled; p = p->get_parent())
+        scrolled = dynamic_cast<Gtk::ScrolledWindow*>(p);
+    if (!scrolled || !scrolled->get_child()) return;
+    // Places are measured on the scrolled content's own plane.
+    Gtk::Widget* plane = scrolled->get_child();
+    if (auto* viewport = dynamic_cast<Gtk::Viewport*>(plane); viewport && viewport->get_child())
+        plane = viewport->get_child();
+    int x = 0, top = 0;
+    if (!widget.translate_coordinates(*plane, 0, 0, x, top)) return;
+    const int bottom = top + widget.get_allocated_height();
+    auto adjustment = scrolled->get_vadjustment();
+    double value = adjustment->get_value();
+    const double page = adjustment->get_page_size();
+    if (bottom > value + page) value = bottom - page;
+    // Brought down from above, it keeps a little room under the view's top edge.
+    constexpr int kRoomAbove = 12;
+    if (top < value) value = top - kRoomAbove;
+    const double lowest = adjustment->get_lower();
+    value = std::clamp(value, lowest, std::max(lowest, adjustment->get_upper() - page));
+    if (value != adjustment->get_value()) adjustment->set_value(value);
+}
+
+}  // namespace
+
+void scrollIntoView(Gtk::Widget& widget) {
+    // The first tick comes before the frame's layout, the second after it.
+    auto ticks = std::make_shared<int>(0);
+    widget.add_tick_callback([&widget, ticks](const Glib::RefPtr<Gdk::FrameClock>&) {
+        if (++*ticks < 2) return true;
+        bringIntoView(widget);
+        return false;
+    });
 }
 
 }  // namespace carrimo

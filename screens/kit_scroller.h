@@ -38,4 +38,11 @@ private:
     sigc::connection pending_;
 };
 
+// Scrolls the nearest scrolled window around `widget` until the widget shows
+// whole, or its top does when it is taller than the view; nothing moves when
+// it shows already. Done once the next frame has laid the widget out: one
+// just shown, or whose neighbours just changed, has no final place before.
+// A widget that is hidden or gone by then is left alone.
+void scrollIntoView(Gtk::Widget& widget);
+
 }  // namespace carrimo

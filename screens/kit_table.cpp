@@ -653,6 +653,33 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     view_.show();
 }
 
+void DataTable::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::ScrolledWindow::on_size_allocate(allocation);
+    fitColumns(int(get_hadjustment()->get_page_size()));
+}
+
+// Wider again, the table gives the width back. A width set since by a drag
+// counts as asked for.
+void DataTable::fitColumns(int width) {
+    if (!fit_ || width <= 1) return;
+    int asked = 0, text = 0;
+    for (std::size_t i = 0; i < viewColumns_.size(); ++i) {
+        if (columns_[i].pinned) continue;
+        const int now = viewColumns_[i]->get_fixed_width();
+        if (now != fittedWidths_[i]) askedWidths_[i] = now;
+        asked += askedWidths_[i];
+        if (!isButtonCell(columns_[i].kind)) text += askedWidths_[i];
+    }
+    double share = 1;
+    if (asked > width && text > 0) share = std::max(kNarrowestShare, double(width - (asked - text)) / text);
+    for (std::size_t i = 0; i < viewColumns_.size(); ++i) {
+        if (columns_[i].pinned) continue;
+        const int fitted = isButtonCell(columns_[i].kind) ? askedWidths_[i] : int(askedWidths_[i] * share);
+        fittedWidths_[i] = fitted;
+        if (viewColumns_[i]->get_fixed_width() != fitted) viewColumns_[i]->set_fixed_width(fitted);
+    }
+}
+
 void DataTable::nameHeadings() {
     // A heading's accessible hands out the list's as its parent: named only
     // once the list's has been asked for.
@@ -936,6 +963,8 @@ void DataTable::addColumn(std::size_t index) {
     GtkTreeView* view = description.pinned && pinnedView_ ? pinnedView_->gobj() : view_.gobj();
     gtk_tree_view_append_column(view, column);
     viewColumns_.push_back(Glib::wrap(column));
+    askedWidths_.push_back(description.width);
+    fittedWidths_.push_back(description.width);
 }
 
 void DataTable::addButtons(std::size_t index, GtkTreeViewColumn* column) {

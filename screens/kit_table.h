@@ -147,7 +147,18 @@ public:
     bool activateCursorRow();
     bool pressCursorButton();
 
+    // Narrower than its columns, the table takes width from its text columns
+    // in proportion, each keeping kNarrowestShare of it, before it scrolls
+    // sideways: a list's last column (its row actions) is not cut at the
+    // usual window. Off for a screen that gives the widths itself.
+    void fitToWidth() { fit_ = true; }
+    static constexpr double kNarrowestShare = 0.75;
+
+protected:
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
 private:
+    void fitColumns(int width);
     struct Cells;
     void install(std::shared_ptr<const std::vector<std::size_t>> shown);
     void addColumn(std::size_t index);
@@ -190,6 +201,11 @@ private:
     std::size_t count_ = 0;
     std::shared_ptr<const std::vector<std::size_t>> shown_;  // null: every row in order
     std::vector<Gtk::TreeViewColumn*> viewColumns_;
+    // Per column: the width asked for (by the description, the screen or a
+    // drag) and the width fitting gave it last.
+    std::vector<int> askedWidths_;
+    std::vector<int> fittedWidths_;
+    bool fit_ = false;
     std::function<void(std::size_t)> activate_;
 };
 

@@ -63,6 +63,12 @@ TransportDetailPage::TransportDetailPage(Session session, std::string agenda)
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
     setIdentity(*this, "transport");
     backButton_ = &topBar().setBack("", [this] { goBack(); }, "transport-back");
+    // A read again (another language) puts the progress, then maybe the
+    // error, in place of the content: the busy state then has nothing to
+    // drive until the next content, which takes it over as it is built.
+    body_.onPhase([this](LoadPhase phase) {
+        if (phase != LoadPhase::Ready) forgetContent();
+    });
     applyTexts();
     reload();
 }
@@ -98,13 +104,17 @@ void TransportDetailPage::sessionChanged(bool otherLanguage) {
         body_.show();
 }
 
-std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailData& data) {
+void TransportDetailPage::forgetContent() {
     invoiceButton_ = filesButton_ = nullptr;
     progress_ = nullptr;
     places_ = nullptr;
     placeCards_.clear();
     sideBySide_ = false;
     pulse_.disconnect();
+}
+
+std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailData& data) {
+    forgetContent();
 
     ClientTexts nav(lingua());
     RequestTexts request(lingua());

@@ -51,6 +51,8 @@ private:
     void reload();
     void goBack();
     std::unique_ptr<Gtk::Widget> content(const TransportDetailData& data);
+    // Lets go of the parts of a content that is no longer shown.
+    void forgetContent();
     Gtk::Widget* placeCard(const Row& detail, const std::string& side);
     void arrangePlaces(bool sideBySide);
     void setBusy(bool busy);

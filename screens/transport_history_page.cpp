@@ -450,6 +450,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
     table->onActivate([this](std::size_t r) { openTransport(r); });
     // Three lines a row, with room around them.
     table->setMinimumRowHeight(kTableRowHeight);
+    table->fitToWidth();
     view_->table = table;
     stack->add(*table, "table");
 

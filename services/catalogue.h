@@ -1,7 +1,8 @@
 // Every operation this system asks of the carrier's service: the action name,
 // the parameters in wire order and what goes into the envelope besides them.
-// The facades read this table. The loopback simulator keeps its own list of
-// what the service accepts, and a test holds the two against each other.
+// The facades take their action names from here. The loopback simulator keeps
+// its own list of what the service accepts; tests hold this table, and the
+// jobs each facade really sends, against it.
 #pragma once
 
 #include <array>

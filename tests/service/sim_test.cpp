@@ -387,7 +387,9 @@ TEST(CarrierSimTest, KeepsRequestStateWhileRunning) {
               "Dados do pedido inválidos: Data_Origem.");
 }
 
-TEST(CarrierSimTest, ClientCatalogueSendsWhatTheServiceAccepts) {
+// The two written lists agree; what each facade really sends is held against
+// the service's list in facade_envelopes_test.cpp.
+TEST(CarrierSimTest, ClientCatalogueAgreesWithWhatTheServiceAccepts) {
     const auto& service = carrimo::sim::serviceOperations();
     EXPECT_EQ(carrimo::kCatalogue.size(), service.size());
     for (const auto& op : carrimo::kCatalogue) {

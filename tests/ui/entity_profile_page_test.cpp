@@ -226,6 +226,49 @@ const StateCase kStates[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ProfileStatesTest, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- in view
+
+// At the usual window of 1280 × 720 the form is taller than the page: the
+// user presses send (or refresh) at its end, and what appears at its top
+// then is scrolled into view.
+struct InViewCase {
+    const char* name;
+    std::string answer;  // to the send, or to the refresh (refresh)
+    bool refresh;
+    const char* shown;  // the identity key that must come into view
+};
+
+std::ostream& operator<<(std::ostream& out, const InViewCase& c) { return out << c.name; }
+
+class ProfileInViewTest : public ProfilePageTest, public ::testing::WithParamInterface<InViewCase> {};
+
+TEST_P(ProfileInViewTest, WhatAppearsAtTheTopAfterActingAtTheEndIsScrolledIntoView) {
+    const InViewCase& c = GetParam();
+    answer(profileAnswer(Flags{}));
+    auto& page = open(true, 1280, 720);
+    auto adjustment = findAs<Gtk::ScrolledWindow>(page, "profile-form")->get_vadjustment();
+    ASSERT_TRUE(waitFor([&] {
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+        return inView(need(page, "profile-send")) && !inView(need(page, "profile-explain"));
+    })) << "the form fits: nothing to scroll";
+    if (!c.refresh) type(field(page, "n:11:Tel:extension"), "205");
+    answer(c.answer);
+    const auto before = server.requests.size();
+    ASSERT_TRUE(click(need(page, c.refresh ? "profile-refresh" : "profile-send")));
+    ASSERT_TRUE(waitFor([&] { return !page.state().busy && server.requests.size() > before; }));
+    ASSERT_TRUE(shownNamed(page, c.shown));
+    EXPECT_TRUE(waitFor([&] { return inView(need(page, c.shown)); }, std::chrono::seconds(3)));
+    if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
+        savePicture(window(), folder, std::string("profile-1280-") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileInViewTest,
+    ::testing::Values(InViewCase{"AFailedSavesReason", errorAnswer("3"), false, "profile-message"},
+                      InViewCase{"ThePendingNotice", errorAnswer("0"), false, "profile-pending"},
+                      InViewCase{"TheReadOnlyText", profileAnswer(Flags{"0", "1", "0"}), true, "profile-read-only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- sending
 
 TEST_F(ProfilePageTest, NothingChangedSendsNothing) {

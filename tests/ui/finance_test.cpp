@@ -141,6 +141,30 @@ TEST_P(FinanceModeTest, ShowsTheRowsOfTheDefaultRangeWithTheirCount) {
         else if (std::stol(row.get("Documento")) > 0) ++counted;
     }
     EXPECT_GT(balance, 0u);
+    // Each row as the view draws it: its place, and the weight of every text cell.
+    std::vector<bool> shown(page.rows().size(), false);
+    auto model = table.view().get_model();
+    for (std::size_t position = 0; position < table.shownCount(); ++position) {
+        const std::size_t r = table.rowAt(position);
+        const Gtk::TreePath path(std::to_string(position));
+        Gdk::Rectangle area;
+        table.view().get_background_area(path, *table.view().get_column(0), area);
+        shown[r] = area.get_height() > 0;
+        const bool isBalance = page.rows()[r].get("Sistema") == "1" || page.rows()[r].get("Sistema") == "true";
+        auto iter = model->get_iter(path);
+        for (auto* column : table.view().get_columns()) {
+            if (column->get_title().empty()) continue;  // the print button
+            gtk_tree_view_column_cell_set_cell_data(column->gobj(), model->gobj(), iter.gobj(), FALSE, FALSE);
+            for (auto* cell : column->get_cells()) {
+                if (!GTK_IS_CELL_RENDERER_TEXT(cell->gobj())) continue;
+                gint weight = PANGO_WEIGHT_NORMAL;
+                g_object_get(cell->gobj(), "weight", &weight, nullptr);
+                EXPECT_EQ(weight, isBalance ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL)
+                    << "row " << r << ", " << column->get_title();
+            }
+        }
+    }
+    for (std::size_t r = 0; r < page.rows().size(); ++r) EXPECT_TRUE(shown[r]) << "row " << r << " not shown";
     const std::string noun = c.debt ? (counted == 1 ? "documento" : "documentos")
                                     : (counted == 1 ? "movimento" : "movimentos");
     EXPECT_TRUE(hasText(page, "EUR · " + std::to_string(counted) + " " + noun));

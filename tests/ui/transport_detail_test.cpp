@@ -470,6 +470,71 @@ TEST_F(TransportDetailTest, ABrowserThatFailsOrAFailedInvoiceShowsTheReadError) 
     EXPECT_EQ(page.phase(), LoadPhase::Ready) << "the data stays";
 }
 
+// Another language reads the transport again and replaces the body. An open
+// under way meanwhile ends on the shown body, never on the discarded one
+// (held here, so that touching it is seen rather than undefined), whether
+// the new read is still under way or has failed; the new body's buttons work.
+TEST_F(TransportDetailTest, AReadInAnotherLanguageLeavesTheDiscardedBodyAlone) {
+    const std::string body = answer(kTransport, {file("", fileUrl("/File/ab_1.pdf"))});
+    serve(body);
+    auto& page = showPage(session());
+    ASSERT_EQ(page.phase(), LoadPhase::Ready);
+    browser_->hold = true;
+    struct Round {
+        std::string lingua;
+        bool readFails;
+    };
+    for (const Round& round : {Round{"GB", false}, Round{"PT", true}}) {
+        SCOPED_TRACE(round.readFails ? "the new read fails" : "the new read is under way");
+        const auto opened = browser_->opened.size();
+        ASSERT_TRUE(click(need(page, "transport-invoice")));
+        ASSERT_TRUE(waitFor([&] { return browser_->opened.size() == opened + 1; }));
+        // The body as the open left it: its buttons off. (Its progress bar,
+        // held too, is hidden by being discarded, so it cannot tell.)
+        std::vector<Gtk::Widget*> old = {&need(page, "transport-invoice"), &need(page, "transport-files-shortcut"),
+                                         &need(page, "transport-busy")};
+        for (auto* w : old) g_object_ref(w->gobj());
+        auto untouched = [&] { return !old[0]->is_sensitive() && !old[1]->is_sensitive(); };
+        ASSERT_TRUE(untouched());
+
+        server_->reply({200, "text/xml; charset=utf-8", "", true});
+        page.setSession(session("7", round.lingua));
+        ASSERT_TRUE(waitFor([&] { return server_->heldCount() == 1; }));
+        if (round.readFails) {
+            server_->releaseAll({500, "text/html", "<html>down</html>", false});
+            ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Failed; }));
+        }
+        settle();
+        browser_->release(true);
+        ASSERT_TRUE(waitFor([&] { return !page.busy(); }));
+        settle();
+        EXPECT_TRUE(untouched());
+        EXPECT_FALSE(page.notice().shown());
+        server_->reply({200, "text/xml; charset=utf-8", body, false});
+        if (round.readFails)
+            page.setSession(session("7", "GB"));
+        else
+            server_->releaseAll({200, "text/xml; charset=utf-8", body, false});
+        ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
+        settle();
+        EXPECT_TRUE(untouched());
+        EXPECT_NE(&need(page, "transport-invoice"), old[0]);
+        EXPECT_TRUE(need(page, "transport-invoice").is_sensitive());
+        EXPECT_TRUE(need(page, "transport-files-shortcut").is_sensitive());
+        EXPECT_FALSE(isShown(need(page, "transport-busy")));
+        for (auto* w : old) g_object_unref(w->gobj());
+    }
+    // The newest body shows the next open and its end.
+    ASSERT_TRUE(click(need(page, "transport-invoice")));
+    EXPECT_FALSE(need(page, "transport-files-shortcut").is_sensitive());
+    EXPECT_TRUE(isShown(need(page, "transport-busy")));
+    ASSERT_TRUE(waitFor([&] { return browser_->opened.size() == 3; }));
+    browser_->release(true);
+    ASSERT_TRUE(waitFor([&] { return !page.busy(); }));
+    EXPECT_TRUE(need(page, "transport-invoice").is_sensitive());
+    EXPECT_FALSE(isShown(need(page, "transport-busy")));
+}
+
 TEST_F(TransportDetailTest, AnOpenFinishingAfterThePageWentChangesNothing) {
     serve(answer(kTransport, {}));
     Gtk::Window own;

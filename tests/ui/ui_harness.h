@@ -156,7 +156,20 @@ inline bool hasText(Gtk::Widget& root, const std::string& text) {
     return false;
 }
 
-// What a screen reader announces for the widget ("" when nothing).
+// The widget shows whole inside the nearest scrolled window around it (and
+// that window inside its own toplevel): a user sees it without scrolling.
+inline bool inView(Gtk::Widget& w) {
+    if (!w.get_mapped()) return false;
+    Gtk::Widget* scrolled = nullptr;
+    for (Gtk::Widget* p = w.get_parent(); p && !scrolled; p = p->get_parent())
+        if (dynamic_cast<Gtk::ScrolledWindow*>(p)) scrolled = p;
+    if (!scrolled) return false;
+    int x = 0, y = 0;
+    if (!w.translate_coordinates(*scrolled, 0, 0, x, y)) return false;
+    return y >= 0 && y + w.get_allocated_height() <= scrolled->get_allocated_height();
+}
+
+
 // Counts the emissions of one signal of a type, from any instance, while it lives.
 class EmissionCount {
 public:
