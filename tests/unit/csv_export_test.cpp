@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -49,18 +50,105 @@ TEST(CsvText, QuotesAsNeededAndDefusesFormulas) {
         {"two\nlines", "\"two\nlines\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"a=b", "a=b"},
-        {" =1+1", " =1+1"},
-        {"=SUM(A1:A9)", "'=SUM(A1:A9)"},
-        {"+351 912 345 678", "'+351 912 345 678"},
-        {"-5", "'-5"},
-        {"-", "'-"},
-        {"@cmd", "'@cmd"},
-        {"\tindented", "'\tindented"},
+        {"12-AB-34", "12-AB-34"},
+        {"=SUM(A1:A9)", "\"'=SUM(A1:A9)\""},
+        {"+351 912 345 678", "\"'+351 912 345 678\""},
+        {"-5", "\"'-5\""},
+        {"-", "\"'-\""},
+        {"@cmd", "\"'@cmd\""},
+        {"\tindented", "\"'\tindented\""},
         {"\rreturn", "\"'\rreturn\""},
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"=1,2", "\"'=1,2\""},
     };
     for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+// Where a spreadsheet splits cells at ";" or tabs, or trims blanks before it
+// looks for a formula, the apostrophe still comes first; ";" and tabs are
+// quoted like commas.
+TEST(CsvText, DefusesFormulasAfterBlanksFullWidthFormsAndCellBreaks) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"x;=1+1", "\"x;'=1+1\""},
+        {"0x1;@SUM(1)", "\"0x1;'@SUM(1)\""},
+        {"x; -1", "\"x;' -1\""},
+        {";=", "\";'=\""},
+        {"a;b", "\"a;b\""},
+        {"x;", "\"x;\""},
+        {"a\tb", "\"a\tb\""},
+        {"a\t=1", "\"a\t'=1\""},
+        {"\t=1", "\"'\t'=1\""},
+        {"a\n-1", "\"a\n'-1\""},
+        {"a\r\n+1", "\"a\r\n'+1\""},
+        {" =1+1", "\"' =1+1\""},
+        {"   @A1", "\"'   @A1\""},
+        {"\v=1", "\"'\v=1\""},
+        {"\u00a0=1+1", "\"'\u00a0=1+1\""},
+        {"\u2007\u202f-2", "\"'\u2007\u202f-2\""},
+        {"\u3000+1", "\"'\u3000+1\""},
+        {"\u200b=1", "\"'\u200b=1\""},
+        {"\ufeff=1", "\"'\ufeff=1\""},
+        {"\uff1d1+1", "\"'\uff1d1+1\""},
+        {"\uff0b1", "\"'\uff0b1\""},
+        {"\uff0d1", "\"'\uff0d1\""},
+        {"\uff20A1", "\"'\uff20A1\""},
+        {"\u00a0\uff1d1", "\"'\u00a0\uff1d1\""},
+        {"x;\u00a0\uff1d1", "\"x;'\u00a0\uff1d1\""},
+        {"\u00a0Lisboa", "\u00a0Lisboa"},
+        {"\uff21", "\uff21"},   // a full-width letter
+        {"\xef\xbc", "\xef\xbc"},  // a cut full-width form
+        {"a =b", "a =b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+// How a spreadsheet of a ";" locale reads a line of our file: fields split
+// at ";", quotes special only where a field starts with one, blanks trimmed.
+std::vector<std::string> semicolonFields(std::string_view line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i <= line.size()) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') field += line[i++];
+                else if (line[i] == '"') break;
+                else field += line[i];
+            }
+            ++i;
+        }
+        while (i < line.size() && line[i] != ';') field += line[i++];
+        out.push_back(field);
+        ++i;
+    }
+    return out;
+}
+
+TEST(CsvText, NoCellOfASemicolonLocaleStartsAFormula) {
+    const std::vector<std::string> hostile = {"x;=1+1", "0x1;@SUM(1)", "a;\u00a0=1", "a\n=1;b", "a\t+1",
+                                              "\u00a0\uff1d1", "x; -1", "=1"};
+    for (const auto& text : hostile) {
+        // The cell second on its line, where our quotes do not count.
+        std::string line = "Lisboa,";
+        appendCsvText(line, text);
+        for (std::size_t start = 0; start <= line.size();) {
+            const auto end = std::min(line.find_first_of("\r\n", start), line.size());
+            for (auto field : semicolonFields(std::string_view(line).substr(start, end - start))) {
+                std::size_t b = 0;
+                while (b < field.size() && (field[b] == ' ' || field[b] == '\t')) ++b;
+                if (field.compare(b, 2, "\u00a0") == 0) b += 2;
+                const std::string rest = field.substr(b);
+                const bool formula = !rest.empty() && (std::string("=+-@").find(rest[0]) != std::string::npos ||
+                                                       rest.rfind("\uff1d", 0) == 0);
+                EXPECT_FALSE(formula) << ::testing::PrintToString(text) << " gives " << ::testing::PrintToString(field);
+            }
+            start = end + 1;
+        }
+    }
 }
 
 TEST(CsvMoney, WritesTheExactValueAsAPlainNumber) {
@@ -109,7 +197,7 @@ TEST(CsvCells, ServiceDatesAndAmountsBecomeTypedCellsOrStayAsText) {
         {CsvCell::serviceDate("2025-03-10 14:30"), "2025-03-10"},
         {CsvCell::serviceDate("2025-02-30"), "2025-02-30"},
         {CsvCell::serviceDate("10/03/2025"), "10/03/2025"},
-        {CsvCell::serviceDate("-2025-03-10"), "'-2025-03-10"},
+        {CsvCell::serviceDate("-2025-03-10"), "\"'-2025-03-10\""},
         {CsvCell::serviceDate(""), ""},
         {CsvCell::serviceMoney("1.234,56"), "1234.56"},
         {CsvCell::serviceMoney("-0,5"), "-0.50"},
@@ -125,12 +213,12 @@ TEST(CsvCells, ServiceDatesAndAmountsBecomeTypedCellsOrStayAsText) {
         {CsvCell::serviceMoney("12.34567"), "12.34567"},
         {CsvCell::serviceMoney("12."), "12."},
         {CsvCell::serviceMoney(".5"), ".5"},
-        {CsvCell::serviceMoney("-"), "'-"},
+        {CsvCell::serviceMoney("-"), "\"'-\""},
         {CsvCell::serviceMoney("0"), "0.00"},
         {CsvCell::serviceMoney("123456789012345678,9012"), "123456789012345678.9012"},
         {CsvCell::serviceMoney(""), ""},
         {CsvCell::serviceMoney("n/a"), "n/a"},
-        {CsvCell::serviceMoney("=1+1"), "'=1+1"},
+        {CsvCell::serviceMoney("=1+1"), "\"'=1+1\""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cell(cases[i].in), cases[i].out) << "case " << i;
 }
@@ -150,7 +238,7 @@ TEST(CsvFile, ByteOrderMarkHeaderAndCrlfLines) {
               "\xEF\xBB\xBF"
               "Data,Descrição,\"Valor, €\",Linhas\r\n"
               "2025-03-10,\"Factura FT 2025/1, \"\"urgente\"\"\",-1234.50,\"Factura\nfim\"\r\n"
-              "2025-03-11,'=cmd|' /C calc'!A0,0.0001,\"'=cmd|' \nfim\"\r\n");
+              "2025-03-11,\"'=cmd|' /C calc'!A0\",0.0001,\"'=cmd|' \nfim\"\r\n");
     EXPECT_EQ(csvText(columns, std::vector<Row>{}), "\xEF\xBB\xBF"
                                                     "Data,Descrição,\"Valor, €\",Linhas\r\n");
 }
