@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -222,6 +223,13 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
         return;
     }
     temporary_ = pattern;
+    // The new file takes the place of the old one with the old one's
+    // permissions (a private 0600 list stays private); a new file has the
+    // umask's, from the creation above. Set before any byte is written.
+    struct stat existing {};
+    if (g_stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        fchmod(fd_, existing.st_mode & 0777) != 0)
+        fail("cannot keep the permissions of the file", errno);
 }
 
 AtomicFile::~AtomicFile() {

@@ -149,7 +149,8 @@ struct ExportResult {
 // A file written atomically: the bytes go to a temporary file in the target's
 // folder, which commit() flushes to disk and renames over the target. Until
 // then the target is untouched; a failure, or dropping the object without
-// commit(), removes the temporary file.
+// commit(), removes the temporary file. A file written over an existing one
+// keeps that one's permissions; a new file has those the umask leaves.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);

@@ -5,6 +5,7 @@
 #include <glib/gstdio.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -362,6 +363,55 @@ TEST(AtomicWrite, AFailureLeavesTheTargetAsItWasAndSaysWhy) {
     EXPECT_EQ(contents(kept), "old contents");
 
     EXPECT_EQ(folder.names(), (std::set<std::string>{"a folder", "kept.csv"}));
+}
+
+mode_t modeOf(const std::string& path) {
+    GStatBuf st{};
+    EXPECT_EQ(g_stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+TEST(AtomicWrite, KeepsTheModeOfTheFileItReplacesAndANewFileFollowsTheUmask) {
+    struct Case {
+        const char* what;
+        int existing;  // -1: no file yet
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"private file", 0600, 022, 0600},
+        {"group-readable file", 0640, 077, 0640},
+        {"shared file", 0664, 077, 0664},
+        {"read-only file", 0400, 022, 0400},
+        {"new file, umask 022", -1, 022, 0644},
+        {"new file, umask 077", -1, 077, 0600},
+        {"new file, umask 027", -1, 027, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const std::string target = folder.path() + "/list.csv";
+        if (c.existing >= 0) {
+            ASSERT_TRUE(g_file_set_contents(target.c_str(), "old", -1, nullptr));
+            ASSERT_EQ(g_chmod(target.c_str(), c.existing), 0);
+        }
+        const mode_t saved = umask(c.umask);
+        {
+            AtomicFile file(target);
+            ASSERT_TRUE(file.write("a,b\r\n"));
+            // The bytes never sit in a file more open than the target.
+            for (const auto& name : folder.names()) {
+                if (name != "list.csv") {
+                    EXPECT_EQ(modeOf(folder.path() + "/" + name), c.mode) << name;
+                }
+            }
+            EXPECT_TRUE(file.commit());
+        }
+        umask(saved);
+        EXPECT_EQ(contents(target), "a,b\r\n");
+        EXPECT_EQ(modeOf(target), c.mode);
+        EXPECT_EQ(folder.names(), std::set<std::string>{"list.csv"});
+    }
 }
 
 TEST(ExportFileName, ScreenAndDayWithUnsafeCharactersReplaced) {
