@@ -31,7 +31,8 @@ struct HttpPost {
 };
 
 // Fails with TimeoutError past the limit, ConnectionError when the client
-// cannot reach the address or loses the connection, and ServiceError
+// cannot reach the address or loses the connection (InterruptedError when
+// that happens after the whole request went out), and ServiceError
 // ("Cancelled") when `closer` is cancelled first. `closer` may be null; the
 // exchange keeps its own reference to it and to the client.
 Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* closer = nullptr);
