@@ -88,6 +88,12 @@ char32_t codePoint(std::string_view s, std::size_t i, std::size_t& length) {
         }
         v = (v << 6) | (b(k) & 0x3F);
     }
+    // Overlong forms and surrogates are no characters: a reader shows U+FFFD.
+    if ((n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+        (v >= 0xD800 && v <= 0xDFFF)) {
+        length = 1;
+        return 0xFFFD;
+    }
     length = n;
     return v;
 }
