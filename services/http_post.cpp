@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/errors.h"
+#include "app/secret_text.h"
 #include "services/http_message.h"
 
 namespace carrimo {
@@ -98,7 +99,15 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
         delete ex;
         return task;
     }
-    GBytes* bytes = g_bytes_new(post.body.data(), post.body.size());
+    // The client reads the body from our own buffer, zeroed when it lets the
+    // body go: a sign-in body holds the password.
+    auto* owned = new std::string(std::move(post.body));
+    wipe(post.body);
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), +[](gpointer data) {
+        auto* body = static_cast<std::string*>(data);
+        wipe(*body);
+        delete body;
+    }, owned);
     soup_message_set_request_body_from_bytes(ex->message, post.contentType.c_str(), bytes);
     g_bytes_unref(bytes);
     auto* headers = soup_message_get_request_headers(ex->message);

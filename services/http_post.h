@@ -24,7 +24,7 @@ struct HttpReply {
 struct HttpPost {
     std::string uri;
     std::string contentType;
-    std::string body;
+    std::string body;  // zeroed by the exchange once the client has sent it
     std::vector<std::pair<std::string, std::string>> headers;
     // Limit on the whole exchange, up to the last byte of the answer.
     std::chrono::milliseconds timeLimit{30000};
