@@ -71,7 +71,7 @@ std::size_t blankAt(std::string_view text, std::size_t i) {
     if (c == ' ' || c == '\v' || c == '\f') return 1;
     if (c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;                     // U+0085, U+00A0
     if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                      // U+1680
-    if (c == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8B || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+    if (c == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8B) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
         return 3;                                                                   // U+2000..U+200B, U+2028, U+2029, U+202F
     if (c == 0xE2 && b(1) == 0x81 && (b(2) == 0x9F || b(2) == 0xA0)) return 3;   // U+205F, U+2060
     if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                      // U+3000

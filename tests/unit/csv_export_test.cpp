@@ -102,6 +102,8 @@ TEST(CsvText, DefusesFormulasAfterBlanksFullWidthFormsAndCellBreaks) {
         {"\u00a0Lisboa", "\u00a0Lisboa"},
         {"\uff21", "\uff21"},   // a full-width letter
         {"\xef\xbc", "\xef\xbc"},  // a cut full-width form
+        {"\xe2\x80\x01=1", "\xe2\x80\x01=1"},  // not a blank: a broken sequence
+        {"\xe2\x80", "\xe2\x80"},
         {"a =b", "a =b"},
     };
     for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
