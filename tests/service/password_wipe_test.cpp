@@ -33,6 +33,11 @@ std::atomic<int> found{0};
 char needle[64];
 std::size_t needleSize = 0;
 
+}  // namespace
+
+#if CARRIMO_HEAP_WATCH
+namespace {
+
 void search(void* p) {
     if (!p || !watching.load(std::memory_order_relaxed)) return;
     if (memmem(p, malloc_usable_size(p), needle, needleSize)) found.fetch_add(1);
@@ -40,7 +45,6 @@ void search(void* p) {
 
 }  // namespace
 
-#if CARRIMO_HEAP_WATCH
 // The program's C++ heap, on malloc, with the search before each free.
 void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
