@@ -38,7 +38,7 @@ std::size_t needleSize = 0;
 #if CARRIMO_HEAP_WATCH
 namespace {
 
-void search(void* p) {
+void search(void* p) noexcept {
     if (!p || !watching.load(std::memory_order_relaxed)) return;
     if (memmem(p, malloc_usable_size(p), needle, needleSize)) found.fetch_add(1);
 }
@@ -46,13 +46,21 @@ void search(void* p) {
 }  // namespace
 
 // The program's C++ heap, on malloc, with the search before each free.
+// While watching, a new block starts zeroed: what malloc hands out may hold
+// what a library (the HTTP client) freed, and only what our code wrote
+// counts.
+static void* allocate(std::size_t n) noexcept {
+    void* p = std::malloc(n ? n : 1);
+    if (p && watching.load(std::memory_order_relaxed)) memset(p, 0, malloc_usable_size(p));
+    return p;
+}
 void* operator new(std::size_t n) {
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = allocate(n)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
 void operator delete(void* p) noexcept {
     search(p);
     std::free(p);
