@@ -102,7 +102,6 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     // The client reads the body from our own buffer, zeroed when it lets the
     // body go: a sign-in body holds the password.
     auto* owned = new std::string(std::move(post.body));
-    wipe(post.body);
     GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), +[](gpointer data) {
         auto* body = static_cast<std::string*>(data);
         wipe(*body);
