@@ -136,7 +136,34 @@ Gtk::Widget* selectableText(const std::string& value) {
     return view;
 }
 
-Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
+// The part of a table that is drawn: the first rows and columns, and whether
+// more of either is left out.
+struct TableShown {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    bool moreColumns = false;
+    bool moreRows = false;
+};
+
+TableShown tableShown(const std::vector<std::vector<std::string>>& rows) {
+    TableShown shown;
+    shown.columns = std::min(rows.front().size(), ZelviaAnswerBody::kTableColumns);
+    shown.moreColumns = rows.front().size() > shown.columns;
+    shown.rows = std::min(rows.size(), ZelviaAnswerBody::kTableRows + 1);
+    shown.moreRows = rows.size() > shown.rows;
+    return shown;
+}
+
+// A cell's text as drawn: a missing cell is empty; the "…" column says a row
+// has more cells than are drawn.
+std::string cellText(const std::vector<std::vector<std::string>>& rows, const TableShown& shown, std::size_t r,
+                     std::size_t c) {
+    const auto& row = rows[r];
+    if (c < shown.columns) return c < row.size() ? row[c] : std::string();
+    return row.size() > shown.columns ? ZelviaAnswerBody::kMore : "";
+}
+
+Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows, const TableShown& shown) {
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
     scroller->set_propagate_natural_width(true);
@@ -146,9 +173,10 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
     grid->set_halign(Gtk::ALIGN_START);
     grid->set_valign(Gtk::ALIGN_START);
     setIdentity(*grid, "zelvia-table");
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            auto* cell = Gtk::make_managed<Gtk::Label>(rows[r][c]);
+    const std::size_t columns = shown.columns + (shown.moreColumns ? 1 : 0);
+    for (std::size_t r = 0; r < shown.rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            auto* cell = Gtk::make_managed<Gtk::Label>(cellText(rows, shown, r, c));
             cell->set_xalign(0);
             cell->set_valign(Gtk::ALIGN_FILL);
             cell->set_yalign(0);
@@ -164,16 +192,17 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
 
 // A table too large for one widget per cell: a list view that draws only the
 // rows on screen, in a frame of its own height.
-Gtk::Widget* listTable(const std::vector<std::vector<std::string>>& rows) {
+Gtk::Widget* listTable(const std::vector<std::vector<std::string>>& rows, const TableShown& shown) {
     std::vector<TableColumn> columns;
     const auto* data = &rows;
-    for (std::size_t c = 0; c < rows.front().size(); ++c)
-        columns.push_back({.title = rows.front()[c],
-                           .text = [data, c](std::size_t r) { return (*data)[r + 1][c]; },
-                           .width = 160});
+    const std::size_t count = shown.columns + (shown.moreColumns ? 1 : 0);
+    for (std::size_t c = 0; c < count; ++c)
+        columns.push_back({.title = cellText(rows, shown, 0, c),
+                           .text = [data, shown, c](std::size_t r) { return cellText(*data, shown, r + 1, c); },
+                           .width = c < shown.columns ? 160 : 40});
     auto* table = Gtk::make_managed<DataTable>("zelvia-table", std::move(columns));
     table->view().set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
-    table->setRows(rows.size() - 1);
+    table->setRows(shown.rows - 1);
     table->set_size_request(-1, 360);
     table->set_hexpand(true);
     return table;
@@ -247,8 +276,16 @@ ZelviaAnswerBody::ZelviaAnswerBody(std::string_view text) : Gtk::Box(Gtk::ORIENT
     if (!layout.before.empty()) pack_start(*selectableText(layout.before), Gtk::PACK_SHRINK);
     if (layout.table) {
         table_ = std::move(*layout.table);
-        std::size_t cells = table_.size() * table_.front().size();
-        pack_start(*(cells > kGridCells && table_.size() > 1 ? listTable(table_) : gridTable(table_)), Gtk::PACK_SHRINK);
+        const TableShown shown = tableShown(table_);
+        const std::size_t cells = shown.rows * (shown.columns + (shown.moreColumns ? 1 : 0));
+        pack_start(*(cells > kGridCells && shown.rows > 1 ? listTable(table_, shown) : gridTable(table_, shown)),
+                   Gtk::PACK_SHRINK);
+        if (shown.moreRows) {
+            auto* more = Gtk::make_managed<Gtk::Label>(kMore);
+            more->set_xalign(0);
+            setIdentity(*more, "zelvia-table-more");
+            pack_start(*more, Gtk::PACK_SHRINK);
+        }
     }
     if (!layout.after.empty()) pack_start(*selectableText(layout.after), Gtk::PACK_SHRINK);
     show_all();

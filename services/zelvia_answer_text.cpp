@@ -115,8 +115,11 @@ std::optional<std::vector<std::vector<std::string>>> tableRows(std::string marku
     pugi::xml_node root = *doc;
     root.traverse(walker);
     if (rows.empty()) return std::nullopt;
+    // Surplus cells are dropped; short rows stay short (a missing cell is
+    // drawn empty), so N header cells over N one-cell rows stay 2N cells.
     const std::size_t columns = rows.front().size();
-    for (auto& row : rows) row.resize(columns);
+    for (auto& row : rows)
+        if (row.size() > columns) row.resize(columns);
     return rows;
 }
 

@@ -383,6 +383,87 @@ TEST_F(ZelviaTest, HugeAnswersAndStreamsStayUsable) {
     EXPECT_TRUE(need(page, "zelvia-send").is_sensitive());
 }
 
+// Hostile table shapes: whatever the shape, the drawn part stays within the
+// caps (columns, rows) and ends in "…" where something is left out, while
+// copying the answer copies all of it.
+struct LargeTableCase {
+    std::string name;
+    std::size_t headings, rows, cellsPerRow;  // the table's first row, then its other rows
+    bool list;                                // drawn as a list view rather than a grid
+    std::size_t columnsDrawn, rowsDrawn;      // rows drawn, the heading row included
+    bool moreRows;
+};
+
+class ZelviaLargeTableTest : public ZelviaTest, public ::testing::WithParamInterface<LargeTableCase> {};
+
+TEST_P(ZelviaLargeTableTest, DrawsWithinTheCapsAndCopiesTheWholeAnswer) {
+    const LargeTableCase& c = GetParam();
+    std::string answer = "<p>Tabela</p><table><tr>";
+    for (std::size_t i = 0; i < c.headings; ++i) answer += "<th>h" + std::to_string(i) + "</th>";
+    answer += "</tr>";
+    for (std::size_t r = 0; r < c.rows; ++r) {
+        answer += "<tr>";
+        for (std::size_t i = 0; i < c.cellsPerRow; ++i) answer += "<td>c" + std::to_string(r) + "</td>";
+        answer += "</tr>";
+    }
+    answer += "</table><p>Fim</p>";
+    useStream({200, {{0, finalEvent(answer)}}});
+    auto& page = showPage();
+    ask(page, "Tabela?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }, 60s));
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    auto* body = findAs<ZelviaAnswerBody>(bubble, "zelvia-entry-0-text");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->table().size(), c.rows + 1);
+
+    const std::string more = ZelviaAnswerBody::kMore;
+    const bool moreColumns = c.headings > ZelviaAnswerBody::kTableColumns;
+    std::size_t labels = 0;
+    forEachWidget(*body, [&](Gtk::Widget& w) { labels += dynamic_cast<Gtk::Label*>(&w) != nullptr; });
+    if (c.list) {
+        auto* list = findAs<DataTable>(*body, "zelvia-table");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->columns().size(), c.columnsDrawn);
+        EXPECT_EQ(list->rowCount(), c.rowsDrawn - 1);
+        EXPECT_EQ(list->columns().front().title, "h0");
+        EXPECT_EQ(list->columns().front().text(0), "c0");
+        EXPECT_EQ(list->columns().back().title, moreColumns ? more : "h" + std::to_string(c.columnsDrawn - 1));
+        // A cell the row does not have is drawn empty.
+        if (c.cellsPerRow < c.columnsDrawn) {
+            EXPECT_EQ(list->columns()[c.cellsPerRow].text(0), "");
+        }
+        EXPECT_LT(labels, 200u);
+    } else {
+        auto* grid = findAs<Gtk::Grid>(*body, "zelvia-table");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->get_children().size(), c.columnsDrawn * c.rowsDrawn);
+        auto* last = dynamic_cast<Gtk::Label*>(grid->get_child_at(int(c.columnsDrawn) - 1, 0));
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->get_text(), moreColumns ? more : "h" + std::to_string(c.columnsDrawn - 1));
+        EXPECT_EQ(grid->get_child_at(int(c.columnsDrawn), 0), nullptr);
+    }
+    EXPECT_EQ(find(*body, "zelvia-table-more") != nullptr, c.moreRows);
+    EXPECT_TRUE(hasText(*body, "Tabela"));
+    EXPECT_TRUE(hasText(*body, "Fim"));
+
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-copy")));
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ZelviaLargeTableTest,
+    ::testing::Values(
+        // 10,000 headings over 10,000 one-cell rows (290 KB): once padded to 100 million cells.
+        LargeTableCase{"HeadingsOverOneCellRows", 10000, 10000, 1, true, ZelviaAnswerBody::kTableColumns + 1, 10001,
+                       false},
+        LargeTableCase{"OneRowOf60000Cells", 60000, 0, 0, false, ZelviaAnswerBody::kTableColumns + 1, 1, false},
+        LargeTableCase{"TenThousandColumnsThreeRows", 10000, 2, 10000, false, ZelviaAnswerBody::kTableColumns + 1, 3,
+                       false},
+        LargeTableCase{"LongerThanTheRowsListed", 2, 30000, 2, true, 2, ZelviaAnswerBody::kTableRows + 1, true},
+        LargeTableCase{"AtTheCapsEverythingIsDrawn", ZelviaAnswerBody::kTableColumns, 40,
+                       ZelviaAnswerBody::kTableColumns, true, ZelviaAnswerBody::kTableColumns, 41, false}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
     session.set("Lingua", "GB");
     const nlohmann::json event = {
