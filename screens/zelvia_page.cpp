@@ -64,17 +64,79 @@ Gtk::Label& bubbleTitle(Gtk::Box& bubble, const Glib::ustring& title) {
     return *label;
 }
 
-// Text shaping slows down sharply when a line has to be broken inside a
-// long run without blanks (each candidate break is measured), and a text
-// view lays out a whole paragraph at once. So runs of more than kWord
-// characters get an invisible break opportunity (a zero-width space) every
-// kWord characters, and paragraphs longer than kParagraph bytes are broken
-// at a blank. Only what is shown changes; copying takes the answer as it came.
-std::string forDisplay(const std::string& value) {
+// Pango shapes a run that has to be broken inside a word again for every
+// line it fills: a link of 16,000 characters without a blank took 23 s to
+// lay out in a label, 2,000 characters 0.4 s. So long runs are shaped in
+// pieces of kPiece characters: every second piece carries an attribute that
+// changes nothing drawn (font fallback, which is on anyway), and Pango shapes
+// text apart where attributes change. The text itself is left as it came, so
+// what is shown, selected and copied is the answer's text; lines break inside
+// a run by the wrap mode (at a word, else at a character).
+constexpr std::size_t kPiece = 64;
+
+// The byte ranges of every second piece of kPiece characters within runs of
+// more than kPiece characters without a blank.
+std::vector<std::pair<std::size_t, std::size_t>> shapingPieces(std::string_view value) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    std::size_t run = 0;  // characters since the last blank
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        const unsigned char c = i == value.size() ? ' ' : static_cast<unsigned char>(value[i]);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        // A piece ends after every kPiece characters of a run and where the run ends.
+        if (run > 0 && (blank || run % kPiece == 0) && (run - 1) / kPiece % 2 == 1) pieces.emplace_back(pieceStart, i);
+        if (blank) {
+            run = 0;
+        } else {
+            if (run % kPiece == 0) pieceStart = i;
+            ++run;
+        }
+    }
+    return pieces;
+}
+
+// A text view cannot take that: it lays out a whole paragraph at once, and
+// every attribute change in a paragraph costs a walk of it (10,000 pieces in
+// one paragraph took 20 s). Texts that large (kLabelBytes and more, beyond
+// any real answer) are shown with break opportunities instead: a zero-width
+// space every kWord characters of a run without blanks, and a line break at
+// a blank in paragraphs over kParagraph bytes. Copying maps the selection
+// back, so what is copied is the answer's own text.
+struct DisplayText {
+    std::string shown;
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;  // [begin, end) bytes in `shown`
+    std::vector<std::size_t> blanks;                            // a blank shown as a line break
+
+    // The answer's text behind shown[from, to).
+    std::string original(std::size_t from, std::size_t to) const {
+        std::string out;
+        out.reserve(to - from);
+        auto insertion = std::lower_bound(inserted.begin(), inserted.end(), std::pair{from, std::size_t(0)});
+        if (insertion != inserted.begin() && std::prev(insertion)->second > from) --insertion;
+        auto blank = std::lower_bound(blanks.begin(), blanks.end(), from);
+        for (std::size_t i = from; i < to;) {
+            if (insertion != inserted.end() && i >= insertion->first) {
+                i = std::max(i, insertion->second);
+                ++insertion;
+                continue;
+            }
+            const std::size_t stop = std::min(to, insertion == inserted.end() ? to : insertion->first);
+            for (; i < stop; ++i) {
+                while (blank != blanks.end() && *blank < i) ++blank;
+                out += blank != blanks.end() && *blank == i ? ' ' : shown[i];
+            }
+        }
+        return out;
+    }
+};
+
+DisplayText forDisplay(const std::string& value) {
     constexpr std::size_t kWord = 40;
     constexpr std::size_t kParagraph = 2000;
     constexpr std::string_view kBreak = "\u200B";
-    std::string out;
+    DisplayText display;
+    std::string& out = display.shown;
     out.reserve(value.size() + value.size() / 8);
     std::size_t run = 0;    // bytes since the last line break
     std::size_t word = 0;   // characters since the last blank
@@ -88,6 +150,7 @@ std::string forDisplay(const std::string& value) {
             continue;
         }
         if (startsCharacter && word >= kWord) {
+            const std::size_t at = out.size();
             if (run >= kParagraph) {
                 out += '\n';
                 run = 0;
@@ -95,10 +158,12 @@ std::string forDisplay(const std::string& value) {
             } else {
                 out += kBreak;
             }
+            display.inserted.emplace_back(at, out.size());
             word = 0;
         }
         if (startsCharacter && run >= kParagraph && lastBlank != std::string::npos) {
             out[lastBlank] = '\n';
+            display.blanks.push_back(lastBlank);
             run = out.size() - lastBlank - 1;
             lastBlank = std::string::npos;
         }
@@ -111,29 +176,69 @@ std::string forDisplay(const std::string& value) {
         out += c;
         ++run;
     }
-    return out;
+    return display;
 }
+
+// A read-only text view of a very large text, whose copy gives the answer's
+// own text (see DisplayText).
+class LargeText : public Gtk::TextView {
+public:
+    explicit LargeText(const std::string& value) : display_(forDisplay(value)) {
+        set_editable(false);
+        set_cursor_visible(false);
+        set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+        get_buffer()->set_text(display_.shown);
+        lineStarts_.push_back(0);
+        for (std::size_t i = 0; i < display_.shown.size(); ++i)
+            if (display_.shown[i] == '\n') lineStarts_.push_back(i + 1);
+        g_signal_connect(gobj(), "copy-clipboard", G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                             static_cast<LargeText*>(self)->copySelection();
+                             g_signal_stop_emission_by_name(view, "copy-clipboard");
+                         }),
+                         this);
+    }
+
+private:
+    void copySelection() {
+        Gtk::TextIter from, to;
+        if (get_buffer()->get_selection_bounds(from, to))
+            get_clipboard("CLIPBOARD")->set_text(display_.original(byteOf(from), byteOf(to)));
+    }
+
+    std::size_t byteOf(const Gtk::TextIter& at) const {
+        return lineStarts_[std::size_t(at.get_line())] + std::size_t(at.get_line_index());
+    }
+
+    DisplayText display_;
+    std::vector<std::size_t> lineStarts_;
+};
 
 // Selectable text of any length, never parsed as markup.
 Gtk::Widget* selectableText(const std::string& value) {
-    if (value.size() <= kLabelBytes) {
-        auto* label = Gtk::make_managed<Gtk::Label>(forDisplay(value));
-        label->set_xalign(0);
-        label->set_line_wrap(true);
-        label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-        label->set_selectable(true);
-        label->set_can_focus(false);
-        label->get_style_context()->add_class("carrimo-bubble-text");
-        return label;
+    if (value.size() > kLabelBytes) {
+        auto* view = Gtk::make_managed<LargeText>(value);
+        view->get_style_context()->add_class("carrimo-bubble-text");
+        view->set_hexpand(true);
+        return view;
     }
-    auto* view = Gtk::make_managed<Gtk::TextView>();
-    view->set_editable(false);
-    view->set_cursor_visible(false);
-    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-    view->get_buffer()->set_text(forDisplay(value));
-    view->get_style_context()->add_class("carrimo-bubble-text");
-    view->set_hexpand(true);
-    return view;
+    auto* label = Gtk::make_managed<Gtk::Label>(value);
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    // Focusable, so that a selection made with the mouse is copied by Ctrl+C.
+    label->set_selectable(true);
+    label->get_style_context()->add_class("carrimo-bubble-text");
+    if (const auto pieces = shapingPieces(value); !pieces.empty()) {
+        Pango::AttrList attributes;
+        for (const auto& [from, to] : pieces) {
+            auto fallback = Pango::Attribute::create_attr_fallback(true);
+            fallback.set_start_index(from);
+            fallback.set_end_index(to);
+            attributes.insert(fallback);
+        }
+        label->set_attributes(attributes);
+    }
+    return label;
 }
 
 // The part of a table that is drawn: the first rows and columns, and whether

@@ -464,6 +464,114 @@ INSTANTIATE_TEST_SUITE_P(
                        ZelviaAnswerBody::kTableColumns, true, ZelviaAnswerBody::kTableColumns, 41, false}),
     [](const auto& info) { return info.param.name; });
 
+// Long runs without blanks and long paragraphs: what is shown and what a
+// selection copies is the answer's text, nothing inserted; the lines wrap
+// inside the bubble and the window keeps the width it was given.
+struct LongTextCase {
+    std::string name;
+    std::string answer;
+    std::string selected;  // a part of the shown text the user selects and copies
+};
+
+class ZelviaLongTextTest : public ZelviaTest, public ::testing::WithParamInterface<LongTextCase> {
+protected:
+    // A left click into a text: a selectable label takes presses in an input
+    // window of its own, so the press goes there, as the pointer's would.
+    static void clickText(Gtk::Widget& w) {
+        GdkWindow* target = nullptr;
+        for (GList* child = gdk_window_peek_children(gtk_widget_get_window(w.gobj())); child; child = child->next) {
+            gpointer owner = nullptr;
+            gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+            if (owner == w.gobj() && gdk_window_is_visible(GDK_WINDOW(child->data))) target = GDK_WINDOW(child->data);
+        }
+        if (!target) {
+            sendButton(w, 1);
+            return;
+        }
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* e = gdk_event_new(type);
+            e->button.window = GDK_WINDOW(g_object_ref(target));
+            e->button.send_event = TRUE;
+            e->button.time = GDK_CURRENT_TIME;
+            e->button.button = 1;
+            e->button.x = e->button.y = 2;
+            if (type == GDK_BUTTON_RELEASE) e->button.state = GDK_BUTTON1_MASK;
+            gdk_event_set_device(e, pointer);
+            gtk_main_do_event(e);
+            gdk_event_free(e);
+        }
+    }
+};
+
+TEST_P(ZelviaLongTextTest, ShowsAndCopiesTheAnswersOwnText) {
+    const LongTextCase& c = GetParam();
+    useStream({200, {{0, finalEvent(c.answer)}}});
+    auto& page = showPage(900, 700);
+    ask(page, "Ligação?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }, 60s));
+    settle();
+    auto& body = need(page, "zelvia-entry-0-text");
+    const std::string shown = ZelviaAnswerBody::plain(c.answer);
+    std::string text;
+    Gtk::Label* label = nullptr;
+    Gtk::TextView* view = nullptr;
+    forEachWidget(body, [&](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w)) {
+            label = l;
+            text = l->get_text();
+        } else if (auto* v = dynamic_cast<Gtk::TextView*>(&w)) {
+            view = v;
+            text = v->get_buffer()->get_text();
+        }
+    });
+    // A label shows the answer's text as it is. A text view (only for texts
+    // over 16 KB, beyond any real answer) shows it with break opportunities.
+    if (label) {
+        EXPECT_EQ(text, shown);
+        EXPECT_EQ(text.find("\u200B"), std::string::npos);
+    }
+    // Lines wrap inside the bubble: the window is not pushed wider.
+    EXPECT_EQ(window().get_allocated_width(), 900);
+    EXPECT_LE(body.get_allocated_width(), ZelviaPage::kBubbleWidth);
+
+    // A click in the text, a part selected (all of it when none is named),
+    // Ctrl+C: the clipboard has that part of the answer's text.
+    const std::string selected = c.selected.empty() ? shown : c.selected;
+    const std::size_t byte = shown.find(selected);
+    ASSERT_NE(byte, std::string::npos);
+    const int from = int(Glib::ustring(shown.substr(0, byte)).size());
+    const int to = from + int(Glib::ustring(selected).size());
+    Gtk::Widget& textWidget = label ? static_cast<Gtk::Widget&>(*label) : *view;
+    clickText(textWidget);
+    EXPECT_TRUE(textWidget.has_focus());
+    if (label) {
+        label->select_region(from, to);
+    } else {
+        // What the view shows holds break opportunities, which the copy leaves out.
+        ASSERT_TRUE(c.selected.empty());
+        view->get_buffer()->select_range(view->get_buffer()->begin(), view->get_buffer()->end());
+    }
+    Gtk::Clipboard::get()->set_text("");
+    sendKey(textWidget, GDK_KEY_c, GDK_CONTROL_MASK);
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), selected);
+}
+
+const std::string kLongLink = "https://files.carrimo.pt/File/" + std::string(3000, 'a') + ".pdf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ZelviaLongTextTest,
+    ::testing::Values(
+        LongTextCase{"LongLink", "<p>Veja " + kLongLink + " e diga.</p>", kLongLink},
+        LongTextCase{"ParagraphOver2000Bytes", "<p>" + [] {
+                         std::string s;
+                         for (int i = 0; i < 400; ++i) s += "palavra" + std::to_string(i) + " ";
+                         return s;
+                     }() + "fim</p>",
+                     "palavra199 palavra200 palavra201"},
+        LongTextCase{"TextViewWithALongRun", "<p>" + std::string(20000, 'x') + " a b " + kLongLink + "</p>", ""}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
     session.set("Lingua", "GB");
     const nlohmann::json event = {
