@@ -262,14 +262,23 @@ TEST(ZelviaLayout, CellsAreStoredAsGivenWhateverTheShape) {
         {"one wide row", "<tr>" + cells(60000) + "</tr>", 1, 60000},
         {"wide and three rows", repeat("<tr>" + cells(3000) + "</tr>", 3), 3, 9000},
         {"surplus beyond the first row", "<tr><td/></tr><tr>" + cells(5000) + "</tr>", 2, 2},
+        // Every level's cell holds the text of all levels below it.
+        {"rows nested in cells", repeat("<tr><td>", 2000) + std::string(1000, 'x') + repeat("</td></tr>", 2000), 2000,
+         2000},
     };
     for (const auto& c : cases) {
-        const auto layout = zelviaAnswerLayout("<table>" + c.table + "</table>");
+        const std::string answer = "<table>" + c.table + "</table>";
+        const auto layout = zelviaAnswerLayout(answer);
         ASSERT_TRUE(layout.table.has_value()) << c.name;
-        std::size_t stored = 0;
-        for (const auto& row : *layout.table) stored += row.size();
+        std::size_t stored = 0, bytes = 0;
+        for (const auto& row : *layout.table) {
+            stored += row.size();
+            for (const auto& cell : row) bytes += cell.size();
+        }
         EXPECT_EQ(layout.table->size(), c.rows) << c.name;
         EXPECT_EQ(stored, c.stored) << c.name;
+        // The texts kept are never more than the answer holds.
+        EXPECT_LE(bytes, answer.size()) << c.name;
     }
 }
 
