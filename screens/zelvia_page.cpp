@@ -666,7 +666,8 @@ void ZelviaPage::fillAnswer(EntryView& view) {
         auto* rendered = Gtk::make_managed<ZelviaAnswerBody>(answer.text);
         setIdentity(*rendered, view.key + "-text");
         body->pack_start(*rendered, Gtk::PACK_SHRINK);
-        for (std::size_t i = 0; i < answer.documents.size(); ++i) {
+        const std::size_t documents = std::min(answer.documents.size(), kDocumentButtons);
+        for (std::size_t i = 0; i < documents; ++i) {
             const ZelviaDocument& document = answer.documents[i];
             auto* button = Gtk::make_managed<Gtk::Button>();
             auto* inside = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
@@ -686,6 +687,12 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             setIdentity(*button, view.key + "-document-" + std::to_string(i));
             button->signal_clicked().connect([this, url = document.url] { openDocument(url); });
             body->pack_start(*button, Gtk::PACK_SHRINK);
+        }
+        if (answer.documents.size() > documents) {
+            auto* more = Gtk::make_managed<Gtk::Label>(ZelviaAnswerBody::kMore);
+            more->set_xalign(0);
+            setIdentity(*more, view.key + "-documents-more");
+            body->pack_start(*more, Gtk::PACK_SHRINK);
         }
         auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
         view.actions = actions;

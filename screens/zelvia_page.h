@@ -72,6 +72,9 @@ public:
     static constexpr int kBubbleWidth = 850;
     static constexpr int kCommentLimit = 2000;
     static constexpr int kInputLines = 4;
+    // Document buttons shown under an answer; more are summarised by "…".
+    // Real answers link a handful of documents.
+    static constexpr std::size_t kDocumentButtons = 20;
     static constexpr const char* kClearCommand = "command clear history";
 
     ZelviaPage(Session session, std::function<void()> back);

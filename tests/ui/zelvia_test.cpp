@@ -599,6 +599,35 @@ TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
     EXPECT_EQ(page.notice().text(), "The operation could not be completed. Please try again.");
 }
 
+TEST_F(ZelviaTest, ManyDocumentsShowTheFirstButtonsAndASummary) {
+    struct Case {
+        std::size_t documents, buttons;
+        bool more;
+    };
+    const Case cases[] = {{ZelviaPage::kDocumentButtons, ZelviaPage::kDocumentButtons, false},
+                          {ZelviaPage::kDocumentButtons + 1, ZelviaPage::kDocumentButtons, true},
+                          {2000, ZelviaPage::kDocumentButtons, true}};
+    auto& page = showPage();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        nlohmann::json attachments = nlohmann::json::array();
+        for (std::size_t i = 0; i < c.documents; ++i)
+            attachments.push_back({{"url", "https://files.example/" + std::to_string(i) + ".pdf"}, {"label", "D" + std::to_string(i)}});
+        useStream({200, {{0, nlohmann::json{{"resposta", "Documentos."}, {"attachments", attachments}}.dump() + "\n"}}});
+        ask(page, "Documentos?");
+        ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == k + 1 && answered(page); }));
+        const std::string key = "zelvia-entry-" + std::to_string(k);
+        auto& bubble = need(page, key + "-answer");
+        std::size_t buttons = 0;
+        forEachWidget(bubble, [&](Gtk::Widget& w) { buttons += w.get_name().rfind(key + "-document-", 0) == 0; });
+        EXPECT_EQ(buttons, c.buttons) << c.documents;
+        EXPECT_EQ(find(bubble, key + "-documents-more") != nullptr, c.more) << c.documents;
+        ASSERT_TRUE(click(need(bubble, key + "-document-0")));
+    }
+    settle();
+    EXPECT_EQ(links->opened.size(), std::size(cases));
+}
+
 TEST_F(ZelviaTest, CopyEditAndTheKeyboard) {
     const std::string html = "<p>Total: <b>3</b></p>";
     useStream({200, {{0, finalEvent(html)}}});
