@@ -74,26 +74,33 @@ Gtk::Label& bubbleTitle(Gtk::Box& bubble, const Glib::ustring& title) {
 // a run by the wrap mode (at a word, else at a character).
 constexpr std::size_t kPiece = 64;
 
-// The byte ranges of every second piece of kPiece characters within runs of
-// more than kPiece characters without a blank.
-std::vector<std::pair<std::size_t, std::size_t>> shapingPieces(std::string_view value) {
-    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+// Within runs of more than kPiece characters without a blank: the runs, and
+// every second piece of kPiece characters, as byte ranges.
+struct Shaping {
+    std::vector<std::pair<std::size_t, std::size_t>> runs, pieces;
+};
+
+Shaping shapingPieces(std::string_view value) {
+    Shaping shaping;
     std::size_t run = 0;  // characters since the last blank
-    std::size_t pieceStart = 0;
+    std::size_t runStart = 0, pieceStart = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
         const unsigned char c = i == value.size() ? ' ' : static_cast<unsigned char>(value[i]);
         if ((c & 0xC0) == 0x80) continue;  // inside a character
         const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
         // A piece ends after every kPiece characters of a run and where the run ends.
-        if (run > 0 && (blank || run % kPiece == 0) && (run - 1) / kPiece % 2 == 1) pieces.emplace_back(pieceStart, i);
+        if (run > 0 && (blank || run % kPiece == 0) && (run - 1) / kPiece % 2 == 1)
+            shaping.pieces.emplace_back(pieceStart, i);
         if (blank) {
+            if (run > kPiece) shaping.runs.emplace_back(runStart, i);
             run = 0;
         } else {
+            if (run == 0) runStart = i;
             if (run % kPiece == 0) pieceStart = i;
             ++run;
         }
     }
-    return pieces;
+    return shaping;
 }
 
 // A text view cannot take that: it lays out a whole paragraph at once, and
@@ -228,15 +235,18 @@ Gtk::Widget* selectableText(const std::string& value) {
     // Focusable, so that a selection made with the mouse is copied by Ctrl+C.
     label->set_selectable(true);
     label->get_style_context()->add_class("carrimo-bubble-text");
-    if (const auto pieces = shapingPieces(value); !pieces.empty()) {
-        Pango::AttrList attributes;
-        for (const auto& [from, to] : pieces) {
-            auto fallback = Pango::Attribute::create_attr_fallback(true);
-            fallback.set_start_index(from);
-            fallback.set_end_index(to);
-            attributes.insert(fallback);
-        }
-        label->set_attributes(attributes);
+    if (const Shaping shaping = shapingPieces(value); !shaping.runs.empty()) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        auto add = [&](PangoAttribute* attribute, std::pair<std::size_t, std::size_t> range) {
+            attribute->start_index = guint(range.first);
+            attribute->end_index = guint(range.second);
+            pango_attr_list_insert(attributes, attribute);
+        };
+        // A line broken inside a link or a number shows no hyphen that is not in it.
+        for (const auto& run : shaping.runs) add(pango_attr_insert_hyphens_new(false), run);
+        for (const auto& piece : shaping.pieces) add(pango_attr_fallback_new(true), piece);
+        gtk_label_set_attributes(label->gobj(), attributes);
+        pango_attr_list_unref(attributes);
     }
     return label;
 }

@@ -733,6 +733,18 @@ TEST_F(ZelviaTest, Screenshots) {
     window().resize(1100, 760);
     settle();
 
+    // A long link wraps inside its bubble; a table wider than the columns
+    // drawn ends in "…".
+    std::string wide = "<table><tr>";
+    for (std::size_t i = 0; i < ZelviaAnswerBody::kTableColumns + 10; ++i) wide += "<th>Coluna " + std::to_string(i + 1) + "</th>";
+    wide += "</tr><tr><td>#70104</td><td>2026-12-04</td></tr></table>";
+    useStream({200, {{0, finalEvent("<p>O documento está em https://files.carrimo.pt/File/" + std::string(260, 'a') +
+                                    "_guia.pdf e a tabela:</p>" + wide)}}});
+    ask(page, "Onde está a guia?");
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == 4 && answered(page); }));
+    waitFor([&] { return false; }, 400ms);
+    shoot(window(), "assistant-long-link");
+
     ASSERT_TRUE(click(need(page, "zelvia-entry-1-dislike")));
     ASSERT_TRUE(waitFor([&] { return dialog("zelvia-comment") != nullptr; }));
     findAs<Gtk::TextView>(*dialog(), "zelvia-comment-field")->get_buffer()->set_text("A factura FT 1203 não é deste cliente.");
