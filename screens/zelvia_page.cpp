@@ -105,7 +105,7 @@ Shaping shapingPieces(std::string_view value) {
 
 // A text view cannot take that: it lays out a whole paragraph at once, and
 // every attribute change in a paragraph costs a walk of it (10,000 pieces in
-// one paragraph took 20 s). Texts that large (kLabelBytes and more, beyond
+// one paragraph took 20 s). Texts that large (over kLabelBytes, beyond
 // any real answer) are shown with break opportunities instead: a zero-width
 // space every kWord characters of a run without blanks, and a line break at
 // a blank in paragraphs over kParagraph bytes. Copying maps the selection
