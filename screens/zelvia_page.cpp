@@ -64,17 +64,86 @@ Gtk::Label& bubbleTitle(Gtk::Box& bubble, const Glib::ustring& title) {
     return *label;
 }
 
-// Text shaping slows down sharply when a line has to be broken inside a
-// long run without blanks (each candidate break is measured), and a text
-// view lays out a whole paragraph at once. So runs of more than kWord
-// characters get an invisible break opportunity (a zero-width space) every
-// kWord characters, and paragraphs longer than kParagraph bytes are broken
-// at a blank. Only what is shown changes; copying takes the answer as it came.
-std::string forDisplay(const std::string& value) {
+// Pango shapes a run that has to be broken inside a word again for every
+// line it fills: a link of 16,000 characters without a blank took 23 s to
+// lay out in a label, 2,000 characters 0.4 s. So long runs are shaped in
+// pieces of kPiece characters: every second piece carries an attribute that
+// changes nothing drawn (font fallback, which is on anyway), and Pango shapes
+// text apart where attributes change. The text itself is left as it came, so
+// what is shown, selected and copied is the answer's text; lines break inside
+// a run by the wrap mode (at a word, else at a character).
+constexpr std::size_t kPiece = 64;
+
+// Within runs of more than kPiece characters without a blank: the runs, and
+// every second piece of kPiece characters, as byte ranges.
+struct Shaping {
+    std::vector<std::pair<std::size_t, std::size_t>> runs, pieces;
+};
+
+Shaping shapingPieces(std::string_view value) {
+    Shaping shaping;
+    std::size_t run = 0;  // characters since the last blank
+    std::size_t runStart = 0, pieceStart = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        const unsigned char c = i == value.size() ? ' ' : static_cast<unsigned char>(value[i]);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        // A piece ends after every kPiece characters of a run and where the run ends.
+        if (run > 0 && (blank || run % kPiece == 0) && (run - 1) / kPiece % 2 == 1)
+            shaping.pieces.emplace_back(pieceStart, i);
+        if (blank) {
+            if (run > kPiece) shaping.runs.emplace_back(runStart, i);
+            run = 0;
+        } else {
+            if (run == 0) runStart = i;
+            if (run % kPiece == 0) pieceStart = i;
+            ++run;
+        }
+    }
+    return shaping;
+}
+
+// A text view cannot take that: it lays out a whole paragraph at once, and
+// every attribute change in a paragraph costs a walk of it (10,000 pieces in
+// one paragraph took 20 s). Texts that large (over kLabelBytes, beyond
+// any real answer) are shown with break opportunities instead: a zero-width
+// space every kWord characters of a run without blanks, and a line break at
+// a blank in paragraphs over kParagraph bytes. Copying maps the selection
+// back, so what is copied is the answer's own text.
+struct DisplayText {
+    std::string shown;
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;  // [begin, end) bytes in `shown`
+    std::vector<std::size_t> blanks;                            // a blank shown as a line break
+
+    // The answer's text behind shown[from, to).
+    std::string original(std::size_t from, std::size_t to) const {
+        std::string out;
+        out.reserve(to - from);
+        auto insertion = std::lower_bound(inserted.begin(), inserted.end(), std::pair{from, std::size_t(0)});
+        if (insertion != inserted.begin() && std::prev(insertion)->second > from) --insertion;
+        auto blank = std::lower_bound(blanks.begin(), blanks.end(), from);
+        for (std::size_t i = from; i < to;) {
+            if (insertion != inserted.end() && i >= insertion->first) {
+                i = std::max(i, insertion->second);
+                ++insertion;
+                continue;
+            }
+            const std::size_t stop = std::min(to, insertion == inserted.end() ? to : insertion->first);
+            for (; i < stop; ++i) {
+                while (blank != blanks.end() && *blank < i) ++blank;
+                out += blank != blanks.end() && *blank == i ? ' ' : shown[i];
+            }
+        }
+        return out;
+    }
+};
+
+DisplayText forDisplay(const std::string& value) {
     constexpr std::size_t kWord = 40;
     constexpr std::size_t kParagraph = 2000;
     constexpr std::string_view kBreak = "\u200B";
-    std::string out;
+    DisplayText display;
+    std::string& out = display.shown;
     out.reserve(value.size() + value.size() / 8);
     std::size_t run = 0;    // bytes since the last line break
     std::size_t word = 0;   // characters since the last blank
@@ -88,6 +157,7 @@ std::string forDisplay(const std::string& value) {
             continue;
         }
         if (startsCharacter && word >= kWord) {
+            const std::size_t at = out.size();
             if (run >= kParagraph) {
                 out += '\n';
                 run = 0;
@@ -95,10 +165,12 @@ std::string forDisplay(const std::string& value) {
             } else {
                 out += kBreak;
             }
+            display.inserted.emplace_back(at, out.size());
             word = 0;
         }
         if (startsCharacter && run >= kParagraph && lastBlank != std::string::npos) {
             out[lastBlank] = '\n';
+            display.blanks.push_back(lastBlank);
             run = out.size() - lastBlank - 1;
             lastBlank = std::string::npos;
         }
@@ -111,32 +183,102 @@ std::string forDisplay(const std::string& value) {
         out += c;
         ++run;
     }
-    return out;
+    return display;
 }
+
+// A read-only text view of a very large text, whose copy gives the answer's
+// own text (see DisplayText).
+class LargeText : public Gtk::TextView {
+public:
+    explicit LargeText(const std::string& value) : display_(forDisplay(value)) {
+        set_editable(false);
+        set_cursor_visible(false);
+        set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+        get_buffer()->set_text(display_.shown);
+        lineStarts_.push_back(0);
+        for (std::size_t i = 0; i < display_.shown.size(); ++i)
+            if (display_.shown[i] == '\n') lineStarts_.push_back(i + 1);
+        g_signal_connect(gobj(), "copy-clipboard", G_CALLBACK(+[](GtkTextView* view, gpointer self) {
+                             static_cast<LargeText*>(self)->copySelection();
+                             g_signal_stop_emission_by_name(view, "copy-clipboard");
+                         }),
+                         this);
+    }
+
+private:
+    void copySelection() {
+        Gtk::TextIter from, to;
+        if (get_buffer()->get_selection_bounds(from, to))
+            get_clipboard("CLIPBOARD")->set_text(display_.original(byteOf(from), byteOf(to)));
+    }
+
+    std::size_t byteOf(const Gtk::TextIter& at) const {
+        return lineStarts_[std::size_t(at.get_line())] + std::size_t(at.get_line_index());
+    }
+
+    DisplayText display_;
+    std::vector<std::size_t> lineStarts_;
+};
 
 // Selectable text of any length, never parsed as markup.
 Gtk::Widget* selectableText(const std::string& value) {
-    if (value.size() <= kLabelBytes) {
-        auto* label = Gtk::make_managed<Gtk::Label>(forDisplay(value));
-        label->set_xalign(0);
-        label->set_line_wrap(true);
-        label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-        label->set_selectable(true);
-        label->set_can_focus(false);
-        label->get_style_context()->add_class("carrimo-bubble-text");
-        return label;
+    if (value.size() > kLabelBytes) {
+        auto* view = Gtk::make_managed<LargeText>(value);
+        view->get_style_context()->add_class("carrimo-bubble-text");
+        view->set_hexpand(true);
+        return view;
     }
-    auto* view = Gtk::make_managed<Gtk::TextView>();
-    view->set_editable(false);
-    view->set_cursor_visible(false);
-    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-    view->get_buffer()->set_text(forDisplay(value));
-    view->get_style_context()->add_class("carrimo-bubble-text");
-    view->set_hexpand(true);
-    return view;
+    auto* label = Gtk::make_managed<Gtk::Label>(value);
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    // Focusable, so that a selection made with the mouse is copied by Ctrl+C.
+    label->set_selectable(true);
+    label->get_style_context()->add_class("carrimo-bubble-text");
+    if (const Shaping shaping = shapingPieces(value); !shaping.runs.empty()) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        auto add = [&](PangoAttribute* attribute, std::pair<std::size_t, std::size_t> range) {
+            attribute->start_index = guint(range.first);
+            attribute->end_index = guint(range.second);
+            pango_attr_list_insert(attributes, attribute);
+        };
+        // A line broken inside a link or a number shows no hyphen that is not in it.
+        for (const auto& run : shaping.runs) add(pango_attr_insert_hyphens_new(false), run);
+        for (const auto& piece : shaping.pieces) add(pango_attr_fallback_new(true), piece);
+        gtk_label_set_attributes(label->gobj(), attributes);
+        pango_attr_list_unref(attributes);
+    }
+    return label;
 }
 
-Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
+// The part of a table that is drawn: the first rows and columns, and whether
+// more of either is left out.
+struct TableShown {
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    bool moreColumns = false;
+    bool moreRows = false;
+};
+
+TableShown tableShown(const std::vector<std::vector<std::string>>& rows) {
+    TableShown shown;
+    shown.columns = std::min(rows.front().size(), ZelviaAnswerBody::kTableColumns);
+    shown.moreColumns = rows.front().size() > shown.columns;
+    shown.rows = std::min(rows.size(), ZelviaAnswerBody::kTableRows + 1);
+    shown.moreRows = rows.size() > shown.rows;
+    return shown;
+}
+
+// A cell's text as drawn: a missing cell is empty; the "…" column says a row
+// has more cells than are drawn.
+std::string cellText(const std::vector<std::vector<std::string>>& rows, const TableShown& shown, std::size_t r,
+                     std::size_t c) {
+    const auto& row = rows[r];
+    if (c < shown.columns) return c < row.size() ? row[c] : std::string();
+    return row.size() > shown.columns ? ZelviaAnswerBody::kMore : "";
+}
+
+Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows, const TableShown& shown) {
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
     scroller->set_propagate_natural_width(true);
@@ -146,9 +288,10 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
     grid->set_halign(Gtk::ALIGN_START);
     grid->set_valign(Gtk::ALIGN_START);
     setIdentity(*grid, "zelvia-table");
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            auto* cell = Gtk::make_managed<Gtk::Label>(rows[r][c]);
+    const std::size_t columns = shown.columns + (shown.moreColumns ? 1 : 0);
+    for (std::size_t r = 0; r < shown.rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            auto* cell = Gtk::make_managed<Gtk::Label>(cellText(rows, shown, r, c));
             cell->set_xalign(0);
             cell->set_valign(Gtk::ALIGN_FILL);
             cell->set_yalign(0);
@@ -164,16 +307,17 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows) {
 
 // A table too large for one widget per cell: a list view that draws only the
 // rows on screen, in a frame of its own height.
-Gtk::Widget* listTable(const std::vector<std::vector<std::string>>& rows) {
+Gtk::Widget* listTable(const std::vector<std::vector<std::string>>& rows, const TableShown& shown) {
     std::vector<TableColumn> columns;
     const auto* data = &rows;
-    for (std::size_t c = 0; c < rows.front().size(); ++c)
-        columns.push_back({.title = rows.front()[c],
-                           .text = [data, c](std::size_t r) { return (*data)[r + 1][c]; },
-                           .width = 160});
+    const std::size_t count = shown.columns + (shown.moreColumns ? 1 : 0);
+    for (std::size_t c = 0; c < count; ++c)
+        columns.push_back({.title = cellText(rows, shown, 0, c),
+                           .text = [data, shown, c](std::size_t r) { return cellText(*data, shown, r + 1, c); },
+                           .width = c < shown.columns ? 160 : 40});
     auto* table = Gtk::make_managed<DataTable>("zelvia-table", std::move(columns));
     table->view().set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
-    table->setRows(rows.size() - 1);
+    table->setRows(shown.rows - 1);
     table->set_size_request(-1, 360);
     table->set_hexpand(true);
     return table;
@@ -247,8 +391,16 @@ ZelviaAnswerBody::ZelviaAnswerBody(std::string_view text) : Gtk::Box(Gtk::ORIENT
     if (!layout.before.empty()) pack_start(*selectableText(layout.before), Gtk::PACK_SHRINK);
     if (layout.table) {
         table_ = std::move(*layout.table);
-        std::size_t cells = table_.size() * table_.front().size();
-        pack_start(*(cells > kGridCells && table_.size() > 1 ? listTable(table_) : gridTable(table_)), Gtk::PACK_SHRINK);
+        const TableShown shown = tableShown(table_);
+        const std::size_t cells = shown.rows * (shown.columns + (shown.moreColumns ? 1 : 0));
+        pack_start(*(cells > kGridCells && shown.rows > 1 ? listTable(table_, shown) : gridTable(table_, shown)),
+                   Gtk::PACK_SHRINK);
+        if (shown.moreRows) {
+            auto* more = Gtk::make_managed<Gtk::Label>(kMore);
+            more->set_xalign(0);
+            setIdentity(*more, "zelvia-table-more");
+            pack_start(*more, Gtk::PACK_SHRINK);
+        }
     }
     if (!layout.after.empty()) pack_start(*selectableText(layout.after), Gtk::PACK_SHRINK);
     show_all();
@@ -524,7 +676,8 @@ void ZelviaPage::fillAnswer(EntryView& view) {
         auto* rendered = Gtk::make_managed<ZelviaAnswerBody>(answer.text);
         setIdentity(*rendered, view.key + "-text");
         body->pack_start(*rendered, Gtk::PACK_SHRINK);
-        for (std::size_t i = 0; i < answer.documents.size(); ++i) {
+        const std::size_t documents = std::min(answer.documents.size(), kDocumentButtons);
+        for (std::size_t i = 0; i < documents; ++i) {
             const ZelviaDocument& document = answer.documents[i];
             auto* button = Gtk::make_managed<Gtk::Button>();
             auto* inside = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
@@ -544,6 +697,12 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             setIdentity(*button, view.key + "-document-" + std::to_string(i));
             button->signal_clicked().connect([this, url = document.url] { openDocument(url); });
             body->pack_start(*button, Gtk::PACK_SHRINK);
+        }
+        if (answer.documents.size() > documents) {
+            auto* more = Gtk::make_managed<Gtk::Label>(ZelviaAnswerBody::kMore);
+            more->set_xalign(0);
+            setIdentity(*more, view.key + "-documents-more");
+            body->pack_start(*more, Gtk::PACK_SHRINK);
         }
         auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
         view.actions = actions;

@@ -26,11 +26,21 @@ public:
     // Tables with more cells than this are shown as a list view (its rows are
     // drawn only when on screen), so a huge answer cannot stall the window.
     static constexpr std::size_t kGridCells = 2000;
+    // Columns drawn: each costs a list column with its heading (or a grid
+    // column of labels) however few rows there are. A wider table ends in a
+    // column titled "…". Real answers have a handful of columns.
+    static constexpr std::size_t kTableColumns = 50;
+    // Rows listed under the heading row: the list's set-up grows with its
+    // rows. A longer table is followed by a line "…". Copying the answer
+    // still copies all of it.
+    static constexpr std::size_t kTableRows = 20000;
+    static constexpr const char* kMore = "…";
 
     explicit ZelviaAnswerBody(std::string_view text);
 
     static std::string plain(std::string_view text);
-    // The table's rows as shown (empty when the answer is plain text).
+    // The table's rows as read (empty when the answer is plain text); at most
+    // kTableColumns of them and kTableRows rows below the first are drawn.
     const std::vector<std::vector<std::string>>& table() const { return table_; }
 
 private:
@@ -62,6 +72,9 @@ public:
     static constexpr int kBubbleWidth = 850;
     static constexpr int kCommentLimit = 2000;
     static constexpr int kInputLines = 4;
+    // Document buttons shown under an answer; more are summarised by "…".
+    // Real answers link a handful of documents.
+    static constexpr std::size_t kDocumentButtons = 20;
     static constexpr const char* kClearCommand = "command clear history";
 
     ZelviaPage(Session session, std::function<void()> back);

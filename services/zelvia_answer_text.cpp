@@ -73,17 +73,32 @@ std::optional<std::pair<std::size_t, std::size_t>> firstTable(std::string_view t
     }
 }
 
-std::string innerText(const pugi::xml_node& element) {
+// All text below the element. Rows nested in a cell would have every level
+// repeat the text below it (N levels: N copies, N walks), so all cells of a
+// table share one budget, in nodes visited and bytes kept, the size of the
+// table's markup: a real table never comes near it, and past it cells stay
+// empty.
+std::string innerText(const pugi::xml_node& element, std::size_t& budget) {
     struct Texts : pugi::xml_tree_walker {
+        std::size_t& budget;
         std::string text;
+        explicit Texts(std::size_t& b) : budget(b) {}
         bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+            if (budget == 0) return false;
+            --budget;
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                const std::string_view value = node.value();
+                const std::size_t kept = std::min(value.size(), budget);
+                text.append(value.substr(0, kept));
+                budget -= kept;
+            }
             return true;
         }
-    } texts;
+    } texts(budget);
+    if (budget == 0) return {};
     pugi::xml_node start = element;
     start.traverse(texts);
-    return texts.text;
+    return std::move(texts.text);
 }
 
 // Rows of td/th cells from a table's markup; nothing when it is not
@@ -99,24 +114,28 @@ std::optional<std::vector<std::vector<std::string>>> tableRows(std::string marku
     std::vector<std::vector<std::string>> rows;
     struct Rows : pugi::xml_tree_walker {
         std::vector<std::vector<std::string>>& rows;
-        explicit Rows(std::vector<std::vector<std::string>>& r) : rows(r) {}
+        std::size_t budget;
+        Rows(std::vector<std::vector<std::string>>& r, std::size_t b) : rows(r), budget(b) {}
         bool for_each(pugi::xml_node& node) override {
             if (node.type() != pugi::node_element || std::string_view(node.name()) != "tr") return true;
             std::vector<std::string> cells;
             for (auto c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
                 const std::string_view name = c.name();
-                if (name == "td" || name == "th") cells.push_back(innerText(c));
+                if (name == "td" || name == "th") cells.push_back(innerText(c, budget));
             }
             if (!cells.empty()) rows.push_back(std::move(cells));
             return true;
         }
-    } walker(rows);
+    } walker(rows, markup.size());
     pugi::xml_node root = *doc;
     root.traverse(walker);
     if (rows.empty()) return std::nullopt;
+    // Surplus cells are dropped; short rows stay short (a missing cell is
+    // drawn empty), so N header cells over N one-cell rows stay 2N cells.
     const std::size_t columns = rows.front().size();
-    for (auto& row : rows) row.resize(columns);
+    for (auto& row : rows)
+        if (row.size() > columns) row.resize(columns);
     return rows;
 }
 

@@ -19,7 +19,8 @@ std::string zelviaPlain(std::string_view html);
 struct ZelviaAnswerLayout {
     // Plain text before the table (the whole answer when there is no table).
     std::string before;
-    // The first table: every row has as many cells as the first row.
+    // The first table's rows: each with the cells it was given, never more
+    // than the first row has (missing cells are not stored; shown empty).
     std::optional<std::vector<std::vector<std::string>>> table;
     // Plain text after the table (later tables included, as plain text).
     std::string after;

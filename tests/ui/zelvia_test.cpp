@@ -383,6 +383,195 @@ TEST_F(ZelviaTest, HugeAnswersAndStreamsStayUsable) {
     EXPECT_TRUE(need(page, "zelvia-send").is_sensitive());
 }
 
+// Hostile table shapes: whatever the shape, the drawn part stays within the
+// caps (columns, rows) and ends in "…" where something is left out, while
+// copying the answer copies all of it.
+struct LargeTableCase {
+    std::string name;
+    std::size_t headings, rows, cellsPerRow;  // the table's first row, then its other rows
+    bool list;                                // drawn as a list view rather than a grid
+    std::size_t columnsDrawn, rowsDrawn;      // rows drawn, the heading row included
+    bool moreRows;
+};
+
+class ZelviaLargeTableTest : public ZelviaTest, public ::testing::WithParamInterface<LargeTableCase> {};
+
+TEST_P(ZelviaLargeTableTest, DrawsWithinTheCapsAndCopiesTheWholeAnswer) {
+    const LargeTableCase& c = GetParam();
+    std::string answer = "<p>Tabela</p><table><tr>";
+    for (std::size_t i = 0; i < c.headings; ++i) answer += "<th>h" + std::to_string(i) + "</th>";
+    answer += "</tr>";
+    for (std::size_t r = 0; r < c.rows; ++r) {
+        answer += "<tr>";
+        for (std::size_t i = 0; i < c.cellsPerRow; ++i) answer += "<td>c" + std::to_string(r) + "</td>";
+        answer += "</tr>";
+    }
+    answer += "</table><p>Fim</p>";
+    useStream({200, {{0, finalEvent(answer)}}});
+    auto& page = showPage();
+    ask(page, "Tabela?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }, 60s));
+    auto& bubble = need(page, "zelvia-entry-0-answer");
+    auto* body = findAs<ZelviaAnswerBody>(bubble, "zelvia-entry-0-text");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->table().size(), c.rows + 1);
+
+    const std::string more = ZelviaAnswerBody::kMore;
+    const bool moreColumns = c.headings > ZelviaAnswerBody::kTableColumns;
+    std::size_t labels = 0;
+    forEachWidget(*body, [&](Gtk::Widget& w) { labels += dynamic_cast<Gtk::Label*>(&w) != nullptr; });
+    if (c.list) {
+        auto* list = findAs<DataTable>(*body, "zelvia-table");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->columns().size(), c.columnsDrawn);
+        EXPECT_EQ(list->rowCount(), c.rowsDrawn - 1);
+        EXPECT_EQ(list->columns().front().title, "h0");
+        EXPECT_EQ(list->columns().front().text(0), "c0");
+        EXPECT_EQ(list->columns().back().title, moreColumns ? more : "h" + std::to_string(c.columnsDrawn - 1));
+        // A cell the row does not have is drawn empty.
+        if (c.cellsPerRow < c.columnsDrawn) {
+            EXPECT_EQ(list->columns()[c.cellsPerRow].text(0), "");
+        }
+        EXPECT_LT(labels, 200u);
+    } else {
+        auto* grid = findAs<Gtk::Grid>(*body, "zelvia-table");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->get_children().size(), c.columnsDrawn * c.rowsDrawn);
+        auto* last = dynamic_cast<Gtk::Label*>(grid->get_child_at(int(c.columnsDrawn) - 1, 0));
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->get_text(), moreColumns ? more : "h" + std::to_string(c.columnsDrawn - 1));
+        EXPECT_EQ(grid->get_child_at(int(c.columnsDrawn), 0), nullptr);
+    }
+    EXPECT_EQ(find(*body, "zelvia-table-more") != nullptr, c.moreRows);
+    EXPECT_TRUE(hasText(*body, "Tabela"));
+    EXPECT_TRUE(hasText(*body, "Fim"));
+
+    ASSERT_TRUE(click(need(page, "zelvia-entry-0-copy")));
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ZelviaLargeTableTest,
+    ::testing::Values(
+        // 10,000 headings over 10,000 one-cell rows (290 KB): once padded to 100 million cells.
+        LargeTableCase{"HeadingsOverOneCellRows", 10000, 10000, 1, true, ZelviaAnswerBody::kTableColumns + 1, 10001,
+                       false},
+        LargeTableCase{"OneRowOf60000Cells", 60000, 0, 0, false, ZelviaAnswerBody::kTableColumns + 1, 1, false},
+        LargeTableCase{"TenThousandColumnsThreeRows", 10000, 2, 10000, false, ZelviaAnswerBody::kTableColumns + 1, 3,
+                       false},
+        LargeTableCase{"LongerThanTheRowsListed", 2, 30000, 2, true, 2, ZelviaAnswerBody::kTableRows + 1, true},
+        LargeTableCase{"AtTheCapsEverythingIsDrawn", ZelviaAnswerBody::kTableColumns, 40,
+                       ZelviaAnswerBody::kTableColumns, true, ZelviaAnswerBody::kTableColumns, 41, false}),
+    [](const auto& info) { return info.param.name; });
+
+// Long runs without blanks and long paragraphs: what is shown and what a
+// selection copies is the answer's text, nothing inserted; the lines wrap
+// inside the bubble and the window keeps the width it was given.
+struct LongTextCase {
+    std::string name;
+    std::string answer;
+    std::string selected;  // a part of the shown text the user selects and copies
+};
+
+class ZelviaLongTextTest : public ZelviaTest, public ::testing::WithParamInterface<LongTextCase> {
+protected:
+    // A left click into a text: a selectable label takes presses in an input
+    // window of its own, so the press goes there, as the pointer's would.
+    static void clickText(Gtk::Widget& w) {
+        GdkWindow* target = nullptr;
+        for (GList* child = gdk_window_peek_children(gtk_widget_get_window(w.gobj())); child; child = child->next) {
+            gpointer owner = nullptr;
+            gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+            if (owner == w.gobj() && gdk_window_is_visible(GDK_WINDOW(child->data))) target = GDK_WINDOW(child->data);
+        }
+        if (!target) {
+            sendButton(w, 1);
+            return;
+        }
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* e = gdk_event_new(type);
+            e->button.window = GDK_WINDOW(g_object_ref(target));
+            e->button.send_event = TRUE;
+            e->button.time = GDK_CURRENT_TIME;
+            e->button.button = 1;
+            e->button.x = e->button.y = 2;
+            if (type == GDK_BUTTON_RELEASE) e->button.state = GDK_BUTTON1_MASK;
+            gdk_event_set_device(e, pointer);
+            gtk_main_do_event(e);
+            gdk_event_free(e);
+        }
+    }
+};
+
+TEST_P(ZelviaLongTextTest, ShowsAndCopiesTheAnswersOwnText) {
+    const LongTextCase& c = GetParam();
+    useStream({200, {{0, finalEvent(c.answer)}}});
+    auto& page = showPage(900, 700);
+    ask(page, "Ligação?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }, 60s));
+    settle();
+    auto& body = need(page, "zelvia-entry-0-text");
+    const std::string shown = ZelviaAnswerBody::plain(c.answer);
+    std::string text;
+    Gtk::Label* label = nullptr;
+    Gtk::TextView* view = nullptr;
+    forEachWidget(body, [&](Gtk::Widget& w) {
+        if (auto* l = dynamic_cast<Gtk::Label*>(&w)) {
+            label = l;
+            text = l->get_text();
+        } else if (auto* v = dynamic_cast<Gtk::TextView*>(&w)) {
+            view = v;
+            text = v->get_buffer()->get_text();
+        }
+    });
+    // A label shows the answer's text as it is. A text view (only for texts
+    // over 16 KB, beyond any real answer) shows it with break opportunities.
+    if (label) {
+        EXPECT_EQ(text, shown);
+        EXPECT_EQ(text.find("\u200B"), std::string::npos);
+    }
+    // Lines wrap inside the bubble: the window is not pushed wider.
+    EXPECT_EQ(window().get_allocated_width(), 900);
+    EXPECT_LE(body.get_allocated_width(), ZelviaPage::kBubbleWidth);
+
+    // A click in the text, a part selected (all of it when none is named),
+    // Ctrl+C: the clipboard has that part of the answer's text.
+    const std::string selected = c.selected.empty() ? shown : c.selected;
+    const std::size_t byte = shown.find(selected);
+    ASSERT_NE(byte, std::string::npos);
+    const int from = int(Glib::ustring(shown.substr(0, byte)).size());
+    const int to = from + int(Glib::ustring(selected).size());
+    Gtk::Widget& textWidget = label ? static_cast<Gtk::Widget&>(*label) : *view;
+    clickText(textWidget);
+    EXPECT_TRUE(textWidget.has_focus());
+    if (label) {
+        label->select_region(from, to);
+    } else {
+        // What the view shows holds break opportunities, which the copy leaves out.
+        ASSERT_TRUE(c.selected.empty());
+        view->get_buffer()->select_range(view->get_buffer()->begin(), view->get_buffer()->end());
+    }
+    Gtk::Clipboard::get()->set_text("");
+    sendKey(textWidget, GDK_KEY_c, GDK_CONTROL_MASK);
+    EXPECT_EQ(Gtk::Clipboard::get()->wait_for_text(), selected);
+}
+
+const std::string kLongLink = "https://files.carrimo.pt/File/" + std::string(3000, 'a') + ".pdf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ZelviaLongTextTest,
+    ::testing::Values(
+        LongTextCase{"LongLink", "<p>Veja " + kLongLink + " e diga.</p>", kLongLink},
+        LongTextCase{"ParagraphOver2000Bytes", "<p>" + [] {
+                         std::string s;
+                         for (int i = 0; i < 400; ++i) s += "palavra" + std::to_string(i) + " ";
+                         return s;
+                     }() + "fim</p>",
+                     "palavra199 palavra200 palavra201"},
+        LongTextCase{"TextViewWithALongRun", "<p>" + std::string(20000, 'x') + " a b " + kLongLink + "</p>", ""}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
     session.set("Lingua", "GB");
     const nlohmann::json event = {
@@ -408,6 +597,35 @@ TEST_F(ZelviaTest, DocumentLinksOpenOnlyWebAddresses) {
     ASSERT_TRUE(click(need(bubble, "zelvia-entry-0-document-0")));
     ASSERT_TRUE(waitFor([&] { return page.notice().shown(); }));
     EXPECT_EQ(page.notice().text(), "The operation could not be completed. Please try again.");
+}
+
+TEST_F(ZelviaTest, ManyDocumentsShowTheFirstButtonsAndASummary) {
+    struct Case {
+        std::size_t documents, buttons;
+        bool more;
+    };
+    const Case cases[] = {{ZelviaPage::kDocumentButtons, ZelviaPage::kDocumentButtons, false},
+                          {ZelviaPage::kDocumentButtons + 1, ZelviaPage::kDocumentButtons, true},
+                          {2000, ZelviaPage::kDocumentButtons, true}};
+    auto& page = showPage();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        nlohmann::json attachments = nlohmann::json::array();
+        for (std::size_t i = 0; i < c.documents; ++i)
+            attachments.push_back({{"url", "https://files.example/" + std::to_string(i) + ".pdf"}, {"label", "D" + std::to_string(i)}});
+        useStream({200, {{0, nlohmann::json{{"resposta", "Documentos."}, {"attachments", attachments}}.dump() + "\n"}}});
+        ask(page, "Documentos?");
+        ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == k + 1 && answered(page); }));
+        const std::string key = "zelvia-entry-" + std::to_string(k);
+        auto& bubble = need(page, key + "-answer");
+        std::size_t buttons = 0;
+        forEachWidget(bubble, [&](Gtk::Widget& w) { buttons += w.get_name().rfind(key + "-document-", 0) == 0; });
+        EXPECT_EQ(buttons, c.buttons) << c.documents;
+        EXPECT_EQ(find(bubble, key + "-documents-more") != nullptr, c.more) << c.documents;
+        ASSERT_TRUE(click(need(bubble, key + "-document-0")));
+    }
+    settle();
+    EXPECT_EQ(links->opened.size(), std::size(cases));
 }
 
 TEST_F(ZelviaTest, CopyEditAndTheKeyboard) {
@@ -514,6 +732,18 @@ TEST_F(ZelviaTest, Screenshots) {
     shoot(window(), "assistant-narrow");
     window().resize(1100, 760);
     settle();
+
+    // A long link wraps inside its bubble; a table wider than the columns
+    // drawn ends in "…".
+    std::string wide = "<table><tr>";
+    for (std::size_t i = 0; i < ZelviaAnswerBody::kTableColumns + 10; ++i) wide += "<th>Coluna " + std::to_string(i + 1) + "</th>";
+    wide += "</tr><tr><td>#70104</td><td>2026-12-04</td></tr></table>";
+    useStream({200, {{0, finalEvent("<p>O documento está em https://files.carrimo.pt/File/" + std::string(260, 'a') +
+                                    "_guia.pdf e a tabela:</p>" + wide)}}});
+    ask(page, "Onde está a guia?");
+    ASSERT_TRUE(waitFor([&] { return page.state().entries.size() == 4 && answered(page); }));
+    waitFor([&] { return false; }, 400ms);
+    shoot(window(), "assistant-long-link");
 
     ASSERT_TRUE(click(need(page, "zelvia-entry-1-dislike")));
     ASSERT_TRUE(waitFor([&] { return dialog("zelvia-comment") != nullptr; }));

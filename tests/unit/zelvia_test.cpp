@@ -215,7 +215,7 @@ TEST(ZelviaLayout, FirstTableAndEveryFallback) {
     const Case cases[] = {
         {"text, table, text",
          "<p>Antes</p><table border=\"1\"><tr><th>A</th><th>B</th></tr><tr><td>1</td></tr></table><p>Depois</p>",
-         Rows{{"A", "B"}, {"1", ""}}, "Antes", "Depois"},
+         Rows{{"A", "B"}, {"1"}}, "Antes", "Depois"},
         {"surplus cells left out", "<TABLE><tbody><tr><td> a </td></tr><tr><td>b</td><td>c</td></tr></tbody></TABLE>",
          Rows{{" a "}, {"b"}}, "", ""},
         {"nbsp and nested text", "<table><tr><td>x&nbsp;<b>y</b></td><td/></tr></table>", Rows{{"x y", ""}}, "", ""},
@@ -235,6 +235,50 @@ TEST(ZelviaLayout, FirstTableAndEveryFallback) {
         EXPECT_EQ(layout.table, c.table) << c.name;
         EXPECT_EQ(layout.before, c.before) << c.name;
         EXPECT_EQ(layout.after, c.after) << c.name;
+    }
+}
+
+TEST(ZelviaLayout, CellsAreStoredAsGivenWhateverTheShape) {
+    // Short rows are never padded to the first row's width: the stored cells
+    // are the cells of the answer, at most the first row's count per row.
+    auto cells = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += "<td>" + std::to_string(i) + "</td>";
+        return s;
+    };
+    auto repeat = [](const std::string& part, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += part;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string table;
+        std::size_t rows, stored;
+    };
+    const Case cases[] = {
+        {"N headers over N one-cell rows", "<tr>" + cells(1000) + "</tr>" + repeat("<tr><td>x</td></tr>", 1000), 1001,
+         2000},
+        {"one wide row", "<tr>" + cells(60000) + "</tr>", 1, 60000},
+        {"wide and three rows", repeat("<tr>" + cells(3000) + "</tr>", 3), 3, 9000},
+        {"surplus beyond the first row", "<tr><td/></tr><tr>" + cells(5000) + "</tr>", 2, 2},
+        // Every level's cell holds the text of all levels below it.
+        {"rows nested in cells", repeat("<tr><td>", 2000) + std::string(1000, 'x') + repeat("</td></tr>", 2000), 2000,
+         2000},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = "<table>" + c.table + "</table>";
+        const auto layout = zelviaAnswerLayout(answer);
+        ASSERT_TRUE(layout.table.has_value()) << c.name;
+        std::size_t stored = 0, bytes = 0;
+        for (const auto& row : *layout.table) {
+            stored += row.size();
+            for (const auto& cell : row) bytes += cell.size();
+        }
+        EXPECT_EQ(layout.table->size(), c.rows) << c.name;
+        EXPECT_EQ(stored, c.stored) << c.name;
+        // The texts kept are never more than the answer holds.
+        EXPECT_LE(bytes, answer.size()) << c.name;
     }
 }
 
