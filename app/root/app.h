@@ -14,7 +14,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/page_scaffold.h"
 
 namespace carrimo {
 
