@@ -6,7 +6,7 @@
 #include "build_config.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/theme.h"
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/label_style.h"
 #include "texts/footer_texts.h"
 
 namespace carrimo {

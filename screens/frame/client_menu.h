@@ -14,7 +14,8 @@
 
 #include "app/record.h"
 #include "screens/kit/page_stack.h"
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/free_later.h"
+#include "screens/kit/width_watch.h"
 #include "screens/frame/screen_registry.h"
 
 namespace carrimo {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/max_width.h"
 

@@ -15,7 +15,7 @@
 #include "screens/kit/scroller.h"
 #include "screens/frame/settings_page.h"
 #include "screens/kit/theme.h"
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/label_style.h"
 #include "services/transport_service.h"
 #include "texts/client_texts.h"
 #include "texts/languages.h"

@@ -13,6 +13,7 @@
 #include "app/task.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/page_stack.h"
+#include "screens/kit/cards.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/max_width.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "screens/kit/icons.h"
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/label_style.h"
 #include "screens/kit/theme.h"
 
 namespace carrimo {

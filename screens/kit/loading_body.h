@@ -27,7 +27,9 @@
 
 #include "app/task.h"
 #include "screens/kit/identity.h"
+#include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/states.h"
 
 namespace carrimo {
 

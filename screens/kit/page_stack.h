@@ -5,7 +5,7 @@
 
 #include <gtkmm/stack.h>
 
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/free_later.h"
 
 #include <functional>
 #include <memory>

@@ -6,6 +6,10 @@
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
 #include "screens/kit/theme.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/states.h"
+#include "screens/kit/width_watch.h"
 #include "services/csv_export.h"
 #include "texts/request_texts.h"
 

@@ -16,6 +16,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/data_table.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/states.h"
 #include "services/combined_price_list.h"
 #include "services/transport_service.h"
 

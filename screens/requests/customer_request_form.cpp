@@ -7,6 +7,7 @@
 #include "screens/kit/icons.h"
 #include "screens/kit/scroller.h"
 #include "screens/kit/theme.h"
+#include "screens/kit/label_style.h"
 
 namespace carrimo {
 

@@ -16,7 +16,7 @@
 #include "app/record.h"
 #include "app/task.h"
 #include "screens/kit/fields.h"
-#include "screens/kit/page_scaffold.h"
+#include "screens/kit/width_watch.h"
 #include "services/customer_request_form.h"
 
 namespace carrimo {

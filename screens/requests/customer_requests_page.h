@@ -19,7 +19,9 @@
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/data_table.h"
+#include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/width_watch.h"
 #include "services/customer_requests.h"
 
 namespace carrimo {

@@ -18,6 +18,7 @@
 #include "screens/requests/customer_request_form.h"
 #include "screens/kit/export.h"
 #include "screens/kit/screen_base.h"
+#include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/frame/screen_registry.h"
 #include "services/transport_service.h"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "screens/kit/export.h"
+#include "screens/kit/page_scaffold.h"
 #include "services/csv_export.h"
 #include "tests/ui/ui_harness.h"
 

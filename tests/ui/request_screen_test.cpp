@@ -14,6 +14,7 @@
 #include "screens/requests/combined_price_list.h"
 #include "screens/requests/customer_request_form.h"
 #include "screens/requests/request_screen.h"
+#include "screens/kit/states.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/request_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"

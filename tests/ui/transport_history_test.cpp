@@ -16,6 +16,7 @@
 #include "screens/kit/calendar.h"
 #include "screens/transport_detail_page.h"
 #include "screens/transport_history_page.h"
+#include "screens/kit/states.h"
 #include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
 #include "services/transport_service.h"
