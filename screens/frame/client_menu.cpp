@@ -10,6 +10,7 @@
 #include "screens/frame/settings_page.h"
 #include "screens/kit/theme.h"
 #include "screens/kit/label_style.h"
+#include "screens/kit/screen_base.h"
 #include "screens/kit/width_watch.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"

@@ -40,22 +40,6 @@ struct ScreenInputs {
 
 using ScreenBuilder = std::unique_ptr<Gtk::Widget> (*)(const ScreenInputs&);
 
-// A screen that takes a new session record in place (another language)
-// instead of being built afresh, keeping what the user entered.
-class SessionScreen {
-public:
-    virtual ~SessionScreen() = default;
-    virtual void setSession(Session session) = 0;
-};
-
-// A screen whose own back decides where the platform back action (Escape,
-// Alt+Left, the mouse back button) leads while it is the frame's content.
-class BackScreen {
-public:
-    virtual ~BackScreen() = default;
-    virtual void goBack() = 0;
-};
-
 // The builder of a screen index, or nullptr when that screen does not exist yet.
 ScreenBuilder screenBuilder(int index);
 
