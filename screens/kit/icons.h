@@ -1,6 +1,6 @@
 // Icons by their freedesktop names. The few glyphs the sign-in screen shows,
 // and those no icon theme draws (a cloud struck through), ship with the
-// application (assets/glyphs, drawn from screens/glyphs) and load from
+// application (assets/glyphs, drawn from screens/kit/glyphs) and load from
 // their files; every other name comes from the icon theme.
 //
 // Why: the first named icon makes the toolkit read the index of every icon

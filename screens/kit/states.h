@@ -26,7 +26,7 @@ private:
 // the retry button filled, outlined or as words only, optionally with an icon.
 struct ErrorLook {
     enum class Retry { Filled, Outlined, Text };
-    std::string icon{};  // a kit icon name (screens/kit_icons.h); empty: none
+    std::string icon{};  // a kit icon name (screens/kit/icons.h); empty: none
     Retry retry = Retry::Filled;
     std::string retryIcon{};
 };
