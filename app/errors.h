@@ -44,6 +44,14 @@ public:
     explicit ConnectionError(const std::string& message) : ServiceError(message, Kind::Connection) {}
 };
 
+// The connection was lost after the whole request had gone out: the service
+// may have acted on it, and nobody can tell whether it did. Callers that
+// must not send a request twice treat it as they treat a time-out.
+class InterruptedError : public ConnectionError {
+public:
+    explicit InterruptedError(const std::string& message) : ConnectionError(message) {}
+};
+
 // A failure of the preferences store or the credential store.
 class StoreError : public ServiceError {
 public:

@@ -1,6 +1,7 @@
 #include "app/native_platform.h"
 
 #include "app/errors.h"
+#include "app/secret_text.h"
 #include "build_config.h"
 
 namespace carrimo {
@@ -48,6 +49,8 @@ Task<void> PluginCredentialStore::write(std::string secret) {
     auto* c = new Completer<void>;
     auto task = c->task();
     table_->write(kPasswordKey, secret.c_str(), answerDone, c);
+    // The store has taken its own copy.
+    wipe(secret);
     return task;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -60,30 +61,68 @@ void appendMagnitude(std::string& out, std::string_view whole, unsigned fraction
     out.append(f, n);
 }
 
+// Length of the blank at text[i] (a space, a vertical tab or form feed, a
+// no-break or other Unicode space, or an invisible one such as the zero-width
+// space and the byte-order mark), or 0. A spreadsheet may trim these before
+// it looks for a formula.
+std::size_t blankAt(std::string_view text, std::size_t i) {
+    const auto b = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const unsigned c = b(0);
+    if (c == ' ' || c == '\v' || c == '\f') return 1;
+    if (c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;                     // U+0085, U+00A0
+    if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                      // U+1680
+    if (c == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8B) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+        return 3;                                                                   // U+2000..U+200B, U+2028, U+2029, U+202F
+    if (c == 0xE2 && b(1) == 0x81 && (b(2) == 0x9F || b(2) == 0xA0)) return 3;   // U+205F, U+2060
+    if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                      // U+3000
+    if (c == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return 3;                      // U+FEFF
+    return 0;
+}
+
+// Whether text[i] is a character a spreadsheet starts a formula with: "=",
+// "+", "-", "@" or their full-width forms (U+FF1D, U+FF0B, U+FF0D, U+FF20).
+bool formulaAt(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return false;
+    const char c = text[i];
+    if (c == '=' || c == '+' || c == '-' || c == '@') return true;
+    if (c != '\xEF' || i + 2 >= text.size() || text[i + 1] != '\xBC') return false;
+    const char d = text[i + 2];
+    return d == '\x9D' || d == '\x8B' || d == '\x8D' || d == '\xA0';
+}
+
+// Whether the text from `i` on, after its blanks, starts a formula.
+bool formulaAfterBlanks(std::string_view text, std::size_t i) {
+    while (std::size_t n = blankAt(text, i)) i += n;
+    return formulaAt(text, i);
+}
+
+// Where a spreadsheet may start a new cell inside ours: a semicolon (the
+// list separator of many locales), a tab, a line break.
+bool cellBreak(char c) { return c == ';' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the text needs the apostrophe at `i`: at the start of the text,
+// or just after a cell break inside it.
+bool guardAt(std::string_view text, std::size_t i) {
+    if (i == 0) return formulaAfterBlanks(text, 0) || (!text.empty() && (text[0] == '\t' || text[0] == '\r'));
+    return cellBreak(text[i - 1]) && formulaAfterBlanks(text, i);
+}
+
 }  // namespace
 
 void appendCsvText(std::string& out, std::string_view text) {
-    const bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
-                                           text[0] == '\t' || text[0] == '\r');
-    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos;
-    if (!quote) {
-        if (formula) out += '\'';
-        out.append(text);
-        return;
+    bool quote = guardAt(text, 0);
+    for (std::size_t i = 0; i < text.size() && !quote; ++i) {
+        const char c = text[i];
+        quote = c == ',' || c == '"' || cellBreak(c);
     }
-    out += '"';
-    if (formula) out += '\'';
-    for (std::size_t start = 0;;) {
-        auto q = text.find('"', start);
-        if (q == std::string_view::npos) {
-            out.append(text.substr(start));
-            break;
-        }
-        out.append(text.substr(start, q + 1 - start));
-        out += '"';
-        start = q + 1;
+    if (quote) out += '"';
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (guardAt(text, i)) out += '\'';
+        if (i == text.size()) break;
+        if (text[i] == '"') out += '"';
+        out += text[i];
     }
-    out += '"';
+    if (quote) out += '"';
 }
 
 namespace {
@@ -184,6 +223,13 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
         return;
     }
     temporary_ = pattern;
+    // The new file takes the place of the old one with the old one's
+    // permissions (a private 0600 list stays private); a new file has the
+    // umask's, from the creation above. Set before any byte is written.
+    struct stat existing {};
+    if (g_stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        fchmod(fd_, existing.st_mode & 0777) != 0)
+        fail("cannot keep the permissions of the file", errno);
 }
 
 AtomicFile::~AtomicFile() {

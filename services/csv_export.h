@@ -2,7 +2,7 @@
 // with quoting where needed, UTF-8 with a byte-order mark (so the accents
 // read right), one header row, CRLF line ends. Cells are typed: dates go out
 // as ISO dates, money as exact plain decimals, and text that a spreadsheet
-// would take for a formula is defused with a leading apostrophe.
+// would take for a formula is defused with an apostrophe (appendCsvText).
 //
 // A screen hands over its column descriptions and the rows it shows:
 //
@@ -94,9 +94,15 @@ struct CsvColumn {
     }
 };
 
-// Appends one text field, quoted when it holds a comma, a quote or a line
-// break, with an apostrophe first when it begins with "=", "+", "-", "@",
-// a tab or a carriage return.
+// Appends one text field. A spreadsheet would take text for a formula when
+// it begins, after blanks (Unicode ones too), with "=", "+", "-", "@" or one
+// of their full-width forms. Spreadsheets of many locales split cells at
+// ";" (some at tabs), where the quotes of a field that is not first on its
+// line are only text, and a line break then starts a row. So an apostrophe goes
+// before such a start of the text, before such a start just after a ";", a
+// tab or a line break inside it, and before a text that begins with a tab or
+// a carriage return. The field is quoted when it holds a comma, a quote, a
+// ";", a tab or a line break, or was given an apostrophe.
 void appendCsvText(std::string& out, std::string_view text);
 // Appends the exact decimal of ten-thousandths: point, at least two decimals,
 // the other two only when not zero ("-1234.50", "0.0001", "12.3456").
@@ -143,7 +149,8 @@ struct ExportResult {
 // A file written atomically: the bytes go to a temporary file in the target's
 // folder, which commit() flushes to disk and renames over the target. Until
 // then the target is untouched; a failure, or dropping the object without
-// commit(), removes the temporary file.
+// commit(), removes the temporary file. A file written over an existing one
+// keeps that one's permissions; a new file has those the umask leaves.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path);

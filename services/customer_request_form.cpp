@@ -56,7 +56,7 @@ RequestTexts CustomerRequestFormState::texts() const { return RequestTexts(sessi
 
 RequestActions CustomerRequestFormState::actions() const {
     if (busy_) return RequestActions::Progress;
-    if (saved_ || timedOut_) return RequestActions::Back;
+    if (saved_ || outcomeUnknown()) return RequestActions::Back;
     return RequestActions::SaveButtons;
 }
 
@@ -128,6 +128,8 @@ Task<void> CustomerRequestFormState::send(bool confirm) {
         } else {
             outcome = RequestOutcome::Unconfirmed;
         }
+    } catch (const InterruptedError&) {
+        outcome = RequestOutcome::Interrupted;
     } catch (const ServiceError& e) {
         outcome = e.kind() == ServiceError::Kind::Timeout ? RequestOutcome::Timeout : RequestOutcome::Error;
     } catch (const std::exception&) {
@@ -151,7 +153,10 @@ std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
         case RequestOutcome::None: return {};
         case RequestOutcome::Saved: return t.withId(confirmed_ ? "required" : "saved", number_);
         case RequestOutcome::Unconfirmed: return std::string(t["unconfirmed"]);
-        case RequestOutcome::Timeout: return std::string(t["timeout"]);
+        // The time-out's text asks to check the requests before repeating,
+        // which is what an interrupted save needs as well.
+        case RequestOutcome::Timeout:
+        case RequestOutcome::Interrupted: return std::string(t["timeout"]);
         case RequestOutcome::Error: break;
     }
     return std::string(t["error"]);

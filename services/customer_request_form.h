@@ -4,8 +4,9 @@
 // screen shows this object and calls it; it never sends anything itself.
 //
 // No request goes out twice by accident: `send` does nothing while a save
-// runs, after a successful save and after a time-out (the service may have
-// kept a request whose answer never came).
+// runs, after a successful save, after a time-out and after a connection
+// lost once the request had gone out (either way the service may have kept
+// a request whose answer never came).
 #pragma once
 
 #include <functional>
@@ -68,6 +69,7 @@ enum class RequestOutcome {
     Unconfirmed,  // it answered without a usable number: saving again is allowed
     Error,        // any failure but a time-out: saving again is allowed
     Timeout,      // no answer in time: this form never sends again
+    Interrupted,  // the connection was lost after the request went out: as a time-out
 };
 
 // What the action area shows.
@@ -97,9 +99,12 @@ public:
     const std::string& message() const { return message_; }
     const RequestFormErrors& errors() const { return errors_; }
 
-    bool canSave() const { return !busy_ && !saved_ && !timedOut_; }
+    // Whether the service may have kept the last request without saying so
+    // (a time-out, or an interrupted exchange): the form never sends again.
+    bool outcomeUnknown() const { return timedOut_ || outcome_ == RequestOutcome::Interrupted; }
+    bool canSave() const { return !busy_ && !saved_ && !outcomeUnknown(); }
     bool fieldsEnabled() const { return canSave(); }
-    // After a time-out the date can still be picked, though never sent.
+    // After a time-out (or an interruption) the date can still be picked, though never sent.
     bool dateEnabled() const { return !busy_ && !saved_; }
     RequestActions actions() const;
 

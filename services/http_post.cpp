@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/errors.h"
+#include "app/secret_text.h"
 #include "services/http_message.h"
 
 namespace carrimo {
@@ -21,13 +22,17 @@ struct PostExchange {
     gulong closerHandler = 0;
     guint timer = 0;
     bool closed = false;
+    bool sent = false;  // the whole request went out
     ~PostExchange() {
         if (timer) g_source_remove(timer);
         if (closer) {
             if (closerHandler) g_cancellable_disconnect(closer, closerHandler);
             g_object_unref(closer);
         }
-        if (message) g_object_unref(message);
+        if (message) {
+            g_signal_handlers_disconnect_by_data(message, this);
+            g_object_unref(message);
+        }
         g_object_unref(cancellable);
         g_object_unref(client);
     }
@@ -59,10 +64,13 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data) {
         return;
     }
     if (!body) {
+        const char* text = error ? error->message : "Connection failed";
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
             ex->done.fail(TimeoutError());
+        else if (ex->sent)
+            ex->done.fail(InterruptedError(text));
         else
-            ex->done.fail(ConnectionError(error ? error->message : "Connection failed"));
+            ex->done.fail(ConnectionError(text));
         g_clear_error(&error);
         return;
     }
@@ -91,7 +99,14 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
         delete ex;
         return task;
     }
-    GBytes* bytes = g_bytes_new(post.body.data(), post.body.size());
+    // The client reads the body from our own buffer, zeroed when it lets the
+    // body go: a sign-in body holds the password.
+    auto* owned = new std::string(std::move(post.body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), +[](gpointer data) {
+        auto* body = static_cast<std::string*>(data);
+        wipe(*body);
+        delete body;
+    }, owned);
     soup_message_set_request_body_from_bytes(ex->message, post.contentType.c_str(), bytes);
     g_bytes_unref(bytes);
     auto* headers = soup_message_get_request_headers(ex->message);
@@ -105,6 +120,9 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
             return task;
         }
     }
+    // Lost after this, the request may have been acted on (InterruptedError).
+    g_signal_connect(ex->message, "wrote-body",
+                     G_CALLBACK(+[](SoupMessage*, gpointer data) { static_cast<PostExchange*>(data)->sent = true; }), ex);
     ex->timer = g_timeout_add(static_cast<guint>(post.timeLimit.count()), onTimeLimit, ex);
     soup_session_send_and_read_async(ex->client, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, onRead, ex);
     return task;

@@ -24,14 +24,15 @@ struct HttpReply {
 struct HttpPost {
     std::string uri;
     std::string contentType;
-    std::string body;
+    std::string body;  // zeroed by the exchange once the client has sent it
     std::vector<std::pair<std::string, std::string>> headers;
     // Limit on the whole exchange, up to the last byte of the answer.
     std::chrono::milliseconds timeLimit{30000};
 };
 
 // Fails with TimeoutError past the limit, ConnectionError when the client
-// cannot reach the address or loses the connection, and ServiceError
+// cannot reach the address or loses the connection (InterruptedError when
+// that happens after the whole request went out), and ServiceError
 // ("Cancelled") when `closer` is cancelled first. `closer` may be null; the
 // exchange keeps its own reference to it and to the client.
 Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* closer = nullptr);

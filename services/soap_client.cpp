@@ -48,9 +48,12 @@ bool isEscapedControl(unsigned c) {
 
 }  // namespace
 
-std::string escapeXmlText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
+namespace {
+
+// The longest reference one byte of text can become ("&#x7F;").
+constexpr std::size_t kMaxEscapedPerByte = 6;
+
+void appendEscapedXmlText(std::string& out, std::string_view text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -71,6 +74,14 @@ std::string escapeXmlText(std::string_view text) {
             out += static_cast<char>(c);
         }
     }
+}
+
+}  // namespace
+
+std::string escapeXmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    appendEscapedXmlText(out, text);
     return out;
 }
 
@@ -1479,20 +1490,32 @@ std::string CustomerSoap::endpoint() { return ApiEndpoint::current(); }
 
 std::string CustomerSoap::envelope(std::string_view action, const Parameters& parameters, std::string_view session,
                                    long long microsecondsSinceEpoch) {
+    // Room for the longest escaping up front: the text never moves, so no
+    // copy of a value (a password) is left in a freed buffer.
+    std::size_t room = 512 + (action.size() + session.size()) * kMaxEscapedPerByte;
+    for (const auto& [name, value] : parameters) room += 2 * name.size() + 5 + value.size() * kMaxEscapedPerByte;
     std::string out;
-    out.reserve(512);
+    out.reserve(room);
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     out += "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n";
     out += "<soap:Body><Mob xmlns=\"";
     out += build::kServiceNamespace;
     out += "\">\n";
-    out += "<Session>" + escapeXmlText(session) + "</Session>";
+    out += "<Session>";
+    appendEscapedXmlText(out, session);
+    out += "</Session>";
     out += "<job><xml xmlns=\"\" ComId=\"carrimo-" + std::to_string(microsecondsSinceEpoch) + "\">\n";
-    out += "<Action>" + escapeXmlText(action) + "</Action>";
+    out += "<Action>";
+    appendEscapedXmlText(out, action);
+    out += "</Action>";
     for (const auto& [name, value] : parameters) {
-        out += '<' + name + '>';
-        out += escapeXmlText(value);
-        out += "</" + name + '>';
+        out += '<';
+        out += name;
+        out += '>';
+        appendEscapedXmlText(out, value);
+        out += "</";
+        out += name;
+        out += '>';
     }
     out += "</xml></job>\n";
     out += "</Mob></soap:Body></soap:Envelope>";
@@ -1504,6 +1527,8 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     post.uri = endpoint();
     post.contentType = "text/xml; charset=utf-8";
     post.body = envelope(action, parameters, session, g_get_real_time());
+    // The exchange wipes the body when the client lets it go.
+    for (auto& parameter : parameters) wipe(parameter.second);
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
     // Nothing of this object is used past this point: it may go away meanwhile.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/record.h"
+#include "app/secret_text.h"
 #include "app/task.h"
 
 typedef struct _SoupSession SoupSession;
@@ -146,13 +147,14 @@ public:
     CustomerSoap& operator=(const CustomerSoap&) = delete;
 
     // Sends one job. Fails with ServiceError (one message), TimeoutError or
-    // ConnectionError. The exchange keeps its own references: the object may
+    // ConnectionError. The parameters' values and the request body are
+    // zeroed once sent (one of them may be a password). The exchange keeps its own references: the object may
     // go away while the call is pending.
     Task<XmlDocument> call(std::string action, Parameters parameters,
                            std::string session = std::string(kNoSession)) const;
 
     // Normal sign-in: a session record, or ServiceError.
-    Task<Session> login(std::string userName, std::string password) const;
+    Task<Session> login(std::string userName, SecretText password) const;
 
     // The request body of a job (exposed for the profile and feedback
     // envelopes' tests and the simulator's checks).

@@ -38,9 +38,15 @@ bool isPositiveWholeNumber(std::string_view text) {
     return nonZero;
 }
 
-Task<Session> CustomerSoap::login(std::string userName, std::string password) const {
-    Parameters parameters{{"Services", "CarrimoApp"}, {"Email", userName}, {"Password", password},
-                          {"CelularId", "Mobile"}};
+Task<Session> CustomerSoap::login(std::string userName, SecretText password) const {
+    // Built in place, without a list of temporaries or a growing array that
+    // would leave copies of the password behind; call() wipes the values.
+    Parameters parameters;
+    parameters.reserve(4);
+    parameters.emplace_back("Services", "CarrimoApp");
+    parameters.emplace_back("Email", userName);
+    parameters.emplace_back("Password", password.text());
+    parameters.emplace_back("CelularId", "Mobile");
     XmlDocument doc = co_await call(std::string(actions::kLogin), std::move(parameters));
     const auto field = [&](std::string_view name) { return value(*doc, name); };
     const std::string session = field("Session"), entity = field("Entity"), enterprise = field("Enterprise");

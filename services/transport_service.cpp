@@ -11,7 +11,7 @@ namespace carrimo {
 
 SoapFactory TransportService::soapFactory = defaultSoap;
 
-Task<Session> TransportService::login(std::string userName, std::string password) {
+Task<Session> TransportService::login(std::string userName, SecretText password) {
     // The exchange object lives in this frame until the answer is in.
     auto soap = soapFactory();
     co_return co_await soap->login(std::move(userName), std::move(password));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/record.h"
+#include "app/secret_text.h"
 #include "app/task.h"
 #include "services/soap_client.h"
 
@@ -43,7 +44,7 @@ struct CombinedRead {
 class TransportService {
 public:
     static SoapFactory soapFactory;
-    static Task<Session> login(std::string userName, std::string password);
+    static Task<Session> login(std::string userName, SecretText password);
 
     // The customer's combined prices in answer order ("Trans.Combined" with
     // only "Language": the session's "Lingua", else the stored language).

@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/errors.h"
 #include "app/platform.h"
+#include "app/secret_text.h"
 #include "build_config.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/assets.h"
@@ -305,7 +306,8 @@ Task<void> Login::go() {
     // Copies: the callbacks may replace this screen before the flow ends.
     const LoginInputs inputs = inputs_;
     const std::string user = trimmed(user_.get_text());
-    const std::string password = password_.get_text();
+    // Straight from the field's buffer: no toolkit string copy left behind.
+    const SecretText password(gtk_entry_buffer_get_text(gtk_entry_get_buffer(password_.gobj())));
     const bool isTest = lowered(user) == "test";
 
     if (!isTest && (user.empty() || password.empty())) {
@@ -339,11 +341,13 @@ Task<void> Login::go() {
                     // refuses or answers too late, signs in all the same and
                     // leaves the password unremembered.
                     try {
-                        if (auto credentials = platform().credentials) co_await credentials->write(password);
+                        if (auto credentials = platform().credentials) co_await credentials->write(password.text());
                     } catch (...) {
                     }
                 }
                 record.set("Lingua", languageCode(config.lang));
+                // Used: out of the field (whose buffer zeroes what it deletes).
+                if (alive) gtk_entry_buffer_delete_text(gtk_entry_get_buffer(password_.gobj()), 0, -1);
                 if (alive && inputs.onSignedIn) inputs.onSignedIn(std::move(record));
             }
         }
@@ -371,8 +375,9 @@ Task<void> Login::biometricLogin() {
         if (alive) setError(Error::Biometric);
         co_return;
     }
-    if (password.empty() || !alive) co_return;
-    password_.set_text(password);
+    const SecretText remembered(std::move(password));
+    if (remembered.empty() || !alive) co_return;
+    password_.set_text(remembered.text());
     co_await go();
 }
 

@@ -218,6 +218,54 @@ TEST_F(RequestCalls, UnusableNumbersAndFailuresAllowAnotherSave) {
     }
 }
 
+// A save whose connection is lost after the request went out may have been
+// booked: like a time-out, the form never sends again and asks the user to
+// check the requests. One lost before anything went out may be retried.
+TEST_F(RequestCalls, AConnectionLostAfterSendingForbidsAnotherSave) {
+    struct Case {
+        const char* what;
+        bool refused;  // nothing reaches a server
+        RequestOutcome outcome;
+        std::string message;
+        bool again;  // the form may send again
+    };
+    const Case cases[] = {
+        {"dropped after the request was read", false, RequestOutcome::Interrupted,
+         "A resposta demorou demasiado. Confirme nos pedidos se foi guardado antes de repetir.", false},
+        {"refused before anything was sent", true, RequestOutcome::Error,
+         "Não foi possível guardar o pedido. Tente novamente.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string refusedAddress;
+        {
+            testing::SoapTestServer gone;
+            refusedAddress = gone.address();
+        }
+        ApiEndpoint::setCurrent(c.refused ? refusedAddress : server.address());
+        server.requests.clear();
+        server.reply({200, "text/xml; charset=utf-8", "", false, true});
+        CustomerRequestFormState form({{"Sessao", "g"}}, RequestFormInputs::fromPrice(aPrice()));
+        await(form.send(true));
+        EXPECT_EQ(form.outcome(), c.outcome);
+        EXPECT_EQ(form.message(), c.message);
+        EXPECT_EQ(server.requests.size(), c.refused ? 0u : 1u);
+        EXPECT_FALSE(form.saved());
+        EXPECT_EQ(form.canSave(), c.again);
+        EXPECT_EQ(form.fieldsEnabled(), c.again);
+        EXPECT_TRUE(form.dateEnabled());
+        EXPECT_EQ(form.actions(), c.again ? RequestActions::SaveButtons : RequestActions::Back);
+        if (!c.again) {
+            // Pressed again: nothing goes out.
+            server.reply({200, "text/xml; charset=utf-8", soapAnswer("<R><Pedido>9</Pedido></R>")});
+            await(form.send(true));
+            await(form.send(false));
+            EXPECT_EQ(server.requests.size(), 1u);
+            EXPECT_EQ(form.outcome(), c.outcome);
+        }
+    }
+}
+
 TEST_F(RequestCalls, RequestsAreThePedidoRecordsInAnswerOrder) {
     answer(soapAnswer("<L><Linha><Pedido>2</Pedido><Marcado>0</Marcado></Linha>"
                       "<Linha><Pedido>1</Pedido><Marcado>1</Marcado><Agenda>55</Agenda></Linha></L>"));

@@ -215,6 +215,43 @@ TEST_F(SoapExchange, PassesARefusedConnectionOnAsAConnectionError) {
     } catch (const ServiceError& e) {
         EXPECT_EQ(e.kind(), ServiceError::Kind::Connection);
         EXPECT_FALSE(e.message().empty());
+        // Nothing went out: not an interrupted exchange.
+        EXPECT_EQ(dynamic_cast<const InterruptedError*>(&e), nullptr);
+    }
+}
+
+// The server read the request and closed the connection without answering:
+// the request went out once (the client never sends it again by itself, on
+// a fresh connection or on one kept from an earlier exchange) and the
+// failure says the request may have been acted on.
+TEST_F(SoapExchange, AConnectionLostAfterTheRequestWentOutIsAnInterruptedExchange) {
+    struct Case {
+        const char* what;
+        bool reused;  // an exchange on the same client came first
+    };
+    const Case cases[] = {{"fresh connection", false}, {"kept-alive connection", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoupSession* client = soup_session_new();
+        CustomerSoap soap(SoapOptions{client});
+        g_object_unref(client);
+        if (c.reused) {
+            answer(testing::soapAnswer("<Ok>1</Ok>"));
+            await(soap.call("A", {}));
+        }
+        server.requests.clear();
+        server.reply({200, "text/xml; charset=utf-8", "", false, true});
+        auto task = soap.call("B", {{"Marcar", "1"}});
+        ASSERT_TRUE(testing::runUntil([&] { return task.done(); }));
+        try {
+            task.get();
+            ADD_FAILURE() << "no failure";
+        } catch (const InterruptedError& e) {
+            EXPECT_EQ(e.kind(), ServiceError::Kind::Connection);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not an interrupted exchange: " << e.what();
+        }
+        EXPECT_EQ(server.requests.size(), 1u);
     }
 }
 

@@ -49,6 +49,7 @@ public:
         std::string contentType = "text/xml; charset=utf-8";  // empty: no Content-Type header
         std::string body;
         bool hold = false;  // keep the request unanswered until release()
+        bool drop = false;  // read the request, then close the connection without a word
     };
     struct Request {
         std::string method, path, body;
@@ -142,6 +143,13 @@ private:
         const char *name, *value;
         while (soup_message_headers_iter_next(&it, &name, &value)) req.headers.emplace_back(name, value);
         s->requests.push_back(std::move(req));
+        if (s->reply_.drop) {
+            if (GIOStream* stream = soup_server_message_steal_connection(msg)) {
+                g_io_stream_close(stream, nullptr, nullptr);
+                g_object_unref(stream);
+            }
+            return;
+        }
         if (s->reply_.hold) {
             soup_server_message_pause(msg);
             s->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(msg)));

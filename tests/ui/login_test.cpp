@@ -4,6 +4,8 @@
 #include <glib/gstdio.h>
 #include <gtkmm.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "app/api_endpoint.h"
@@ -144,6 +146,42 @@ TEST_F(LoginTest, SignsInRemembersTheUserAndThePassword) {
     EXPECT_EQ(text(next, "login-password"), "");
     // Focus within its window: whether the window itself is active depends on the display.
     EXPECT_TRUE(need(next, "login-password").is_focus());
+}
+
+// Once a sign-in went through, the password leaves the field, whose own
+// buffer is zeroed; a refused one keeps it there for another try.
+TEST_F(LoginTest, ASignInThatWentThroughEmptiesThePasswordFieldAndZeroesItsBuffer) {
+    struct Case {
+        const char* what;
+        std::string password;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"signed in", sim::kDemoPassword, true},
+        {"refused", "not-the-password-at-all", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        signedIn_.reset();
+        auto& login = showLogin();
+        type(need(login, "login-user"), sim::kDemoUser);
+        type(need(login, "login-password"), c.password);
+        GtkEntryBuffer* buffer = gtk_entry_get_buffer(GTK_ENTRY(need(login, "login-password").gobj()));
+        const char* storage = gtk_entry_buffer_get_text(buffer);
+        const std::size_t size = strlen(storage);
+        ASSERT_EQ(std::string(storage, size), c.password);
+        ASSERT_TRUE(click(need(login, "login-submit")));
+        ASSERT_TRUE(waitFor([&] { return !login.state().busy; }));
+        EXPECT_EQ(signedIn_.has_value(), c.signsIn);
+        if (c.signsIn) {
+            EXPECT_EQ(text(login, "login-password"), "");
+            // Deleting never moves the buffer: the same bytes, now zero.
+            ASSERT_EQ(gtk_entry_buffer_get_text(buffer), storage);
+            EXPECT_EQ(std::count(storage, storage + size, '\0'), static_cast<std::ptrdiff_t>(size));
+        } else {
+            EXPECT_EQ(text(login, "login-password"), c.password);
+        }
+    }
 }
 
 TEST_F(LoginTest, StoredLanguageDecidesTheSessionLanguage) {

@@ -415,6 +415,14 @@ TEST_P(RequestSaveTest, OutcomeMessageColourAndActions) {
     EXPECT_EQ(std::string(entry(form, "request-origin-phone").get_text()), "+351 234 000 111");
     EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 1u);
     if (c.onlyBack) {
+        // Where only "back" is left, a save asked for all the same sends nothing.
+        sim_->clearMisbehaviours();
+        form.save(false);
+        form.save(true);
+        settle();
+        EXPECT_FALSE(findAnywhere("request-confirm-dialog"));
+        EXPECT_FALSE(form.state().busy());
+        EXPECT_EQ(sim_->requestCount("Trans.CustomerRequest.Save"), 1u);
         ASSERT_TRUE(click(need(form, "request-back")));
         settle();
         EXPECT_FALSE(screen.form());
@@ -436,7 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Não foi possível guardar o pedido. Tente novamente.", false, false, true},
         SaveCase{"TimedOut", false, [](sim::CarrierSim&) {}, true,
                  "A resposta demorou demasiado. Confirme nos pedidos se foi guardado antes de repetir.", false, true,
-                 false}),
+                 false},
+        // The carrier read the request, then the connection broke: it may be booked.
+        SaveCase{"CutAfterSending", true,
+                 [](sim::CarrierSim& s) { s.setMisbehaviour("Trans.CustomerRequest.Save", {.cutConnection = true}); },
+                 false, "A resposta demorou demasiado. Confirme nos pedidos se foi guardado antes de repetir.", false,
+                 true, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RequestScreenTest, AfterATimeOutNothingIsSentAgainButTheDateCanStillBePicked) {

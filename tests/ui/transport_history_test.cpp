@@ -682,7 +682,7 @@ TEST_F(HistoryTest, ExportWritesTheListedRowsWithAHeaderInTheSessionLanguage) {
         "\xEF\xBB\xBF"
         "Frete,Estado,Guia de transporte,Origem,Data de carga,Destino,Fim,Tipo de carga,Quantidade,Matrícula,"
         "Reboques\r\n"
-        "88,Finalizado,'=cmd(),\"Armazém Norte, Lisboa, PT\",2025-05-10,\"Cliente Sul, Madrid, ES\",2025-05-12,"
+        "88,Finalizado,\"'=cmd()\",\"Armazém Norte, Lisboa, PT\",2025-05-10,\"Cliente Sul, Madrid, ES\",2025-05-12,"
         "Paletes,12,12-AB-34,\r\n";
     EXPECT_EQ(csv, expected);
 }

@@ -5,7 +5,9 @@
 #include <glib/gstdio.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -49,18 +51,107 @@ TEST(CsvText, QuotesAsNeededAndDefusesFormulas) {
         {"two\nlines", "\"two\nlines\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"a=b", "a=b"},
-        {" =1+1", " =1+1"},
-        {"=SUM(A1:A9)", "'=SUM(A1:A9)"},
-        {"+351 912 345 678", "'+351 912 345 678"},
-        {"-5", "'-5"},
-        {"-", "'-"},
-        {"@cmd", "'@cmd"},
-        {"\tindented", "'\tindented"},
+        {"12-AB-34", "12-AB-34"},
+        {"=SUM(A1:A9)", "\"'=SUM(A1:A9)\""},
+        {"+351 912 345 678", "\"'+351 912 345 678\""},
+        {"-5", "\"'-5\""},
+        {"-", "\"'-\""},
+        {"@cmd", "\"'@cmd\""},
+        {"\tindented", "\"'\tindented\""},
         {"\rreturn", "\"'\rreturn\""},
         {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {"=1,2", "\"'=1,2\""},
     };
     for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+// Where a spreadsheet splits cells at ";" or tabs, or trims blanks before it
+// looks for a formula, the apostrophe still comes first; ";" and tabs are
+// quoted like commas.
+TEST(CsvText, DefusesFormulasAfterBlanksFullWidthFormsAndCellBreaks) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"x;=1+1", "\"x;'=1+1\""},
+        {"0x1;@SUM(1)", "\"0x1;'@SUM(1)\""},
+        {"x; -1", "\"x;' -1\""},
+        {";=", "\";'=\""},
+        {"a;b", "\"a;b\""},
+        {"x;", "\"x;\""},
+        {"a\tb", "\"a\tb\""},
+        {"a\t=1", "\"a\t'=1\""},
+        {"\t=1", "\"'\t'=1\""},
+        {"a\n-1", "\"a\n'-1\""},
+        {"a\r\n+1", "\"a\r\n'+1\""},
+        {" =1+1", "\"' =1+1\""},
+        {"   @A1", "\"'   @A1\""},
+        {"\v=1", "\"'\v=1\""},
+        {"\u00a0=1+1", "\"'\u00a0=1+1\""},
+        {"\u2007\u202f-2", "\"'\u2007\u202f-2\""},
+        {"\u3000+1", "\"'\u3000+1\""},
+        {"\u200b=1", "\"'\u200b=1\""},
+        {"\ufeff=1", "\"'\ufeff=1\""},
+        {"\uff1d1+1", "\"'\uff1d1+1\""},
+        {"\uff0b1", "\"'\uff0b1\""},
+        {"\uff0d1", "\"'\uff0d1\""},
+        {"\uff20A1", "\"'\uff20A1\""},
+        {"\u00a0\uff1d1", "\"'\u00a0\uff1d1\""},
+        {"x;\u00a0\uff1d1", "\"x;'\u00a0\uff1d1\""},
+        {"\u00a0Lisboa", "\u00a0Lisboa"},
+        {"\uff21", "\uff21"},   // a full-width letter
+        {"\xef\xbc", "\xef\xbc"},  // a cut full-width form
+        {"\xe2\x80\x01=1", "\xe2\x80\x01=1"},  // not a blank: a broken sequence
+        {"\xe2\x80", "\xe2\x80"},
+        {"a =b", "a =b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textField(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
+// How a spreadsheet of a ";" locale reads a line of our file: fields split
+// at ";", quotes special only where a field starts with one, blanks trimmed.
+std::vector<std::string> semicolonFields(std::string_view line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i <= line.size()) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') field += line[i++];
+                else if (line[i] == '"') break;
+                else field += line[i];
+            }
+            ++i;
+        }
+        while (i < line.size() && line[i] != ';') field += line[i++];
+        out.push_back(field);
+        ++i;
+    }
+    return out;
+}
+
+TEST(CsvText, NoCellOfASemicolonLocaleStartsAFormula) {
+    const std::vector<std::string> hostile = {"x;=1+1", "0x1;@SUM(1)", "a;\u00a0=1", "a\n=1;b", "a\t+1",
+                                              "\u00a0\uff1d1", "x; -1", "=1"};
+    for (const auto& text : hostile) {
+        // The cell second on its line, where our quotes do not count.
+        std::string line = "Lisboa,";
+        appendCsvText(line, text);
+        for (std::size_t start = 0; start <= line.size();) {
+            const auto end = std::min(line.find_first_of("\r\n", start), line.size());
+            for (auto field : semicolonFields(std::string_view(line).substr(start, end - start))) {
+                std::size_t b = 0;
+                while (b < field.size() && (field[b] == ' ' || field[b] == '\t')) ++b;
+                if (field.compare(b, 2, "\u00a0") == 0) b += 2;
+                const std::string rest = field.substr(b);
+                const bool formula = !rest.empty() && (std::string("=+-@").find(rest[0]) != std::string::npos ||
+                                                       rest.rfind("\uff1d", 0) == 0);
+                EXPECT_FALSE(formula) << ::testing::PrintToString(text) << " gives " << ::testing::PrintToString(field);
+            }
+            start = end + 1;
+        }
+    }
 }
 
 TEST(CsvMoney, WritesTheExactValueAsAPlainNumber) {
@@ -109,7 +200,7 @@ TEST(CsvCells, ServiceDatesAndAmountsBecomeTypedCellsOrStayAsText) {
         {CsvCell::serviceDate("2025-03-10 14:30"), "2025-03-10"},
         {CsvCell::serviceDate("2025-02-30"), "2025-02-30"},
         {CsvCell::serviceDate("10/03/2025"), "10/03/2025"},
-        {CsvCell::serviceDate("-2025-03-10"), "'-2025-03-10"},
+        {CsvCell::serviceDate("-2025-03-10"), "\"'-2025-03-10\""},
         {CsvCell::serviceDate(""), ""},
         {CsvCell::serviceMoney("1.234,56"), "1234.56"},
         {CsvCell::serviceMoney("-0,5"), "-0.50"},
@@ -125,12 +216,12 @@ TEST(CsvCells, ServiceDatesAndAmountsBecomeTypedCellsOrStayAsText) {
         {CsvCell::serviceMoney("12.34567"), "12.34567"},
         {CsvCell::serviceMoney("12."), "12."},
         {CsvCell::serviceMoney(".5"), ".5"},
-        {CsvCell::serviceMoney("-"), "'-"},
+        {CsvCell::serviceMoney("-"), "\"'-\""},
         {CsvCell::serviceMoney("0"), "0.00"},
         {CsvCell::serviceMoney("123456789012345678,9012"), "123456789012345678.9012"},
         {CsvCell::serviceMoney(""), ""},
         {CsvCell::serviceMoney("n/a"), "n/a"},
-        {CsvCell::serviceMoney("=1+1"), "'=1+1"},
+        {CsvCell::serviceMoney("=1+1"), "\"'=1+1\""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cell(cases[i].in), cases[i].out) << "case " << i;
 }
@@ -150,7 +241,7 @@ TEST(CsvFile, ByteOrderMarkHeaderAndCrlfLines) {
               "\xEF\xBB\xBF"
               "Data,Descrição,\"Valor, €\",Linhas\r\n"
               "2025-03-10,\"Factura FT 2025/1, \"\"urgente\"\"\",-1234.50,\"Factura\nfim\"\r\n"
-              "2025-03-11,'=cmd|' /C calc'!A0,0.0001,\"'=cmd|' \nfim\"\r\n");
+              "2025-03-11,\"'=cmd|' /C calc'!A0\",0.0001,\"'=cmd|' \nfim\"\r\n");
     EXPECT_EQ(csvText(columns, std::vector<Row>{}), "\xEF\xBB\xBF"
                                                     "Data,Descrição,\"Valor, €\",Linhas\r\n");
 }
@@ -274,6 +365,55 @@ TEST(AtomicWrite, AFailureLeavesTheTargetAsItWasAndSaysWhy) {
     EXPECT_EQ(contents(kept), "old contents");
 
     EXPECT_EQ(folder.names(), (std::set<std::string>{"a folder", "kept.csv"}));
+}
+
+mode_t modeOf(const std::string& path) {
+    GStatBuf st{};
+    EXPECT_EQ(g_stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+TEST(AtomicWrite, KeepsTheModeOfTheFileItReplacesAndANewFileFollowsTheUmask) {
+    struct Case {
+        const char* what;
+        int existing;  // -1: no file yet
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"private file", 0600, 022, 0600},
+        {"group-readable file", 0640, 077, 0640},
+        {"shared file", 0664, 077, 0664},
+        {"read-only file", 0400, 022, 0400},
+        {"new file, umask 022", -1, 022, 0644},
+        {"new file, umask 077", -1, 077, 0600},
+        {"new file, umask 027", -1, 027, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const std::string target = folder.path() + "/list.csv";
+        if (c.existing >= 0) {
+            ASSERT_TRUE(g_file_set_contents(target.c_str(), "old", -1, nullptr));
+            ASSERT_EQ(g_chmod(target.c_str(), c.existing), 0);
+        }
+        const mode_t saved = umask(c.umask);
+        {
+            AtomicFile file(target);
+            ASSERT_TRUE(file.write("a,b\r\n"));
+            // The bytes never sit in a file more open than the target.
+            for (const auto& name : folder.names()) {
+                if (name != "list.csv") {
+                    EXPECT_EQ(modeOf(folder.path() + "/" + name), c.mode) << name;
+                }
+            }
+            EXPECT_TRUE(file.commit());
+        }
+        umask(saved);
+        EXPECT_EQ(contents(target), "a,b\r\n");
+        EXPECT_EQ(modeOf(target), c.mode);
+        EXPECT_EQ(folder.names(), std::set<std::string>{"list.csv"});
+    }
 }
 
 TEST(ExportFileName, ScreenAndDayWithUnsafeCharactersReplaced) {
