@@ -3,8 +3,6 @@
 #include <gtkmm/window.h>
 #include <pangomm.h>
 
-#include <cmath>
-
 #include "screens/kit/identity.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
