@@ -17,7 +17,7 @@
 #include "app/preferences_file.h"
 #include "app/root/app.h"
 #include "engine/engine.h"
-#include "screens/kit_assets.h"
+#include "screens/kit/assets.h"
 
 namespace {
 

@@ -4,11 +4,14 @@
 
 #include <exception>
 
-#include "screens/identity.h"
-#include "screens/kit_page_stack.h"
-#include "screens/kit_scroller.h"
-#include "screens/max_width.h"
-#include "screens/theme.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/scroller.h"
+#include "screens/kit/max_width.h"
+#include "screens/kit/theme.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/states.h"
 #include "services/soap_client.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/finance_texts.h"

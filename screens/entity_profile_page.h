@@ -12,9 +12,10 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_fields.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/free_later.h"
+#include "screens/kit/page_scaffold.h"
 #include "services/entity_profile.h"
 #include "services/entity_profile_service.h"
 

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "app/errors.h"
-#include "screens/identity.h"
-#include "screens/kit_fields.h"
-#include "screens/theme.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/theme.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/width_watch.h"
 #include "services/current_account_rows.h"
 #include "texts/app_formats.h"
 #include "texts/client_texts.h"

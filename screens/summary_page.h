@@ -14,11 +14,13 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_loading.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_widgets.h"
-#include "screens/pie.h"
-#include "screens/screen_table.h"
+#include "screens/kit/loading_body.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/page_scaffold.h"
+#include "screens/kit/width_watch.h"
+#include "screens/kit/pie.h"
+#include "screens/frame/screen_registry.h"
 #include "services/client_service.h"
 
 namespace carrimo {

@@ -12,9 +12,9 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_loading.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/loading_body.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/page_scaffold.h"
 
 namespace carrimo {
 

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
-#include "screens/country_label.h"
-#include "screens/identity.h"
-#include "screens/kit_calendar.h"
-#include "screens/kit_icons.h"
-#include "screens/kit_page_stack.h"
+#include "screens/kit/country_label.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/calendar.h"
+#include "screens/kit/icons.h"
+#include "screens/kit/page_stack.h"
 #include "screens/transport_detail_page.h"
-#include "screens/theme.h"
+#include "screens/kit/theme.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/states.h"
+#include "screens/kit/width_watch.h"
 #include "services/client_service.h"
 #include "services/csv_export.h"
 #include "texts/client_texts.h"

@@ -13,12 +13,12 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_export.h"
-#include "screens/kit_fields.h"
-#include "screens/kit_loading.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_table.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/export.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/loading_body.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/data_table.h"
+#include "screens/kit/page_scaffold.h"
 #include "services/transport_search.h"
 
 namespace carrimo {

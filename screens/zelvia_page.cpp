@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "app/platform.h"
-#include "screens/identity.h"
-#include "screens/kit_dialogs.h"
-#include "screens/kit_fields.h"
-#include "screens/kit_icons.h"
-#include "screens/kit_table.h"
-#include "screens/theme.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/dialogs.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/icons.h"
+#include "screens/kit/data_table.h"
+#include "screens/kit/theme.h"
 #include "services/zelvia_answer_text.h"
 #include "texts/request_texts.h"
 #include "texts/zelvia_texts.h"

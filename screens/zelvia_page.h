@@ -13,8 +13,8 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/page_scaffold.h"
 #include "services/zelvia_service.h"
 
 namespace carrimo {

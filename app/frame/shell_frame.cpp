@@ -2,7 +2,7 @@
 // into the frame's own library (libframe.so), which the application library
 // loads at the first sign-in, and linked straight into the tests.
 #include "app/root/app.h"
-#include "screens/client_menu.h"
+#include "screens/frame/client_menu.h"
 
 namespace carrimo {
 

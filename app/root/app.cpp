@@ -6,8 +6,8 @@
 #include "app/api_endpoint.h"
 #include "app/config.h"
 #include "app/root/toolkit_locale.h"
-#include "screens/identity.h"
-#include "screens/theme.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/theme.h"
 #include "texts/languages.h"
 
 namespace carrimo {

@@ -14,7 +14,8 @@
 
 #include "app/record.h"
 #include "app/task.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/corner_ribbon.h"
+#include "screens/kit/free_later.h"
 
 namespace carrimo {
 

@@ -4,7 +4,7 @@
 #include <gtkmm/label.h>
 
 #include "app/root/app.h"
-#include "screens/login_page.h"
+#include "screens/frame/login_page.h"
 #include "texts/request_texts.h"
 
 namespace carrimo {

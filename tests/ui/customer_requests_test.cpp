@@ -6,8 +6,8 @@
 #include <gtkmm.h>
 
 #include "app/api_endpoint.h"
-#include "screens/customer_requests_page.h"
-#include "screens/kit_page_stack.h"
+#include "screens/requests/customer_requests_page.h"
+#include "screens/kit/page_stack.h"
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
 #include "services/transport_service.h"

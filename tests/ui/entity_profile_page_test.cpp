@@ -5,8 +5,8 @@
 
 #include "app/api_endpoint.h"
 #include "screens/entity_profile_page.h"
-#include "screens/kit_page_stack.h"
-#include "screens/settings_page.h"
+#include "screens/kit/page_stack.h"
+#include "screens/frame/settings_page.h"
 #include "services/transport_service.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"

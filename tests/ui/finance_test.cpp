@@ -12,7 +12,7 @@
 #include "app/api_endpoint.h"
 #include "app/platform.h"
 #include "screens/finance_page.h"
-#include "screens/kit_calendar.h"
+#include "screens/kit/calendar.h"
 #include "services/calendar_date.h"
 #include "services/finance_service.h"
 #include "services/finance_view.h"

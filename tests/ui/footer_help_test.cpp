@@ -7,9 +7,9 @@
 
 #include "app/native_platform.h"
 #include "build_config.h"
-#include "screens/app_footer.h"
-#include "screens/help_page.h"
-#include "screens/kit_page_stack.h"
+#include "screens/frame/app_footer.h"
+#include "screens/frame/help_page.h"
+#include "screens/kit/page_stack.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/request_texts.h"
 #include "texts/client_texts.h"

@@ -5,11 +5,11 @@
 #include <gtkmm.h>
 
 #include "app/api_endpoint.h"
-#include "screens/app_footer.h"
-#include "screens/client_menu.h"
-#include "screens/customer_request_form.h"
-#include "screens/kit_table.h"
-#include "screens/request_screen.h"
+#include "screens/frame/app_footer.h"
+#include "screens/frame/client_menu.h"
+#include "screens/requests/customer_request_form.h"
+#include "screens/kit/data_table.h"
+#include "screens/requests/request_screen.h"
 #include "services/transport_service.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"

@@ -1,7 +1,7 @@
 // Dates, the month calendar and the date picker in several languages.
 #include <gtkmm.h>
 
-#include "screens/kit_calendar.h"
+#include "screens/kit/calendar.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "screens/kit_export.h"
+#include "screens/kit/export.h"
+#include "screens/kit/page_scaffold.h"
 #include "services/csv_export.h"
 #include "tests/ui/ui_harness.h"
 

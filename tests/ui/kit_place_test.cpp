@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "screens/country_label.h"
-#include "screens/pie.h"
+#include "screens/kit/country_label.h"
+#include "screens/kit/pie.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {

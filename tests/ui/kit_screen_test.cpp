@@ -2,9 +2,9 @@
 // applied, nothing applied once the page is gone, language changes told apart.
 #include <gtkmm.h>
 
-#include "screens/kit_loading.h"
-#include "screens/kit_screen.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/loading_body.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/page_scaffold.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {

@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "screens/kit_table.h"
-#include "screens/theme.h"
+#include "screens/kit/data_table.h"
+#include "screens/kit/theme.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {

@@ -2,12 +2,15 @@
 // layers, dialogs, ribbon, breakpoints, theme.
 #include <gtkmm.h>
 
-#include "screens/kit_dialogs.h"
-#include "screens/kit_fields.h"
-#include "screens/kit_icons.h"
-#include "screens/kit_page_stack.h"
-#include "screens/kit_scroller.h"
-#include "screens/kit_widgets.h"
+#include "screens/kit/dialogs.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/icons.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/scroller.h"
+#include "screens/kit/corner_ribbon.h"
+#include "screens/kit/page_scaffold.h"
+#include "screens/kit/states.h"
+#include "screens/kit/width_watch.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"

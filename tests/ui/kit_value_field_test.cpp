@@ -2,7 +2,7 @@
 // label for screen readers, and the two share the width two to three.
 #include <gtkmm.h>
 
-#include "screens/kit_fields.h"
+#include "screens/kit/fields.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {

@@ -10,10 +10,11 @@
 #include <sstream>
 
 #include "app/api_endpoint.h"
-#include "screens/client_menu.h"
-#include "screens/combined_price_list.h"
-#include "screens/customer_request_form.h"
-#include "screens/request_screen.h"
+#include "screens/frame/client_menu.h"
+#include "screens/requests/combined_price_list.h"
+#include "screens/requests/customer_request_form.h"
+#include "screens/requests/request_screen.h"
+#include "screens/kit/states.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/request_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"

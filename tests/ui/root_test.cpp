@@ -14,6 +14,7 @@
 #include "build_config.h"
 #include "texts/request_texts.h"
 #include "tests/ui/ui_harness.h"
+#include "screens/kit/corner_ribbon.h"
 
 using namespace carrimo;
 using namespace carrimo::ui;

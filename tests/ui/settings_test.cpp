@@ -6,8 +6,8 @@
 
 #include "app/api_endpoint.h"
 #include "app/preferences_file.h"
-#include "screens/kit_page_stack.h"
-#include "screens/settings_page.h"
+#include "screens/kit/page_stack.h"
+#include "screens/frame/settings_page.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"

@@ -7,8 +7,8 @@
 
 #include "app/api_endpoint.h"
 #include "app/platform.h"
-#include "screens/kit_fields.h"
-#include "screens/kit_page_stack.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/page_stack.h"
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
 #include "services/transport_service.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app/task.h"
-#include "screens/identity.h"
-#include "screens/kit_assets.h"
-#include "screens/theme.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/assets.h"
+#include "screens/kit/theme.h"
 
 namespace carrimo::ui {
 

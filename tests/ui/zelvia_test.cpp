@@ -7,7 +7,7 @@
 
 #include "app/api_endpoint.h"
 #include "app/platform.h"
-#include "screens/kit_table.h"
+#include "screens/kit/data_table.h"
 #include "screens/zelvia_page.h"
 #include "services/transport_service.h"
 #include "tests/service/stream_test_server.h"

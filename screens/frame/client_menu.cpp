@@ -1,0 +1,394 @@
+#include "screens/frame/client_menu.h"
+
+#include <algorithm>
+
+#include "screens/frame/app_footer.h"
+#include "screens/frame/help_page.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/icons.h"
+#include "screens/frame/screen_registry.h"
+#include "screens/frame/settings_page.h"
+#include "screens/kit/theme.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/screen_base.h"
+#include "screens/kit/width_watch.h"
+#include "texts/client_texts.h"
+#include "texts/help_texts.h"
+#include "texts/languages.h"
+
+namespace carrimo {
+
+namespace {
+
+void detach(Gtk::Widget& w) {
+    if (auto* parent = dynamic_cast<Gtk::Container*>(w.get_parent())) parent->remove(w);
+}
+
+Gtk::Label* heading(const std::string& text) {
+    auto* label = Gtk::make_managed<Gtk::Label>(Glib::ustring(text).uppercase());
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->get_style_context()->add_class("carrimo-menu-heading");
+    label->set_margin_top(14);
+    label->set_margin_bottom(6);
+    label->set_margin_start(12);
+    return label;
+}
+
+Gtk::Button* entry(const std::string& key, std::string_view icon, const std::string& text, bool selected,
+                   bool chevron, std::function<void()> onTap) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_relief(Gtk::RELIEF_NONE);
+    auto style = button->get_style_context();
+    style->add_class("carrimo-menu-entry");
+    if (selected) style->add_class("selected");
+    setIdentity(*button, key);
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    setIcon(*image, std::string(icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    row->pack_start(*image, Gtk::PACK_SHRINK);
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    if (chevron) {
+        auto* next = Gtk::make_managed<Gtk::Image>();
+        setIcon(*next, "go-next-symbolic", Gtk::ICON_SIZE_BUTTON);
+        row->pack_end(*next, Gtk::PACK_SHRINK);
+    }
+    button->add(*row);
+    button->signal_clicked().connect([onTap = std::move(onTap)] { onTap(); });
+    return button;
+}
+
+}  // namespace
+
+const std::array<MenuEntry, 11>& menuEntries() {
+    static const std::array<MenuEntry, 11> entries = {{
+        {"home", "go-home-symbolic", ScreenId::Home},
+        {"agenda", "x-office-calendar-symbolic", ScreenId::Agenda},
+        {"request", "document-new-symbolic", ScreenId::NewRequest},
+        {"drafts", "system-search-symbolic", ScreenId::Drafts},
+        {"confirmed", "checkbox-checked-symbolic", ScreenId::Confirmed},
+        {"history", "document-open-recent-symbolic", ScreenId::History},
+        {"ai", "starred-symbolic", ScreenId::Assistant},
+        {"statement", "accessories-calculator-symbolic", ScreenId::Statement},
+        {"debt", "x-office-document-symbolic", ScreenId::Debt},
+        {"settings", "emblem-system-symbolic", ScreenId::Settings},
+        {"help", "help-about-symbolic", ScreenId::Help},
+    }};
+    return entries;
+}
+
+// ---------------------------------------------------------------- ClientMenu
+
+ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int selected,
+                       std::function<void()> onLogout, bool sidePanel)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+    ClientTexts texts(lingua);
+    if (!sidePanel) {
+        auto* title = Gtk::make_managed<Gtk::Label>(texts["main"]);
+        title->set_xalign(0);
+        title->set_line_wrap(true);
+        styleLabel(*title, theme::BrandNavy, 27, Pango::Weight(800));
+        title->set_margin_bottom(4);
+        setIdentity(*title, "menu-title");
+        pack_start(*title, Gtk::PACK_SHRINK);
+    }
+    for (const auto& e : menuEntries()) {
+        if (e.key == "home") pack_start(*heading(texts["main"]), Gtk::PACK_SHRINK);
+        if (e.key == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
+        if (e.key == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
+        std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts[e.key];
+        int index = int(e.screen);
+        pack_start(*entry("menu-" + std::string(e.key), e.icon, label, index == selected, !sidePanel,
+                          [open, index] { open(index); }),
+                   Gtk::PACK_SHRINK);
+    }
+    auto* logout = entry("menu-logout", "system-log-out-symbolic", texts["logout"], false, !sidePanel,
+                         [onLogout] {
+                             if (onLogout) onLogout();
+                         });
+    logout->set_margin_top(12);
+    pack_start(*logout, Gtk::PACK_SHRINK);
+    show_all();
+}
+
+// ---------------------------------------------------------------- MobileMenu
+
+MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout)
+    : menu_(std::move(lingua), std::move(open), int(ScreenId::Menu), std::move(onLogout), false) {
+    set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    get_style_context()->add_class("carrimo-page");
+    setIdentity(*this, "mobile-menu");
+    column_.set_margin_start(16);
+    column_.set_margin_end(16);
+    column_.set_margin_top(20);
+    column_.set_margin_bottom(16);
+    column_.pack_start(menu_, Gtk::PACK_SHRINK);
+    add(column_);
+    show_all();
+}
+
+// ---------------------------------------------------------------- MobileNav
+
+MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingua)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
+    struct Item {
+        std::string_view icon, key;
+        ScreenId screen;
+    };
+    static constexpr Item items[] = {
+        {"go-home-symbolic", "home", ScreenId::Home},
+        {"document-new-symbolic", "request", ScreenId::NewRequest},
+        {"x-office-calendar-symbolic", "agenda", ScreenId::Agenda},
+        {"avatar-default-symbolic", "account", ScreenId::Statement},
+        {"view-more-symbolic", "more", ScreenId::Menu},
+    };
+    set_homogeneous(true);
+    get_style_context()->add_class("carrimo-bottom-bar");
+    setIdentity(*this, "mobile-nav");
+    ClientTexts texts(lingua);
+    for (const auto& item : items) {
+        auto* button = Gtk::make_managed<Gtk::Button>();
+        button->set_relief(Gtk::RELIEF_NONE);
+        button->get_style_context()->add_class("carrimo-bottom-item");
+        if (int(item.screen) == index) button->get_style_context()->add_class("selected");
+        button->set_size_request(58, -1);
+        button->set_halign(Gtk::ALIGN_CENTER);
+        setIdentity(*button, "nav-" + std::string(item.key));
+        auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+        auto* image = Gtk::make_managed<Gtk::Image>();
+        setIcon(*image, std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        column->pack_start(*image, Gtk::PACK_SHRINK);
+        auto* label = Gtk::make_managed<Gtk::Label>(texts[item.key]);
+        label->set_line_wrap(true);
+        label->set_justify(Gtk::JUSTIFY_CENTER);
+        label->set_max_width_chars(12);
+        column->pack_start(*label, Gtk::PACK_SHRINK);
+        button->add(*column);
+        int target = int(item.screen);
+        button->signal_clicked().connect([open, target] { open(target); });
+        pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
+    }
+    show_all();
+}
+
+// ---------------------------------------------------------------- TabletShell
+
+TabletShell::TabletShell(int index, const Session& session, std::function<void(int)> open,
+                         std::function<void()> onLogout)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0) {
+    std::string lingua = session.maybe("Lingua").value_or("PT");
+    int selected = index == int(ScreenId::Menu) ? int(ScreenId::Home) : index;
+    menu_ = std::make_unique<ClientMenu>(lingua, std::move(open), selected, std::move(onLogout), true);
+    menu_->set_margin_start(12);
+    menu_->set_margin_end(12);
+    menu_->set_margin_top(8);
+    menu_->set_margin_bottom(12);
+    panel_.get_style_context()->add_class("carrimo-side-panel");
+    panel_.set_size_request(260, -1);
+    setIdentity(panel_, "side-panel");
+    menuScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    menuScroll_.add(*menu_);
+    panel_.add(menuScroll_);
+    pack_start(panel_, Gtk::PACK_SHRINK);
+    show_all();
+}
+
+void TabletShell::setContent(Gtk::Widget& content) {
+    content.set_hexpand(true);
+    pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+    content.show();
+}
+
+// ---------------------------------------------------------------- Shell
+
+Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
+    setIdentity(*this, "shell");
+    auto frame = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
+    frame_ = frame.get();
+    frame_->get_style_context()->add_class("carrimo-page");
+    push(std::move(frame), [this] { return onBack(); });
+    // Built at the first allocation, in the layout its width asks for: a
+    // narrow start never builds (and throws away) the wide layout's summary.
+    frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
+}
+
+Shell::~Shell() = default;
+
+Session Shell::session() const {
+    Session s = inputs_.session;
+    if (override_) s.set("Lingua", *override_);
+    return s;
+}
+
+std::string Shell::lingua() const { return sessionLingua(session()); }
+
+int Shell::screenFor(int index, bool wide) {
+    const auto screen = ScreenId(std::clamp(index, 0, kLastScreen));
+    const bool outside = index != int(screen);
+    switch (screen) {
+        case ScreenId::Agenda:
+        case ScreenId::Statement:
+        case ScreenId::Debt:
+        case ScreenId::Assistant:
+        case ScreenId::NewRequest:
+        case ScreenId::Drafts:
+        case ScreenId::Confirmed:
+        case ScreenId::History:
+            // The wide layout shows only the listed screens; anything else is home.
+            return wide && outside ? int(ScreenId::Home) : int(screen);
+        case ScreenId::Menu:
+            return wide ? int(ScreenId::Home) : int(ScreenId::Menu);
+        case ScreenId::Home:
+        case ScreenId::Unassigned:  // nothing of its own
+        case ScreenId::Settings:    // pages on top: never the index
+        case ScreenId::Help:
+            return int(ScreenId::Home);
+    }
+    return int(ScreenId::Home);
+}
+
+void Shell::open(int index) {
+    if (index == int(ScreenId::Help)) {
+        push(std::make_unique<HelpPage>(lingua()));
+        return;
+    }
+    if (index == int(ScreenId::Settings)) {
+        SettingsInputs in;
+        in.lingua = lingua();
+        in.session = session();
+        in.onLanguage = [this](std::string tag) { changeLanguage(std::move(tag)); };
+        push(std::make_unique<Settings>(std::move(in)));
+        return;
+    }
+    index_ = index;
+    rebuild();
+}
+
+void Shell::changeLanguage(std::string tag) {
+    override_ = languageCode(tag);
+    rebuild();
+    // Copied: the root answers by handing this frame new inputs.
+    auto onLanguage = inputs_.onLanguage;
+    if (onLanguage) onLanguage(std::move(tag));
+}
+
+void Shell::update(ShellInputs inputs) {
+    inputs_ = std::move(inputs);
+    rebuild();
+}
+
+bool Shell::update(Gtk::Widget& page, ShellInputs inputs) {
+    auto* shell = dynamic_cast<Shell*>(&page);
+    if (!shell) return false;
+    shell->update(std::move(inputs));
+    return true;
+}
+
+void Shell::setWide(bool wide) {
+    if (wide == wide_ && laidOut_) return;
+    wide_ = wide;
+    laidOut_ = true;
+    rebuild();
+}
+
+bool Shell::onBack() {
+    // A screen with steps of its own goes back a step first; it leaves by the frame's back.
+    if (auto* screen = dynamic_cast<BackScreen*>(content_.get())) {
+        screen->goBack();
+        return false;
+    }
+    // Compact: back leads to the menu first; only the menu lets the frame go.
+    if (!wide_ && index_ != int(ScreenId::Menu)) {
+        open(int(ScreenId::Menu));
+        return false;
+    }
+    return true;
+}
+
+void Shell::rebuild() {
+    auto retire = [this](std::unique_ptr<Gtk::Widget> w) {
+        if (!w) return;
+        detach(*w);
+        retired_.add(std::move(w));
+    };
+    if (!laidOut_) return;  // the width is not known yet
+    const Session record = session();
+    const std::string language = lingua();
+    auto openAction = [this](int i) { open(i); };
+
+    // Widgets freed later: a menu entry or a back button may have started this.
+    if (content_) detach(*content_);
+    if (footer_) detach(*footer_);
+    retire(std::move(chrome_));
+
+    // One footer for the frame's life: a language change only changes its texts.
+    if (!footer_)
+        footer_ = std::make_unique<AppFooter>(language);
+    else
+        footer_->setLingua(language);
+
+    int key = screenFor(index_, wide_);
+    const bool menu = key == int(ScreenId::Menu);
+    ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
+    if (!menu && !builder) {
+        key = int(ScreenId::Home);
+        builder = screenBuilder(key);
+    }
+    // The new-request screen has a layout of its own in each frame layout.
+    bool fresh =
+        !content_ || key != contentKey_ || (key == int(ScreenId::NewRequest) && contentWide_ != wide_);
+    if (!fresh && contentLingua_ != language) {
+        if (auto* screen = dynamic_cast<SessionScreen*>(content_.get()))
+            screen->setSession(record);
+        else
+            fresh = true;
+    }
+    if (fresh) {
+        retire(std::move(content_));
+        if (menu) {
+            content_ = std::make_unique<MobileMenu>(openAction, language, inputs_.onLogout);
+        } else {
+            ScreenInputs in;
+            in.session = record;
+            in.back = [this] { open(int(ScreenId::Menu)); };
+            in.open = openAction;
+            in.wide = wide_;
+            content_ = builder(in);
+        }
+        contentKey_ = key;
+        contentWide_ = wide_;
+    }
+    contentLingua_ = language;
+
+    auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    if (wide_) {
+        auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
+        shell->setContent(*content_);
+        shell->set_vexpand(true);
+        column->pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
+    } else {
+        content_->set_vexpand(true);
+        column->pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
+    }
+    auto* footerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
+    footer_->set_halign(Gtk::ALIGN_CENTER);
+    footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
+    column->pack_start(*footerRow, Gtk::PACK_SHRINK);
+    // The new-request screen has no bar: only its own back and the platform back leave it.
+    if (!wide_ && std::clamp(index_, 0, kLastScreen) != int(ScreenId::NewRequest))
+        column->pack_start(*Gtk::make_managed<MobileNav>(index_, openAction, language), Gtk::PACK_SHRINK);
+    // The frame asks for little width in either layout, so a window narrower
+    // than the wide layout's minimum can still be made and turn compact.
+    auto holder = std::make_unique<Gtk::ScrolledWindow>();
+    holder->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+    holder->set_shadow_type(Gtk::SHADOW_NONE);
+    holder->add(*Gtk::manage(column.release()));
+    chrome_ = std::move(holder);
+    frame_->pack_start(*chrome_, Gtk::PACK_EXPAND_WIDGET);
+    frame_->show_all();
+}
+
+}  // namespace carrimo

@@ -1,0 +1,125 @@
+// The signed-in frame: the current screen index, the wide layout with a
+// permanent side menu and the compact layout with one screen at a time and a
+// bottom bar; settings and the help guide open as pages on top.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/record.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/free_later.h"
+#include "screens/kit/width_watch.h"
+#include "screens/frame/screen_registry.h"
+
+namespace carrimo {
+
+class AppFooter;
+
+struct MenuEntry {
+    std::string_view key;   // "menu-" + key is the entry's identity key
+    std::string_view icon;  // icon name of the theme
+    ScreenId screen;        // the screen it opens
+};
+// The menu table, in order; the help guide uses it too.
+const std::array<MenuEntry, 11>& menuEntries();
+
+// The list of screens: headings, one entry per screen and sign-out.
+class ClientMenu : public Gtk::Box {
+public:
+    ClientMenu(std::string lingua, std::function<void(int)> open, int selected, std::function<void()> onLogout,
+               bool sidePanel);
+};
+
+// The compact layout's screen 0: the menu on the page background.
+class MobileMenu : public Gtk::ScrolledWindow {
+public:
+    MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout);
+
+private:
+    Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
+    ClientMenu menu_;
+};
+
+// The compact layout's bottom bar with five items.
+class MobileNav : public Gtk::Box {
+public:
+    MobileNav(int index, std::function<void(int)> open, std::string lingua);
+};
+
+// The wide layout's row: the navy side panel with the menu and the content.
+class TabletShell : public Gtk::Box {
+public:
+    TabletShell(int index, const Session& session, std::function<void(int)> open, std::function<void()> onLogout);
+    // Puts the content screen right of the panel (not owned).
+    void setContent(Gtk::Widget& content);
+
+private:
+    Gtk::EventBox panel_;
+    Gtk::ScrolledWindow menuScroll_;
+    std::unique_ptr<ClientMenu> menu_;
+};
+
+struct ShellInputs {
+    Session session;
+    std::function<void()> onLogout;
+    std::function<void(std::string)> onLanguage;
+};
+
+class Shell : public PageStack {
+public:
+    static constexpr int kWideFrom = 900;
+
+    explicit Shell(ShellInputs inputs);
+    ~Shell() override;
+
+    // The single way to change screens.
+    void open(int index);
+    // A language picked in settings: applied to the frame at once, then passed on.
+    void changeLanguage(std::string tag);
+    // New inputs from the root (a replaced session record); the index stays.
+    void update(ShellInputs inputs);
+    // The root's hook: update the shown frame in place (false when `page` is no frame).
+    static bool update(Gtk::Widget& page, ShellInputs inputs);
+
+    // The record every screen of the frame uses: the language override applied.
+    Session session() const;
+    // Language value of that record ("PT" without one).
+    std::string lingua() const;
+    int index() const { return index_; }
+    bool wide() const { return wide_; }
+    Gtk::Widget* content() const { return content_.get(); }
+
+    // Which screen an index shows in a layout: 0 is the compact menu, any other
+    // value an index of the screen table.
+    static int screenFor(int index, bool wide);
+
+private:
+    void setWide(bool wide);
+    void rebuild();
+    void placeContent();
+    bool onBack();
+
+    ShellInputs inputs_;
+    std::optional<std::string> override_;
+    int index_ = 0;
+    bool wide_ = true;
+    bool laidOut_ = false;
+
+    WidthWatch* frame_ = nullptr;  // the bottom page, owned by the stack
+    std::unique_ptr<Gtk::Widget> content_;
+    int contentKey_ = -1;
+    std::string contentLingua_;
+    std::unique_ptr<AppFooter> footer_;
+    bool contentWide_ = true;
+    std::unique_ptr<Gtk::Widget> chrome_;  // the layout around the content and the footer
+    FreeLater retired_;
+};
+
+}  // namespace carrimo

@@ -1,0 +1,227 @@
+#include "screens/frame/settings_page.h"
+
+#include <exception>
+
+#include "app/platform.h"
+#include "screens/entity_profile_page.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/icons.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/theme.h"
+#include "screens/kit/cards.h"
+#include "screens/kit/label_style.h"
+#include "texts/client_texts.h"
+#include "texts/entity_profile_texts.h"
+#include "texts/languages.h"
+#include "texts/request_texts.h"
+#include "texts/settings_texts.h"
+
+namespace carrimo {
+
+namespace {
+
+Gtk::Image& icon(const std::string& name, std::string_view colour) {
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    setIcon(*image, name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    tintIcon(*image, colour);
+    return *image;
+}
+
+// Language writes run one after another, in the order of the picks.
+Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
+    try {
+        co_await previous;
+    } catch (const std::exception&) {
+        // An earlier failed write does not stop the later pick.
+    }
+    auto& store = platform().preferences;
+    if (!store) co_return;
+    co_await store->setString("lang", tag);
+}
+
+}  // namespace
+
+std::function<std::unique_ptr<Gtk::Widget>(Session)>& Settings::profilePageFactory() {
+    static std::function<std::unique_ptr<Gtk::Widget>(Session)> factory = [](Session session) {
+        return std::unique_ptr<Gtk::Widget>(std::make_unique<EntityProfilePage>(std::move(session)));
+    };
+    return factory;
+}
+
+Settings::Settings(SettingsInputs inputs) : inputs_(std::move(inputs)), pendingWrite_(completedTask()) {
+    state_.language = localeOf(inputs_.lingua.value_or("pt-PT")).tag();
+    topBar().setBack({}, [this] {
+        if (auto* stack = PageStack::of(*this)) stack->pop();
+    }, "settings-back");
+    backButton_ = &topBar().backButton();
+    saveButton_.set_relief(Gtk::RELIEF_NONE);
+    saveButton_.get_style_context()->add_class("carrimo-text");
+    setIdentity(saveButton_, "settings-save");
+    saveButton_.signal_clicked().connect([this] { detach(save()); });
+    topBar().addTrailing(saveButton_);
+    rebuild();
+    detach(load(liveness_.token()));
+}
+
+Settings::~Settings() { liveness_.end(); }
+
+Task<void> Settings::load(LiveToken alive) {
+    Config config;
+    try {
+        config = co_await Config::load();
+    } catch (const std::exception&) {
+        co_return;  // switches stay as they are; saving loads again
+    }
+    if (!alive) co_return;
+    state_.loaded = config;
+    if (!inputs_.lingua && !state_.languageChanged) state_.language = localeOf(config.lang).tag();
+    state_.biometric = config.biometric;
+    state_.biometricAutomatic = config.biometricAutomatic;
+    state_.updates = config.updates;
+    rebuild();
+}
+
+void Settings::changeLanguage(std::string tag) {
+    state_.language = tag;
+    state_.languageChanged = true;
+    pendingWrite_ = writeLanguageAfter(pendingWrite_, tag);
+    rebuild();
+    // Last: the root or the frame may rebuild everything around this page.
+    if (auto onLanguage = inputs_.onLanguage) onLanguage(std::move(tag));
+}
+
+Task<void> Settings::save() {
+    // Everything the save needs is taken now: the page may go while it waits.
+    LiveToken alive = liveness_.token();
+    Task<void> pending = pendingWrite_;
+    State state = state_;
+    saveButton_.set_sensitive(false);
+    try {
+        try {
+            co_await pending;
+        } catch (const std::exception&) {
+            // A failed language write does not block saving the switches.
+        }
+        // No co_await inside a conditional expression: GCC 12 mis-destroys its temporaries.
+        Config next;
+        if (state.loaded)
+            next = *state.loaded;
+        else
+            next = co_await Config::load();
+        // desc, server and https stay as loaded.
+        next.lang = state.language;
+        next.biometric = state.biometric;
+        next.biometricAutomatic = state.biometric && state.biometricAutomatic;
+        next.updates = state.updates;
+        co_await Config::save(next);
+    } catch (const std::exception&) {
+        if (alive) saveButton_.set_sensitive(true);
+        co_return;  // the page stays open
+    }
+    if (!alive) co_return;
+    saveButton_.set_sensitive(true);
+    if (auto* stack = PageStack::of(*this)) stack->pop();
+}
+
+void Settings::openProfile() {
+    auto& factory = profilePageFactory();
+    if (!factory || !inputs_.session) return;
+    Session copy = *inputs_.session;
+    copy.set("Lingua", languageCode(state_.language));
+    if (auto* stack = PageStack::of(*this)) stack->push(factory(std::move(copy)));
+}
+
+Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, const std::string& title,
+                                 const std::string& subtitle, bool value, const std::string& key,
+                                 std::function<void(bool)> onChange) {
+    auto* row = Gtk::make_managed<SwitchRow>(iconName);
+    row->setTexts(title, subtitle);
+    Gtk::Switch& toggle = row->toggle();
+    toggle.set_active(value);
+    setIdentity(toggle, key);
+    toggle.property_active().signal_changed().connect(
+        [&toggle, onChange = std::move(onChange)] { onChange(toggle.get_active()); });
+    into.pack_start(*row, Gtk::PACK_SHRINK);
+    row->show_all();
+    return toggle;
+}
+
+void Settings::rebuild() {
+    const std::string lingua = state_.language;
+    ClientSettingsTexts texts(lingua);
+    topBar().setTitle(ClientTexts(lingua)["settings"]);
+    nameIconButton(*backButton_, std::string(RequestTexts(lingua)["back"]));
+    saveButton_.set_label(texts.save());
+
+    auto scroller = std::make_unique<Gtk::ScrolledWindow>();
+    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    auto* clamp = Gtk::make_managed<MaxWidth>(640);
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+    column->set_margin_start(16);
+    column->set_margin_end(16);
+    column->set_margin_top(16);
+    column->set_margin_bottom(16);
+    clamp->add(*column);
+    scroller->add(*clamp);
+
+    // Profile entry: only with a session.
+    if (inputs_.session) {
+        auto* entry = Gtk::make_managed<CardButton>([this] { openProfile(); });
+        setIdentity(*entry, "settings-profile");
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+        row->pack_start(icon("x-office-address-book-symbolic", theme::BrandNavy), Gtk::PACK_SHRINK);
+        auto* title = Gtk::make_managed<Gtk::Label>(std::string(EntityProfileTexts(lingua)("title")));
+        title->set_xalign(0);
+        styleLabel(*title, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
+        row->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);
+        row->pack_start(icon("go-next-symbolic", theme::MutedText), Gtk::PACK_SHRINK);
+        entry->box().pack_start(*row, Gtk::PACK_SHRINK);
+        column->pack_start(*entry, Gtk::PACK_SHRINK);
+    }
+
+    // Language.
+    auto* language = Gtk::make_managed<LabelledChoice>("web-browser-symbolic");
+    language->setLabel(texts.languageHeading());
+    Gtk::ComboBoxText& choice = language->choice();
+    for (const auto& offered : offeredLanguages())
+        choice.append(std::string(offered.tag), std::string(offered.name));
+    choice.set_active_id(lingua);  // a tag outside the list leaves it without a selection
+    // Keyed by the current tag: a new field for every language.
+    setIdentity(choice, lingua);
+    choice.signal_changed().connect([this, &choice] {
+        auto tag = std::string(choice.get_active_id());
+        if (!tag.empty() && tag != state_.language) changeLanguage(tag);
+    });
+    column->pack_start(*language, Gtk::PACK_SHRINK);
+
+    // Biometric sign-in and its automatic start.
+    auto* biometricCard = Gtk::make_managed<Card>();
+    auto& automatic = switchRow(*biometricCard, "system-switch-user-symbolic", texts.automaticTitle(),
+                                texts.automaticSubtitle(), state_.biometricAutomatic,
+                                "settings-biometric-automatic", [this](bool on) { state_.biometricAutomatic = on; });
+    auto* automaticRow = automatic.get_parent();
+    switchRow(*biometricCard, "auth-fingerprint-symbolic", texts.biometricTitle(), texts.biometricSubtitle(),
+              state_.biometric, "settings-biometric",
+              [this, automaticSwitch = &automatic, automaticRow](bool on) {
+                  state_.biometric = on;
+                  // Off also turns the automatic start off; it shows only while on.
+                  if (!on) automaticSwitch->set_active(false);
+                  automaticRow->set_visible(on);
+              });
+    biometricCard->reorder_child(*automaticRow, 1);
+    automaticRow->set_no_show_all(true);
+    column->pack_start(*biometricCard, Gtk::PACK_SHRINK);
+
+    // Updates.
+    auto* updatesCard = Gtk::make_managed<Card>();
+    switchRow(*updatesCard, "folder-download-symbolic", texts.updatesTitle(), texts.updatesSubtitle(),
+              state_.updates, "settings-updates",
+              [this](bool on) { state_.updates = on; });
+    column->pack_start(*updatesCard, Gtk::PACK_SHRINK);
+
+    setBody(std::move(scroller));
+    automaticRow->set_visible(state_.biometric);
+}
+
+}  // namespace carrimo

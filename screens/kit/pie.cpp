@@ -1,0 +1,84 @@
+#include "screens/kit/pie.h"
+
+#include <pangomm.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace carrimo {
+
+PiePainter::PiePainter(int size) {
+    set_size_request(size, size);
+    set_halign(Gtk::ALIGN_CENTER);
+    set_valign(Gtk::ALIGN_START);
+}
+
+void PiePainter::setValues(std::vector<double> values) {
+    for (double& v : values)
+        if (!(v > 0)) v = 0;  // negatives and NaN add nothing
+    if (values == values_) return;
+    values_ = std::move(values);
+    requestRepaint();
+}
+
+void PiePainter::setCentre(double diameter, Glib::ustring text) {
+    if (centre_ && centre_->first == diameter && centre_->second == text) return;
+    centre_.emplace(diameter, std::move(text));
+    requestRepaint();
+}
+
+void PiePainter::requestRepaint() {
+    ++repaintRequests_;
+    queue_draw();
+}
+
+bool PiePainter::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    paint(cr, get_allocated_width(), get_allocated_height());
+    return true;
+}
+
+void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    double total = 0;
+    for (double v : values_) total += v;
+    if (!(total > 0)) return;
+    const double side = std::min(width, height);
+    const double cx = width / 2.0, cy = height / 2.0, radius = side / 2.0;
+    // Cairo's angle 0 is 3 o'clock and grows clockwise on screen.
+    double start = -M_PI / 2;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        double sweep = values_[i] / total * 2 * M_PI;
+        if (sweep <= 0) continue;
+        std::uint32_t argb = kChartPalette[i % kChartPalette.size()];
+        cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                            ((argb >> 24) & 0xFF) / 255.0);
+        cr->move_to(cx, cy);
+        cr->arc(cx, cy, radius, start, start + sweep);
+        cr->close_path();
+        cr->fill();
+        start += sweep;
+    }
+    if (!centre_ || !(centre_->first > 0)) return;
+    cr->set_source_rgb(1, 1, 1);
+    cr->arc(cx, cy, centre_->first / 2, 0, 2 * M_PI);
+    cr->fill();
+    if (centre_->second.empty()) return;
+    auto layout = create_pango_layout(centre_->second);
+    Pango::FontDescription font = get_style_context()->get_font();
+    font.set_weight(Pango::WEIGHT_BOLD);
+    font.set_absolute_size(16 * PANGO_SCALE);
+    layout->set_font_description(font);
+    int tw = 0, th = 0;
+    layout->get_pixel_size(tw, th);
+    // A long total shrinks to stay inside the disc.
+    double room = centre_->first - 12;
+    double scale = tw > room && tw > 0 ? room / tw : 1.0;
+    cr->save();
+    cr->translate(cx, cy);
+    cr->scale(scale, scale);
+    cr->move_to(-tw / 2.0, -th / 2.0);
+    cr->set_source_rgb(0x12 / 255.0, 0x3F / 255.0, 0x66 / 255.0);
+    layout->show_in_cairo_context(cr);
+    cr->restore();
+}
+
+}  // namespace carrimo

@@ -1,0 +1,233 @@
+#include "screens/kit/theme.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace carrimo::theme {
+
+namespace {
+
+// The named colours as CSS colour names, so every rule refers to them by name.
+std::string colourNames() {
+    std::string css;
+    const std::pair<const char*, std::string_view> colours[] = {
+        {"BrandNavy", BrandNavy},         {"BrandTeal", BrandTeal},     {"PageBackground", PageBackground},
+        {"MutedText", MutedText},         {"FieldBorder", FieldBorder}, {"MenuSelection", MenuSelection},
+        {"ErrorText", ErrorText},         {"Danger", Danger},           {"RowBand", RowBand},
+        {"BodyText", BodyText},           {"Ribbon", Ribbon},
+    };
+    for (auto& [name, value] : colours) css += "@define-color " + std::string(name) + " " + std::string(value) + ";\n";
+    return css;
+}
+
+// Widgets opt in through style classes, so the toolkit's own look stays
+// intact elsewhere. First the rules of the kit and the sign-in screen...
+constexpr const char* kStartRules = R"css(
+.carrimo-page { background-color: @PageBackground; }
+.carrimo-title { color: @BrandNavy; font-weight: bold; }
+.carrimo-heading { color: @BrandNavy; font-weight: bold; font-size: 16px; }
+.carrimo-navy { color: @BrandNavy; }
+.carrimo-teal { color: @BrandTeal; }
+.carrimo-muted { color: @MutedText; }
+.carrimo-small { font-size: 12px; }
+.carrimo-error { color: @ErrorText; }
+.carrimo-state-text { color: @BrandNavy; }
+
+/* top bar */
+.carrimo-topbar { background-color: #ffffff; min-height: 56px; padding: 0 8px;
+                  border-bottom: 1px solid alpha(@FieldBorder, 0.7); }
+.carrimo-topbar-title { color: @BrandNavy; font-weight: bold; font-size: 18px; margin: 0 8px; }
+button.carrimo-icon-button { color: @BrandNavy; min-width: 36px; min-height: 36px; padding: 4px;
+                             border-radius: 18px; }
+button.carrimo-icon-button:hover { background-color: alpha(@BrandNavy, 0.08); background-image: none; }
+button.carrimo-icon-button:disabled, button.carrimo-icon-button:disabled image { color: alpha(@BrandNavy, 0.38); }
+
+/* cards */
+.carrimo-card { background-color: #ffffff; border-radius: 12px; padding: 16px;
+                border: 1px solid alpha(@FieldBorder, 0.6); }
+button.carrimo-card { background-image: none; box-shadow: none; text-shadow: none; color: @BrandNavy;
+                      border-radius: 12px; padding: 16px; }
+button.carrimo-card:hover { background-color: #F7FAFC; }
+/* a card around a month calendar, which has its own padding */
+.carrimo-card.carrimo-calendar-card { padding: 4px; }
+button.carrimo-card:active { background-color: #EBF2F6; }
+
+/* input fields: outlined, radius 8, floating labels muted */
+entry.carrimo-field, textview.carrimo-field, combobox.carrimo-field button, spinbutton.carrimo-field {
+    border: 1px solid @FieldBorder; border-radius: 8px; background-image: none;
+    background-color: #ffffff; box-shadow: none; min-height: 40px; }
+entry.carrimo-field { padding: 0 12px; }
+entry.carrimo-field:focus { border-color: @BrandNavy; box-shadow: inset 0 0 0 1px @BrandNavy; }
+entry.carrimo-field:disabled { border-color: alpha(@FieldBorder, 0.5); }
+entry.carrimo-field.carrimo-read-only { background-color: @PageBackground; color: @MutedText; }
+.carrimo-field-label { color: @MutedText; font-size: 12px; }
+
+/* buttons: filled min-height 44 radius 8; outlined radius 8 */
+button.carrimo-filled, button.carrimo-danger {
+    background-image: none; background-color: @BrandNavy; color: #ffffff; border: none;
+    border-radius: 8px; min-height: 44px; padding: 0 20px; font-weight: 600; box-shadow: none;
+    text-shadow: none; }
+button.carrimo-filled label, button.carrimo-danger label, button.carrimo-filled image,
+button.carrimo-filled spinner { color: #ffffff; }
+button.carrimo-filled:hover { background-color: shade(@BrandNavy, 1.25); }
+button.carrimo-filled:active { background-color: shade(@BrandNavy, 0.85); }
+button.carrimo-filled:disabled { background-color: alpha(@BrandNavy, 0.38); }
+button.carrimo-danger { background-color: @Danger; }
+button.carrimo-danger:hover { background-color: shade(@Danger, 1.1); }
+button.carrimo-outlined { background-image: none; background-color: transparent; color: @BrandNavy;
+                          border: 1px solid @BrandNavy; border-radius: 8px; min-height: 44px;
+                          padding: 0 20px; box-shadow: none; text-shadow: none; }
+button.carrimo-outlined label { color: @BrandNavy; }
+button.carrimo-outlined:hover { background-color: alpha(@BrandNavy, 0.06); }
+button.carrimo-outlined:disabled { border-color: alpha(@BrandNavy, 0.3); }
+button.carrimo-text { background-image: none; background-color: transparent; border: none; box-shadow: none;
+                      color: @BrandTeal; font-weight: 600; border-radius: 8px; }
+button.carrimo-text label { color: @BrandTeal; }
+button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
+
+/* notices, sheets, dialogs */
+.carrimo-notice { background-color: #1E2B38; color: #ffffff; border-radius: 8px; padding: 12px 16px;
+                  box-shadow: 0 2px 6px alpha(#000000, 0.25); margin: 4px; }
+.carrimo-notice label { color: #ffffff; }
+.carrimo-scrim { background-color: alpha(#000000, 0.32); }
+.carrimo-sheet { background-color: #ffffff; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
+                 box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
+.carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
+dialog.carrimo-dialog, dialog.carrimo-dialog .dialog-action-area { background-color: #ffffff; color: @BodyText; }
+.carrimo-dialog .dialog-action-area button { min-width: 96px; }
+spinner.carrimo-spinner { color: @BrandTeal; }
+
+)css";
+
+// ...then those of the screens after sign-in.
+constexpr const char* kLaterRules = R"css(
+/* side menu and bottom bar */
+.carrimo-side-panel { background-color: @BrandNavy; }
+.carrimo-menu-heading { font-size: 11px; font-weight: bold; color: @MutedText; }
+.carrimo-side-panel .carrimo-menu-heading { color: alpha(#ffffff, 0.7); }
+button.carrimo-menu-entry { background-image: none; box-shadow: none; text-shadow: none; border: none;
+                            border-radius: 9px; padding: 10px 12px; margin-bottom: 5px;
+                            background-color: #ffffff; }
+button.carrimo-menu-entry label { color: @BrandNavy; font-size: 14px; font-weight: 600; }
+button.carrimo-menu-entry image { color: @BrandTeal; }
+.carrimo-side-panel button.carrimo-menu-entry { background-color: transparent; }
+.carrimo-side-panel button.carrimo-menu-entry label,
+.carrimo-side-panel button.carrimo-menu-entry image { color: #ffffff; }
+.carrimo-side-panel button.carrimo-menu-entry:hover { background-color: alpha(#ffffff, 0.08); }
+button.carrimo-menu-entry.selected, .carrimo-side-panel button.carrimo-menu-entry.selected {
+    background-color: @MenuSelection; }
+button.carrimo-menu-entry.selected label, button.carrimo-menu-entry.selected image { color: #ffffff; }
+.carrimo-bottom-bar { background-color: #ffffff; border-top: 1px solid alpha(@FieldBorder, 0.7); }
+button.carrimo-bottom-item { background-image: none; background-color: transparent; border: none;
+                             box-shadow: none; min-width: 58px; padding: 6px 0; }
+button.carrimo-bottom-item label { color: @BrandNavy; font-size: 10px; }
+button.carrimo-bottom-item image { color: @BrandNavy; }
+button.carrimo-bottom-item.selected label { font-weight: bold; }
+button.carrimo-bottom-item.selected image { color: @BrandTeal; }
+
+/* conversation bubbles (assistant) */
+.carrimo-bubble { border-radius: 12px; padding: 10px 14px; background-color: #ffffff;
+                  border: 1px solid alpha(@FieldBorder, 0.7); }
+.carrimo-bubble.user { background-color: #E3F0FA; border-color: #CFE3F3; }
+.carrimo-bubble-title { color: @BrandNavy; font-weight: bold; }
+.carrimo-bubble-text { color: @BodyText; }
+textview.carrimo-bubble-text, textview.carrimo-bubble-text text { background-color: transparent; }
+.carrimo-grid { border-top: 1px solid @FieldBorder; border-left: 1px solid @FieldBorder; }
+.carrimo-grid-cell { border-right: 1px solid @FieldBorder; border-bottom: 1px solid @FieldBorder;
+                     padding: 6px 10px; color: @BodyText; }
+button.carrimo-small-button { min-width: 28px; min-height: 28px; padding: 2px; }
+.carrimo-input-bar { background-color: #ffffff; border-top: 1px solid alpha(@FieldBorder, 0.7); padding: 8px 12px; }
+.carrimo-input-bar scrolledwindow { border: 1px solid @FieldBorder; border-radius: 8px; background-color: #ffffff; }
+.carrimo-hint { color: alpha(@MutedText, 0.8); }
+
+/* month calendar */
+.carrimo-calendar { padding: 8px; }
+.carrimo-calendar-title { color: @BrandNavy; font-weight: bold; font-size: 15px; }
+.carrimo-calendar-heading { color: @BrandNavy; font-weight: bold; font-size: 22px; }
+.carrimo-weekday { color: @MutedText; font-size: 12px; }
+button.carrimo-day { background-image: none; background-color: transparent; border: none; box-shadow: none;
+                     text-shadow: none; min-width: 36px; min-height: 36px; padding: 0; border-radius: 18px; }
+button.carrimo-day label { color: @BrandNavy; }
+button.carrimo-day:hover { background-color: alpha(@BrandTeal, 0.12); }
+button.carrimo-day.today { border: 1px solid @BrandTeal; }
+button.carrimo-day.selected { background-color: @BrandTeal; }
+button.carrimo-day.selected label { color: #ffffff; font-weight: bold; }
+button.carrimo-day:disabled label { color: alpha(@MutedText, 0.45); }
+
+/* new transport request: panels, the agreed-price header, messages, the confirm button */
+.carrimo-panel { background-color: #ffffff; border-radius: 10px; padding: 16px;
+                 box-shadow: 0 2px 8px alpha(#000000, 0.07); margin: 2px 2px 8px 2px; }
+.carrimo-request-header { background-color: #E8F7F2; border-radius: 10px; padding: 14px 16px; }
+.carrimo-message-success { background-color: #E8F7F2; border-radius: 10px; padding: 12px 16px; }
+.carrimo-message-warning { background-color: #FFF2D8; border-radius: 10px; padding: 12px 16px; }
+.carrimo-message-success label, .carrimo-message-warning label { color: @BrandNavy; }
+button.carrimo-confirm { background-color: #069865; }
+button.carrimo-confirm:hover { background-color: shade(#069865, 1.1); }
+button.carrimo-confirm:disabled { background-color: alpha(#069865, 0.38); }
+button.carrimo-date { background-image: none; background-color: #ffffff; border: 1px solid @FieldBorder;
+                      border-radius: 8px; min-height: 40px; box-shadow: none; text-shadow: none; }
+button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
+.carrimo-chevron { color: @MutedText; }
+.carrimo-topbar.carrimo-request-heading { background-color: transparent; border-bottom: none; min-height: 64px; }
+.carrimo-request-heading .carrimo-topbar-title { font-size: 24px; }
+
+/* data tables: each search gives the view a new model, which restyles its headings and
+   scrollbars; with their transitions that meant 200 ms of frames after every keystroke,
+   and the next keystroke's frame waited for its turn among them */
+.carrimo-table treeview header button, .carrimo-table scrollbar, .carrimo-table scrollbar * { transition: none; }
+
+/* place label */
+.carrimo-country-code { font-size: 11pt; }
+)css";
+
+enum class Installed { None, Start, All };
+Installed installed = Installed::None;
+
+void addProvider(GdkScreen* screen, const std::string& text) {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, text.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+gboolean installLater(gpointer) {
+    install();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean firstDrawn(GtkWidget* widget, cairo_t*, gpointer) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(firstDrawn), nullptr);
+    g_idle_add_full(G_PRIORITY_LOW, installLater, nullptr, nullptr);
+    return FALSE;
+}
+
+}  // namespace
+
+const char* css() {
+    static const std::string built = colourNames() + kStartRules + kLaterRules;
+    return built.c_str();
+}
+
+void install() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (installed == Installed::All || !screen) return;
+    if (installed == Installed::None)
+        addProvider(screen, css());
+    else
+        addProvider(screen, colourNames() + kLaterRules);
+    installed = Installed::All;
+}
+
+void installForStart(GtkWidget* drawnFirst) {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (installed != Installed::None || !screen) return;
+    addProvider(screen, colourNames() + kStartRules);
+    installed = Installed::Start;
+    // Not merely when idle: before its first frame the window waits for the
+    // display with nothing else to do.
+    g_signal_connect_after(drawnFirst, "draw", G_CALLBACK(firstDrawn), nullptr);
+}
+
+}  // namespace carrimo::theme
