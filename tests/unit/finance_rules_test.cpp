@@ -200,6 +200,16 @@ TEST(AttachmentUri, AcceptsOnlyPdfFilesOnTheAttachmentHost) {
             EXPECT_STREQ(e.what(), "Invalid freight attachment") << r;
         }
     }
+    // Paths of 100,000 characters are read in one pass: an accepted one and
+    // refused ones whose fault is only at the end or the start.
+    const std::string hex(100000, 'a'), digits(100000, '7');
+    const std::string base = "https://files.example.test/File/";
+    EXPECT_EQ(attachmentUri(base + hex + "_1.pdf", host), base + hex + "_1.pdf");
+    EXPECT_EQ(attachmentUri(base + "a_" + digits + ".pdf", host), base + "a_" + digits + ".pdf");
+    for (const std::string& r : {base + hex + ".pdf", base + hex + "_1.PDF", base + hex + "_" + hex + ".pdf",
+                                 base + "g" + hex + "_1.pdf", base + std::string(100000, '-') + "x_1.pdf",
+                                 base + "a_" + digits + "_1.pdf"})
+        EXPECT_THROW(attachmentUri(r, host), FormatError) << r.size();
     // Without a host given, the build's attachment host is the one.
     const std::string own = std::string("https://") + build::kAttachmentHost + "/File/0a1B-c2_3.pdf";
     EXPECT_EQ(attachmentUri(own), own);
