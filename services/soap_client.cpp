@@ -1465,7 +1465,9 @@ SoupSession* CustomerSoap::defaultClient() {
 }
 
 CustomerSoap::CustomerSoap(SoapOptions options)
-    : client_(options.client ? options.client : defaultClient()), timeLimit_(options.timeLimit) {
+    : client_(options.client ? options.client : defaultClient()),
+      timeLimit_(options.timeLimit),
+      bodyLimit_(options.bodyLimit) {
     g_object_ref(client_);
 }
 
@@ -1506,6 +1508,7 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     post.body = envelope(action, parameters, session, g_get_real_time());
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
+    post.bodyLimit = bodyLimit_;
     // Nothing of this object is used past this point: it may go away meanwhile.
     const HttpReply reply = co_await postAndRead(client_, std::move(post));
     XmlDocument doc = parseAnswer(reply.body, reply.contentType);

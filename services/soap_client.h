@@ -17,6 +17,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "services/http_post.h"
 
 typedef struct _SoupSession SoupSession;
 
@@ -136,6 +137,8 @@ struct SoapOptions {
     SoupSession* client = nullptr;
     // Limit on the whole exchange, up to the last byte of the answer.
     std::chrono::milliseconds timeLimit{30000};
+    // Limit on the answer body in bytes; a longer one fails as unreadable.
+    std::size_t bodyLimit = kAnswerBodyLimit;
 };
 
 class CustomerSoap {
@@ -179,6 +182,7 @@ public:
 private:
     SoupSession* client_;
     std::chrono::milliseconds timeLimit_;
+    std::size_t bodyLimit_;
 };
 
 // Each facade class makes a fresh CustomerSoap per operation from its own
