@@ -48,7 +48,7 @@ enum class Delivery {
 struct Reader {
     const char* name;
     std::size_t limit;
-    std::string answer;  // a valid answer that reads as `good`
+    std::string answer;  // a valid answer, read as such when it arrives whole
     // Reads with the reader's limit; "" on success, else the failure's message.
     std::function<std::string()> read;
     std::string refused;  // the message of a refused body
@@ -80,8 +80,7 @@ protected:
 
 TEST_F(AnswerLimit, ABodyOverTheLimitIsRefusedAsItArrivesAndOneAtTheLimitIsRead) {
     constexpr std::size_t kSmall = 200000;
-    const std::string profile =
-        "<Profile><Addresses/><Contacts/></Profile>";
+    const std::string profile = "<Profile><Addresses/><Contacts/></Profile>";
     const Reader readers[] = {
         {"soap", kSmall, soapAnswer("<Resumo>7</Resumo>"),
          [] {
