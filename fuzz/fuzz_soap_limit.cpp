@@ -82,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     SoupSession* session = client();
     sent.chunked = data[0] & 1;
-    sent.piece = std::size_t{1} << (data[0] >> 4);  // 1 byte to 32 KB
+    // 16 bytes to 512 KB: pieces far smaller than the limit and larger than it
+    // (single bytes only slowed the search without reaching other code).
+    sent.piece = std::size_t{16} << (data[0] >> 4);
     sent.body.assign(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CustomerSoap soap({session, 10000ms, kLimit});
