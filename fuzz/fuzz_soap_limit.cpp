@@ -39,6 +39,9 @@ void handle(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpoin
     soup_server_message_set_status(msg, 200, nullptr);
     auto* headers = soup_server_message_get_response_headers(msg);
     soup_message_headers_replace(headers, "Content-Type", "text/xml; charset=utf-8");
+    // One connection per exchange: kept alive, the server in this process held
+    // a socket of every earlier exchange until the run had none left.
+    soup_message_headers_replace(headers, "Connection", "close");
     auto* body = soup_server_message_get_response_body(msg);
     if (!sent.chunked) {
         soup_message_body_append(body, SOUP_MEMORY_COPY, sent.body.data(), sent.body.size());
