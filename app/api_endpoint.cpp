@@ -85,6 +85,9 @@ Parts split(const std::string& text) {
     for (unsigned char c : p.host)
         if (forbiddenInUri(c) || std::string_view("%/?#@").find(static_cast<char>(c)) != std::string_view::npos)
             fail();
+    // A host with a ":" is written back in brackets: it must be an IPv6
+    // address, not a name whose escaped ":" ("a%3A1") would turn into one.
+    if (p.host.find(':') != std::string::npos && !g_hostname_is_ip_address(p.host.c_str())) fail();
     // The full parser must accept it too (ports, percent escapes, host syntax).
     GUri* uri = g_uri_parse(text.c_str(), kFlags, nullptr);
     if (!uri) fail();

@@ -36,3 +36,5 @@ FORWARD(void, soup_message_headers_replace, (SoupMessageHeaders * h, const char*
 FORWARD(const char*, soup_message_headers_get_one, (SoupMessageHeaders * h, const char* name), (h, name))
 FORWARD(const char*, soup_message_headers_get_content_type, (SoupMessageHeaders * h, GHashTable** params),
         (h, params))
+FORWARD(SoupEncoding, soup_message_headers_get_encoding, (SoupMessageHeaders * h), (h))
+FORWARD(goffset, soup_message_headers_get_content_length, (SoupMessageHeaders * h), (h))

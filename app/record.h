@@ -111,6 +111,8 @@ public:
             }
         entries_.emplace_back(key, value);
     }
+    // Sets the value of the entry at `index` (for a reader that indexes the keys itself).
+    void setViewAt(std::size_t index, RecordText value) { entries_[index].second = value; }
     void keep(std::shared_ptr<const void> anchor) { anchor_ = std::move(anchor); }
 
 private:

@@ -2,8 +2,6 @@
 
 #include <glib.h>
 
-#include <regex>
-
 #include "app/errors.h"
 #include "build_config.h"
 #include "services/catalogue.h"
@@ -92,8 +90,23 @@ Task<std::string> ClientService::invoice(std::string agenda) const {
     return readInvoice(call("Invoice", {{"Agenda", std::move(agenda)}}), language());
 }
 
+bool isAttachmentPath(std::string_view path) {
+    // "/File/", hexadecimal digits and dashes, "_", decimal digits, ".pdf":
+    // one pass, no backtracking (the first part cannot hold "_").
+    constexpr std::string_view kStart = "/File/", kEnd = ".pdf";
+    if (path.size() < kStart.size() + kEnd.size() || path.substr(0, kStart.size()) != kStart ||
+        path.substr(path.size() - kEnd.size()) != kEnd)
+        return false;
+    const std::string_view name = path.substr(kStart.size(), path.size() - kStart.size() - kEnd.size());
+    std::size_t i = 0;
+    while (i < name.size() && (g_ascii_isxdigit(name[i]) || name[i] == '-')) ++i;
+    if (i == 0 || i == name.size() || name[i] != '_') return false;
+    const std::size_t digits = ++i;
+    while (i < name.size() && g_ascii_isdigit(name[i])) ++i;
+    return i > digits && i == name.size();
+}
+
 std::string attachmentUri(std::string_view address, std::string_view host) {
-    static const std::regex path("^/File/[0-9a-fA-F-]+_[0-9]+\\.pdf$");
     if (!onlyUriCharacters(address)) throw FormatError(kInvalidAttachment);
     const std::string text(address);
     GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
@@ -101,7 +114,7 @@ std::string attachmentUri(std::string_view address, std::string_view host) {
     const char* uriHost = g_uri_get_host(uri);
     const bool ok = std::string_view(g_uri_get_scheme(uri)) == "https" && uriHost && uriHost == host &&
                     !g_uri_get_userinfo(uri) && !g_uri_get_query(uri) && !g_uri_get_fragment(uri) &&
-                    std::regex_match(g_uri_get_path(uri), path);
+                    isAttachmentPath(g_uri_get_path(uri));
     // The address handed on is the one just checked, written out again.
     std::string out;
     if (ok) {

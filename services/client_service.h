@@ -30,6 +30,10 @@ bool onlyUriCharacters(std::string_view text);
 // The message of a refused attachment address.
 inline constexpr const char* kInvalidAttachment = "Invalid freight attachment";
 
+// Whether a path is one of an attachment file: "/File/", hexadecimal digits
+// and dashes, "_", decimal digits, ".pdf". Linear in the path's length.
+bool isAttachmentPath(std::string_view path);
+
 // An attachment's address as the opener may take it, or FormatError
 // kInvalidAttachment. Only https on `host` (by default the build's
 // AttachmentHost), any port, no user information, query or fragment, and a

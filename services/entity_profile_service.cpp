@@ -114,7 +114,8 @@ EntityProfileService::EntityProfileService(Session session, EntityProfileOptions
     : session_(std::move(session)),
       client_(SOUP_SESSION(g_object_ref(options.client ? options.client : CustomerSoap::defaultClient()))),
       closer_(g_cancellable_new()),
-      timeLimit_(options.timeLimit) {}
+      timeLimit_(options.timeLimit),
+      bodyLimit_(options.bodyLimit) {}
 
 EntityProfileService::~EntityProfileService() {
     dispose();
@@ -151,13 +152,14 @@ std::string EntityProfileService::message(std::string_view action, const Profile
 namespace {
 
 Task<XmlDocument> exchange(SoupSession* client, GCancellable* closer, std::chrono::milliseconds limit,
-                           std::string action, std::string body, std::string session) {
+                           std::size_t bodyLimit, std::string action, std::string body, std::string session) {
     HttpPost post;
     post.uri = CustomerSoap::endpoint();
     post.contentType = "text/xml; charset=utf-8";
     post.body = std::move(body);
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = limit;
+    post.bodyLimit = bodyLimit;
     const HttpReply reply = co_await postAndRead(client, std::move(post), closer);
     if (reply.status != 200) throw EntityProfileFailure(failureOfAction(action));
     XmlDocument doc = parseAnswer(reply.body, reply.contentType);
@@ -167,7 +169,18 @@ Task<XmlDocument> exchange(SoupSession* client, GCancellable* closer, std::chron
 
 Task<EntityProfile> readProfile(Task<XmlDocument> answer) {
     const XmlDocument doc = co_await answer;
-    const std::string text = EntityProfileService::field(*doc, "Profile");
+    co_return EntityProfileService::profileOf(*doc);
+}
+
+Task<void> judgeSave(Task<XmlDocument> answer) {
+    co_await answer;
+}
+
+}  // namespace
+
+EntityProfile EntityProfileService::profileOf(const Answer& answer) {
+    const pugi::xml_node& doc = answer;
+    const std::string text = EntityProfileService::field(doc, "Profile");
     if (text.empty()) throw EntityProfileFailure("loadError");
     // The profile travels as a document of its own inside a text element:
     // untrusted, so it must be well-formed like any answer.
@@ -179,8 +192,8 @@ Task<EntityProfile> readProfile(Task<XmlDocument> answer) {
     }
     const pugi::xml_node root = embedded->tree().document_element();
     EntityProfile profile;
-    profile.name = EntityProfileService::field(*doc, "Name");
-    profile.mayRequest = profileFlag(EntityProfileService::field(*doc, "CanEdit")) &&
+    profile.name = EntityProfileService::field(doc, "Name");
+    profile.mayRequest = profileFlag(EntityProfileService::field(doc, "CanEdit")) &&
                          profileFlag(profileValue(root, "RequestOnly"));
     profile.pending = profileFlag(profileValue(root, "Pending"));
     auto each = [&](std::string_view container, std::string_view item, auto add) {
@@ -193,20 +206,14 @@ Task<EntityProfile> readProfile(Task<XmlDocument> answer) {
     };
     each("Addresses", "Address", [&](pugi::xml_node e) { profile.addresses.push_back(EntityAddress::fromXml(e)); });
     each("Contacts", "Contact", [&](pugi::xml_node e) { profile.contacts.push_back(EntityContact::fromXml(e)); });
-    co_return profile;
+    return profile;
 }
-
-Task<void> judgeSave(Task<XmlDocument> answer) {
-    co_await answer;
-}
-
-}  // namespace
 
 Task<XmlDocument> EntityProfileService::request(std::string action, std::optional<ProfileElement> profile) {
     const std::string session = session_.get("Sessao");
     if (!client_) return Task<XmlDocument>::fromError(ServiceError("Cancelled"));
     std::string body = message(action, profile ? &*profile : nullptr, session, g_get_real_time());
-    return exchange(client_, closer_, timeLimit_, std::move(action), std::move(body), session);
+    return exchange(client_, closer_, timeLimit_, bodyLimit_, std::move(action), std::move(body), session);
 }
 
 Task<EntityProfile> EntityProfileService::load() { return readProfile(request("Trans.Profile.Read")); }

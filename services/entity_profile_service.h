@@ -48,6 +48,8 @@ struct EntityProfileOptions {
     SoupSession* client = nullptr;
     // Limit on the whole exchange.
     std::chrono::milliseconds timeLimit{30000};
+    // Limit on the answer body in bytes; a longer one fails as unreadable.
+    std::size_t bodyLimit = kAnswerBodyLimit;
 };
 
 class EntityProfileService {
@@ -68,6 +70,10 @@ public:
     // One job and its judged answer document.
     Task<XmlDocument> request(std::string action, std::optional<ProfileElement> profile = std::nullopt);
 
+    // The profile a read's judged answer carries, or EntityProfileFailure
+    // ("loadError") when it holds none or an unreadable one.
+    static EntityProfile profileOf(const Answer& answer);
+
     // Text content of the first element of that local name, unchanged; "" when none.
     static std::string field(const pugi::xml_node& document, std::string_view name);
 
@@ -83,6 +89,7 @@ private:
     SoupSession* client_;
     GCancellable* closer_;
     std::chrono::milliseconds timeLimit_;
+    std::size_t bodyLimit_;
 };
 
 }  // namespace carrimo

@@ -31,6 +31,35 @@ std::string queryValue(const std::string& value) {
     return out;
 }
 
+// The host as the parser hands it back (escapes decoded) must be a host
+// name or an IP literal: it is written out again as it stands, so a decoded
+// "@", "#", ":" or "/" would move the address to another server or part.
+bool isHostNameOrIpLiteral(std::string_view host) {
+    if (host.empty()) return false;
+    if (host.find(':') != std::string_view::npos) {
+        // IPv6 (the parser drops the brackets); no zone, whose "%" has no
+        // place in an address written as text.
+        for (char c : host)
+            if (!g_ascii_isxdigit(c) && c != ':' && c != '.') return false;
+        return g_hostname_is_ip_address(std::string(host).c_str());
+    }
+    // Letters, digits and inner hyphens in dot-separated labels (an IPv4
+    // address is one such name); a final dot names the root.
+    std::size_t label = 0;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const char c = host[i];
+        if (c == '.') {
+            if (label == 0 || host[i - 1] == '-') return false;
+            label = 0;
+        } else if (g_ascii_isalnum(c) || (c == '-' && label > 0)) {
+            ++label;
+        } else {
+            return false;
+        }
+    }
+    return host.back() != '-';
+}
+
 }  // namespace
 
 PrintAnswer printAnswer(const pugi::xml_node& answer, std::string_view languageCode) {
@@ -49,8 +78,8 @@ std::string documentPrintUri(const PrintAnswer& answer) {
     // Escapes stay as written, so the address opened is the one checked.
     GUri* uri = onlyUriCharacters(server) ? g_uri_parse(server.c_str(), G_URI_FLAGS_ENCODED, nullptr) : nullptr;
     const bool ok = uri && std::string_view(g_uri_get_scheme(uri)) == "https" && g_uri_get_host(uri) &&
-                    *g_uri_get_host(uri) && !g_uri_get_userinfo(uri) && !g_uri_get_query(uri) &&
-                    !g_uri_get_fragment(uri);
+                    isHostNameOrIpLiteral(g_uri_get_host(uri)) && !g_uri_get_userinfo(uri) &&
+                    !g_uri_get_query(uri) && !g_uri_get_fragment(uri);
     if (!ok) {
         if (uri) g_uri_unref(uri);
         throw FormatError(kInvalidPrintServer);

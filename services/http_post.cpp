@@ -8,26 +8,40 @@
 #include "app/errors.h"
 #include "app/secret_text.h"
 #include "services/http_message.h"
+#include "services/soap_client.h"
 
 namespace carrimo {
 
 namespace {
 
+// Bytes asked of the stream at a time: the body grows by this much at most
+// past what was read, whatever the server sends.
+constexpr gsize kReadSize = 64 * 1024;
+
 struct PostExchange {
     Completer<HttpReply> done;
     SoupSession* client = nullptr;
     SoupMessage* message = nullptr;
+    GInputStream* body = nullptr;
     GCancellable* cancellable = g_cancellable_new();
     GCancellable* closer = nullptr;
     gulong closerHandler = 0;
     guint timer = 0;
     bool closed = false;
     bool sent = false;  // the whole request went out
+    std::size_t bodyLimit = kAnswerBodyLimit;
+    HttpReply reply;
     ~PostExchange() {
         if (timer) g_source_remove(timer);
         if (closer) {
             if (closerHandler) g_cancellable_disconnect(closer, closerHandler);
             g_object_unref(closer);
+        }
+        if (body) {
+            // Stopped early: the connection is dropped rather than drained.
+            if (!g_input_stream_is_closed(body))
+                g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+            g_object_unref(body);
         }
         if (message) {
             g_signal_handlers_disconnect_by_data(message, this);
@@ -36,6 +50,24 @@ struct PostExchange {
         g_object_unref(cancellable);
         g_object_unref(client);
     }
+    void failWith(const GError* error) {
+        const char* text = error ? error->message : "Connection failed";
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            done.fail(TimeoutError());
+        else if (sent)
+            done.fail(InterruptedError(text));
+        else
+            done.fail(ConnectionError(text));
+    }
+    void refuseBody() {
+        done.fail(FormatError(kInvalidAnswer));
+        g_cancellable_cancel(cancellable);
+    }
+    static void readMore(PostExchange* ex) {
+        g_input_stream_read_bytes_async(ex->body, kReadSize, G_PRIORITY_DEFAULT, ex->cancellable, onRead, ex);
+    }
+    static void onRead(GObject* source, GAsyncResult* result, gpointer data);
+    static void onSent(GObject* source, GAsyncResult* result, gpointer data);
 };
 
 gboolean onTimeLimit(gpointer data) {
@@ -54,36 +86,64 @@ void onClosed(GCancellable*, gpointer data) {
     g_cancellable_cancel(ex->cancellable);
 }
 
-void onRead(GObject* source, GAsyncResult* result, gpointer data) {
+void PostExchange::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PostExchange> ex(static_cast<PostExchange*>(data));
     GError* error = nullptr;
-    GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
+    ex->body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
     if (ex->done.done()) {
-        if (body) g_bytes_unref(body);
         g_clear_error(&error);
         return;
     }
-    if (!body) {
-        const char* text = error ? error->message : "Connection failed";
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-            ex->done.fail(TimeoutError());
-        else if (ex->sent)
-            ex->done.fail(InterruptedError(text));
-        else
-            ex->done.fail(ConnectionError(text));
+    if (!ex->body) {
+        ex->failWith(error);
         g_clear_error(&error);
         return;
     }
-    HttpReply reply;
-    reply.status = soup_message_get_status(ex->message);
-    if (const char* type =
-            soup_message_headers_get_one(soup_message_get_response_headers(ex->message), "Content-Type"))
-        reply.contentType = type;
+    ex->reply.status = soup_message_get_status(ex->message);
+    auto* headers = soup_message_get_response_headers(ex->message);
+    if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) ex->reply.contentType = type;
+    // A length named beyond the limit is refused before a byte of it is read.
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+        const goffset length = soup_message_headers_get_content_length(headers);
+        if (length < 0 || static_cast<std::size_t>(length) > ex->bodyLimit) {
+            ex->refuseBody();
+            return;
+        }
+        ex->reply.body.reserve(static_cast<std::size_t>(length));
+    }
+    readMore(ex.release());
+}
+
+void PostExchange::onRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PostExchange> ex(static_cast<PostExchange*>(data));
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    if (ex->done.done()) {
+        if (bytes) g_bytes_unref(bytes);
+        g_clear_error(&error);
+        return;
+    }
+    if (!bytes) {
+        ex->failWith(error);
+        g_clear_error(&error);
+        return;
+    }
     gsize size = 0;
-    const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
-    reply.body.assign(bytes ? bytes : "", size);
-    g_bytes_unref(body);
-    ex->done.resolve(std::move(reply));
+    const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    if (size == 0) {
+        g_bytes_unref(bytes);
+        g_input_stream_close(ex->body, nullptr, nullptr);
+        ex->done.resolve(std::move(ex->reply));
+        return;
+    }
+    if (size > ex->bodyLimit - ex->reply.body.size()) {
+        g_bytes_unref(bytes);
+        ex->refuseBody();
+        return;
+    }
+    ex->reply.body.append(chunk, size);
+    g_bytes_unref(bytes);
+    readMore(ex.release());
 }
 
 }  // namespace
@@ -92,6 +152,7 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     auto* ex = new PostExchange();
     auto task = ex->done.task();
     ex->client = SOUP_SESSION(g_object_ref(client));
+    ex->bodyLimit = post.bodyLimit;
     // A redirect is an answer like any other, never a second request.
     ex->message = newServiceMessage("POST", post.uri);
     if (!ex->message) {
@@ -124,7 +185,7 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     g_signal_connect(ex->message, "wrote-body",
                      G_CALLBACK(+[](SoupMessage*, gpointer data) { static_cast<PostExchange*>(data)->sent = true; }), ex);
     ex->timer = g_timeout_add(static_cast<guint>(post.timeLimit.count()), onTimeLimit, ex);
-    soup_session_send_and_read_async(ex->client, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, onRead, ex);
+    soup_session_send_async(ex->client, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, PostExchange::onSent, ex);
     return task;
 }
 

@@ -1,9 +1,10 @@
-// One HTTP POST whose answer is read whole, for the facades that judge the
-// answer by rules of their own (profile, ratings). Redirects are never
-// followed: a 3xx comes back as it is.
+// One HTTP POST whose answer is read whole (the SOAP exchange, and the
+// facades that judge the answer by rules of their own: profile, ratings),
+// up to a size limit. Redirects are never followed: a 3xx comes back as it is.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@ typedef struct _SoupSession SoupSession;
 typedef struct _GCancellable GCancellable;
 
 namespace carrimo {
+
+// The largest answer body read: far above any real answer (a year of
+// transports is a few megabytes), low enough that a hostile one cannot take
+// the memory of the machine.
+inline constexpr std::size_t kAnswerBodyLimit = 32u * 1024 * 1024;
 
 struct HttpReply {
     unsigned status = 0;
@@ -28,9 +34,13 @@ struct HttpPost {
     std::vector<std::pair<std::string, std::string>> headers;
     // Limit on the whole exchange, up to the last byte of the answer.
     std::chrono::milliseconds timeLimit{30000};
+    // Limit on the answer body in bytes, checked as it arrives (and at once
+    // against a Content-Length that names more).
+    std::size_t bodyLimit = kAnswerBodyLimit;
 };
 
-// Fails with TimeoutError past the limit, ConnectionError when the client
+// Fails with FormatError(kInvalidAnswer) for a body over the size limit,
+// TimeoutError past the time limit, ConnectionError when the client
 // cannot reach the address or loses the connection (InterruptedError when
 // that happens after the whole request went out), and ServiceError
 // ("Cancelled") when `closer` is cancelled first. `closer` may be null; the

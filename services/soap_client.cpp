@@ -1192,8 +1192,56 @@ struct RowTexts {
 
 // The rows as views: keys and values point into the document, or into
 // `joined` for values pieced together from several parts.
+// Builds the rows of one reading. A key is looked for among the row's keys
+// only when a small bit filter has seen one like it; from 64 keys on (where
+// the filter is full) an index finds it, so that a row of many keys is still
+// read in linear time.
+class RowBuilder {
+public:
+    explicit RowBuilder(std::vector<Row>& out) : out_(out) {}
+    Row& start(std::size_t width) {
+        if (out_.size() >= kMaxAnswerRows) throw FormatError(kInvalidAnswer);
+        seen_ = 0;
+        index_.clear();
+        indexed_ = false;
+        Row& row = out_.emplace_back();
+        row.reserve(width);
+        return row;
+    }
+    void add(RecordText key, RecordText value, std::uint64_t bit) {
+        if (++values_ > kMaxAnswerRowValues) throw FormatError(kInvalidAnswer);
+        Row& row = out_.back();
+        if (!indexed_ && row.size() >= kIndexFrom) {
+            for (std::size_t i = 0; i < row.size(); ++i) index_.emplace(row.entries()[i].first, i);
+            indexed_ = true;
+        }
+        if (indexed_) {
+            const auto [at, fresh] = index_.try_emplace(key, row.size());
+            if (fresh)
+                row.appendView(key, value);
+            else
+                row.setViewAt(at->second, value);
+            return;
+        }
+        if (seen_ & bit)
+            row.putView(key, value);
+        else
+            row.appendView(key, value);
+        seen_ |= bit;
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 64;
+    std::vector<Row>& out_;
+    std::uint64_t seen_ = 0;
+    bool indexed_ = false;
+    std::unordered_map<std::string_view, std::size_t> index_;
+    std::size_t values_ = 0;
+};
+
 std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name, std::deque<std::string>& joined) {
     std::vector<Row> out;
+    RowBuilder builder(out);
     std::size_t width = 1;  // records of one answer mostly share their shape
     std::string scratch;
     std::string_view askedName;
@@ -1241,8 +1289,7 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
             n = child ? child : after(n);
             continue;
         }
-        Row& row = out.emplace_back();
-        row.reserve(width);
+        Row& row = builder.start(width);
         // The marker's key is the name asked for: the marker's own local name
         // where that is the same text (so that it lives in the document too).
         std::string_view markerKey = localNameOf(markerName);
@@ -1250,11 +1297,10 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
             if (askedName.data() == nullptr) askedName = joined.emplace_back(name);
             markerKey = askedName;
         }
-        row.appendView(markerKey, text);
+        builder.add(markerKey, text, bit(name));
         const pugi::xml_node parent = n.parent();
         pugi::xml_node resume;
         if (parent.type() == pugi::node_element) {
-            std::uint64_t seen = bit(name);
             for (auto s = n.next_sibling(); s; s = s.next_sibling()) {
                 if (s.type() != pugi::node_element) continue;
                 const std::string_view k = localNameOf(s.name());
@@ -1263,12 +1309,7 @@ std::vector<Row> viewRows(const pugi::xml_node& document, std::string_view name,
                     if (k == name) break;
                     continue;
                 }
-                const std::uint64_t b = bit(k);
-                if (seen & b)
-                    row.putView(k, text);
-                else
-                    row.appendView(k, text);
-                seen |= b;
+                builder.add(k, text, bit(k));
             }
             n = resume ? resume : after(parent);
         } else {
@@ -1318,6 +1359,7 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
     // new and goes to the end without a search.
     auto bit = [](const ElementMark& m) { return std::uint64_t{1} << m.hash(); };
     std::vector<Row> out;
+    RowBuilder builder(out);
     std::size_t width = 1;
     std::vector<std::uint32_t> open;  // the elements that hold n, innermost last
     std::uint32_t n = 0;
@@ -1333,9 +1375,8 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
             ++n;
             continue;
         }
-        Row& row = out.emplace_back();
-        row.reserve(width);
-        row.appendView(markedName(text, e), markedText(answer, e));
+        Row& row = builder.start(width);
+        builder.add(markedName(text, e), markedText(answer, e), bit(e));
         if (open.empty()) {
             // The root: no siblings to take.
             n = e.end;
@@ -1344,7 +1385,6 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
         }
         const std::uint32_t parentEnd = marks[open.back()].end;
         std::uint32_t resume = parentEnd;
-        std::uint64_t seen = bit(e);
         for (std::uint32_t s = e.end; s < parentEnd; s = marks[s].end) {
             const ElementMark& m = marks[s];
             const bool marker = named(text, m, name, nameHash);
@@ -1353,12 +1393,7 @@ std::vector<Row> markedRows(const Answer& answer, std::string_view name) {
                 if (marker) break;
                 continue;
             }
-            const std::uint64_t b = bit(m);
-            if (seen & b)
-                row.putView(markedName(text, m), markedText(answer, m));
-            else
-                row.appendView(markedName(text, m), markedText(answer, m));
-            seen |= b;
+            builder.add(markedName(text, m), markedText(answer, m), bit(m));
         }
         n = resume;
         width = row.size();
@@ -1476,7 +1511,9 @@ SoupSession* CustomerSoap::defaultClient() {
 }
 
 CustomerSoap::CustomerSoap(SoapOptions options)
-    : client_(options.client ? options.client : defaultClient()), timeLimit_(options.timeLimit) {
+    : client_(options.client ? options.client : defaultClient()),
+      timeLimit_(options.timeLimit),
+      bodyLimit_(options.bodyLimit) {
     g_object_ref(client_);
 }
 
@@ -1531,6 +1568,7 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     for (auto& parameter : parameters) wipe(parameter.second);
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
+    post.bodyLimit = bodyLimit_;
     // Nothing of this object is used past this point: it may go away meanwhile.
     const HttpReply reply = co_await postAndRead(client_, std::move(post));
     XmlDocument doc = parseAnswer(reply.body, reply.contentType);

@@ -18,6 +18,7 @@
 #include "app/record.h"
 #include "app/secret_text.h"
 #include "app/task.h"
+#include "services/http_post.h"
 
 typedef struct _SoupSession SoupSession;
 
@@ -112,6 +113,14 @@ private:
 // The session of a call made without one.
 inline constexpr std::string_view kNoSession = "00000000-0000-0000-0000-000000000000";
 
+// Bounds on one reading of records (CustomerSoap::rows): far above any real
+// answer (a year of a large customer's transports is some tens of thousands
+// of records of under fifty values each), low enough that the rows of a
+// hostile answer cost no more memory than a few times the answer itself.
+// Past them the answer is refused as unreadable (kInvalidAnswer).
+inline constexpr std::size_t kMaxAnswerRows = 250000;
+inline constexpr std::size_t kMaxAnswerRowValues = 4000000;  // values of all rows, markers included
+
 inline constexpr const char* kInvalidAnswer = "O serviço não devolveu uma resposta válida.";
 inline constexpr const char* kWrongCredentials = "Utilizador ou senha inválidos.";
 
@@ -137,6 +146,8 @@ struct SoapOptions {
     SoupSession* client = nullptr;
     // Limit on the whole exchange, up to the last byte of the answer.
     std::chrono::milliseconds timeLimit{30000};
+    // Limit on the answer body in bytes; a longer one fails as unreadable.
+    std::size_t bodyLimit = kAnswerBodyLimit;
 };
 
 class CustomerSoap {
@@ -166,7 +177,8 @@ public:
     static std::string value(const pugi::xml_node& document, std::string_view name);
     static std::string value(const Answer& answer, std::string_view name);
     // Records: each leaf called `name` starts a row that takes its following
-    // leaf siblings until the next `name`. Rows of an answer refer into it
+    // leaf siblings until the next `name`. FormatError(kInvalidAnswer) past
+    // kMaxAnswerRows rows or kMaxAnswerRowValues values. Rows of an answer refer into it
     // (and keep it alive); rows of any other node hold copies of their texts.
     static std::vector<Row> rows(const Answer& answer, std::string_view name);
     static std::vector<Row> rows(const pugi::xml_node& document, std::string_view name);
@@ -181,6 +193,7 @@ public:
 private:
     SoupSession* client_;
     std::chrono::milliseconds timeLimit_;
+    std::size_t bodyLimit_;
 };
 
 // Each facade class makes a fresh CustomerSoap per operation from its own

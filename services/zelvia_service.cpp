@@ -561,6 +561,8 @@ Task<void> sendFeedback(SoupSession* client, GCancellable* closer, HttpPost post
         throw ZelviaException(kZelviaTimeout);
     } catch (const ConnectionError&) {
         throw ZelviaException(kZelviaConnection);
+    } catch (const FormatError&) {  // a body over the size limit
+        throw ZelviaException(kZelviaBadAnswer);
     }
     if (reply.status != 200) throw ZelviaException("HTTP " + std::to_string(reply.status));
     // The body is read as UTF-8 whatever the answer says.

@@ -27,6 +27,7 @@ public:
         std::vector<Piece> pieces;
         bool endStream = true;      // false: stay open and silent after the pieces
         unsigned headersDelayMs = 0;  // pause before anything (headers included) goes out
+        long long contentLength = -1;  // >= 0: announced as Content-Length instead of chunked
     };
     struct Request {
         std::string path, body, contentType, accept, stream;
@@ -107,7 +108,10 @@ private:
         soup_server_message_set_status(msg, s->script_.status, nullptr);
         auto* response = soup_server_message_get_response_headers(msg);
         soup_message_headers_set_content_type(response, "application/x-ndjson; charset=utf-8", nullptr);
-        soup_message_headers_set_encoding(response, SOUP_ENCODING_CHUNKED);
+        if (s->script_.contentLength >= 0)
+            soup_message_headers_set_content_length(response, s->script_.contentLength);
+        else
+            soup_message_headers_set_encoding(response, SOUP_ENCODING_CHUNKED);
         auto* job = new Job{s, SOUP_SERVER_MESSAGE(g_object_ref(msg)), s->script_};
         job->finished = g_signal_connect(msg, "finished", G_CALLBACK(&Job::onFinished), job);
         s->jobs_.insert(job);

@@ -205,7 +205,9 @@ TEST(ApiEndpoint, ParseRejectsWithApi) {
                          "example.com/../x", "https://", "http://exa mple.com",
                          // What an escape hides is judged as what it stands for.
                          "my%20svc", "h%3Fx.example", "example.com/%2e%2E/x", "example.com/a%zz",
-                         "[fe80::1%25eth0]", "[::1"};
+                         "[fe80::1%25eth0]", "[::1",
+                         // An escaped ":" makes no IPv6 address of a name.
+                         "%3A0", "a%3A1", "https://a%3A1:8080/x", "%5B::1%5D"};
     for (auto in : bad) {
         try {
             (void)ApiEndpoint::parse(in);

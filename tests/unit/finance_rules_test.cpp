@@ -75,6 +75,32 @@ TEST(DocumentPrintUri, RefusesIncompleteAnswersAndOtherServers) {
                                "https://print.carrimo.pt:99999/", "https://print carrimo.pt/",
                                "https://print.carrimo.pt\\@evil.test/", "https://print.carrimo.pt/a\nb"})
         EXPECT_EQ(failure(fullAnswer(server)), "Invalid HTTPS print server") << server;
+    // The parser decodes escapes in the host: what they hide must be a host
+    // name or an IP literal too, never an "@", "#", ":", "/", "?" or blank
+    // that moves the written-out address to another server or part.
+    for (const char* server :
+         {"print.carrimo.pt%40evil.com", "%23", "a%3A1%2F", "print.carrimo.pt%2Fx", "print.carrimo.pt%3Fx=1",
+          "print%20carrimo.pt", "print.carrimo.pt%5C", "%5B%3A%3A1%5D", "print..carrimo.pt", ".carrimo.pt",
+          "-print.carrimo.pt", "print-.carrimo.pt", "print_x.carrimo.pt", "print%00.pt",
+          "[fe80::1%25eth0]", "[::1%2F]", "%5B::1%5D"})
+        EXPECT_EQ(failure(fullAnswer(server)), "Invalid HTTPS print server") << server;
+    struct Host {
+        const char* server;
+        const char* start;  // the address up to its query
+    };
+    const Host hosts[] = {
+        {"print%2Ecarrimo.pt/R", "https://print.carrimo.pt/R?"},  // an escaped letter is the letter
+        {"PRINT.Carrimo.PT", "https://PRINT.Carrimo.PT?"},
+        {"%C3%A9.carrimo.pt", "https://xn--9ca.carrimo.pt?"},  // a name in letters beyond ASCII, as DNS spells it
+        {"print.carrimo.pt.", "https://print.carrimo.pt.?"},
+        {"x-1.carrimo.pt:8443", "https://x-1.carrimo.pt:8443?"},
+        {"[::1]:9443/P", "https://[::1]:9443/P?"},
+        {"10.0.0.7", "https://10.0.0.7?"},
+    };
+    for (const auto& h : hosts) {
+        const std::string uri = documentPrintUri(fullAnswer(h.server));
+        EXPECT_EQ(uri.substr(0, std::string_view(h.start).size()), h.start) << h.server;
+    }
     auto noServer = fullAnswer();
     noServer.erase("Servidor");
     EXPECT_EQ(failure(noServer), "Invalid HTTPS print server");
@@ -200,6 +226,16 @@ TEST(AttachmentUri, AcceptsOnlyPdfFilesOnTheAttachmentHost) {
             EXPECT_STREQ(e.what(), "Invalid freight attachment") << r;
         }
     }
+    // Paths of 100,000 characters are read in one pass: an accepted one and
+    // refused ones whose fault is only at the end or the start.
+    const std::string hex(100000, 'a'), digits(100000, '7');
+    const std::string base = "https://files.example.test/File/";
+    EXPECT_EQ(attachmentUri(base + hex + "_1.pdf", host), base + hex + "_1.pdf");
+    EXPECT_EQ(attachmentUri(base + "a_" + digits + ".pdf", host), base + "a_" + digits + ".pdf");
+    for (const std::string& r : {base + hex + ".pdf", base + hex + "_1.PDF", base + hex + "_" + hex + ".pdf",
+                                 base + "g" + hex + "_1.pdf", base + std::string(100000, '-') + "x_1.pdf",
+                                 base + "a_" + digits + "_1.pdf"})
+        EXPECT_THROW(attachmentUri(r, host), FormatError) << r.size();
     // Without a host given, the build's attachment host is the one.
     const std::string own = std::string("https://") + build::kAttachmentHost + "/File/0a1B-c2_3.pdf";
     EXPECT_EQ(attachmentUri(own), own);

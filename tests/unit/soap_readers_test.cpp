@@ -74,6 +74,47 @@ TEST(SoapReaders, RowsReadBothLayoutsAndStripPrefixes) {
     }
 }
 
+TEST(SoapReaders, RowsOfAnyWidthAreReadAndTooManyAreRefused) {
+    auto refused = [](const XmlDocument& doc, const char* name) {
+        try {
+            CustomerSoap::rows(*doc, name);
+        } catch (const FormatError& e) {
+            return std::string(e.what()) == kInvalidAnswer;
+        }
+        return false;
+    };
+    // Read from the checking pass's marks, and from the document (a comment
+    // makes the answer parsed at once).
+    for (const std::string comment : {"", "<!--c-->"}) {
+        SCOPED_TRACE(comment.empty() ? "marks" : "document");
+        // A row of 20,000 keys keeps them all in order; a repeated key
+        // overwrites its value in place.
+        std::string wide = "<R>" + comment + "<A>0</A>";
+        for (int i = 0; i < 20000; ++i) wide += "<k" + std::to_string(i) + ">" + std::to_string(i) + "</k" + std::to_string(i) + ">";
+        wide += "<k5>again</k5><k70>late</k70></R>";
+        const auto rows = CustomerSoap::rows(*parse(wide), "A");
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 20001u);
+        EXPECT_EQ(rows[0].entries()[6], Row::Entry("k5", "again"));
+        EXPECT_EQ(rows[0].entries()[71], Row::Entry("k70", "late"));
+        EXPECT_EQ(rows[0].entries().back(), Row::Entry("k19999", "19999"));
+
+        // Records: at the bound read, one more refused.
+        std::string many = "<R>" + comment;
+        for (std::size_t i = 0; i < kMaxAnswerRows; ++i) many += "<A/>";
+        EXPECT_EQ(CustomerSoap::rows(*parse(many + "</R>"), "A").size(), kMaxAnswerRows);
+        EXPECT_TRUE(refused(parse(many + "<A/></R>"), "A"));
+        // Values of all rows (repeated keys too): at the bound read, one more
+        // refused (the same builder counts them on both paths).
+        if (!comment.empty()) continue;
+        std::string values = "<R>" + comment, row = "<A/>";
+        for (int i = 1; i < 40000; ++i) row += "<b/>";
+        for (std::size_t i = 0; i < kMaxAnswerRowValues / 40000; ++i) values += row;
+        EXPECT_EQ(CustomerSoap::rows(*parse(values + "</R>"), "A").size(), kMaxAnswerRowValues / 40000);
+        EXPECT_TRUE(refused(parse(values + "<b/></R>"), "A"));
+    }
+}
+
 TEST(SoapReaders, DeepAnswersAreReadWithoutExhaustingTheStack) {
     const int depth = 200000;
     std::string xml;
