@@ -144,6 +144,31 @@ TEST_F(ZelviaTest, SendLocksTheScreenUntilTheTableArrives) {
     EXPECT_EQ(sim.requestCount(sim::kAssistant), 1u);
 }
 
+TEST_F(ZelviaTest, QuestionsAreTrimmedOfEveryBlank) {
+    auto& page = showPage();
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u00a0", nullptr},                                     // no-break space
+        {"\u2003\u3000", nullptr},                              // em and ideographic spaces
+        {" \u00a0\n\u202f\t", nullptr},
+        {"\u00a0Próximos?\u00a0", "Próximos?"},
+        {"\u3000\u2003 Quais os transportes?\n\u00a0", "Quais os transportes?"},
+        {"a\u00a0b", "a\u00a0b"},                               // inside, blanks stay
+    };
+    std::size_t sent = 0;
+    for (const auto& [typed, question] : cases) {
+        ask(page, typed);
+        settle();
+        if (!question) {
+            EXPECT_EQ(page.state().entries.size(), sent) << "sent: " << typed;
+            continue;
+        }
+        ASSERT_EQ(page.state().entries.size(), ++sent) << typed;
+        EXPECT_EQ(page.state().entries.back()->question, question);
+        ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    }
+    EXPECT_EQ(sim.requestCount(sim::kAssistant), sent);
+}
+
 TEST_F(ZelviaTest, ProgressTextsReplaceEachOtherUntilTheAnswer) {
     useStream({200,
                {{0, "{\"fim\":0,\"resposta\":\"A ler a pergunta\"}\n"},
