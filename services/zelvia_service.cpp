@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <regex>
 
 #include "app/errors.h"
 #include "build_config.h"
 #include "services/http_message.h"
 #include "services/http_post.h"
 #include "services/soap_client.h"
+#include "services/test_session.h"
 
 namespace carrimo {
 
@@ -85,11 +85,6 @@ std::optional<long long> wholeNumber(std::string_view text) {
         if (value < 1000000000000LL) value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
-}
-
-bool isSessionGuid(const std::string& text) {
-    static const std::regex guid("^[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}$");
-    return std::regex_match(text, guid);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "services/zelvia_answer_text.h"
+#include "services/test_session.h"
 #include "services/zelvia_service.h"
 
 namespace carrimo {
@@ -121,6 +122,28 @@ TEST(ZelviaAnswerFromJson, DocumentsTextAndLabels) {
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"({"attachments": {"url": "x"}})")), ZelviaTypeError);
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"({"attachments": "x"})")), ZelviaTypeError);
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"(["resposta"])")), ZelviaTypeError);
+}
+
+TEST(ZelviaQuestion, SessionIdentifierForm) {
+    const std::pair<std::string, bool> cases[] = {
+        {"5f0c1a2b-0000-4000-8000-00000000abcd", true},
+        {"5F0C1A2B-ABCD-EF01-2345-6789ABCDEF01", true},
+        {"00000000-0000-0000-0000-000000000000", true},
+        {"5f0c1a2b-0000-4000-8000-00000000abc", false},    // 35 characters
+        {"5f0c1a2b-0000-4000-8000-00000000abcde", false},  // 37
+        {"5f0c1a2b00000-4000-8000-00000000abcd", false},   // a digit where "-" goes
+        {"5f0c1a2-b0000-4000-8000-00000000abcd", false},   // "-" one place early
+        {"5f0c1a2b-0000-4000-8000-00000000abcg", false},
+        {"5f0c1a2b-0000-4000-8000_00000000abcd", false},
+        {"{5f0c1a2b-0000-4000-8000-00000000abc}", false},
+        {"5f0c1a2b-0000-4000-8000-00000000abc\n", false},
+        {std::string("5f0c1a2b-0000-4000-8000-00000000ab\0d", 36), false},
+        {"5f0c1a2b-0000-4000-8000-0000000\xd9\xa0" "ab", false},  // an Arabic-Indic zero takes two bytes
+        {"------------------------------------", false},
+        {"", false},
+        {std::string(100'000, 'a'), false},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(isSessionGuid(text), ok) << text.substr(0, 40);
 }
 
 // ---------------------------------------------------------------- rating
