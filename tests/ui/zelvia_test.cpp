@@ -381,12 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ZelviaTest, HugeAnswersAndStreamsStayUsable) {
-    // 100,000 progress lines, then an answer of 5 MB text and a table of
-    // 20,000 rows: the text goes to a view that lays out in pieces and the
-    // table to a list that draws only its shown rows.
+    // 100,000 progress lines, then an answer of 3 MB text and a table of
+    // 20,000 rows (near the longest line read): the text goes to a view that
+    // lays out in pieces and the table to a list that draws only its shown
+    // rows.
     std::string burst;
     for (int i = 0; i < 100000; ++i) burst += "{\"fim\":0,\"resposta\":\"Linha " + std::to_string(i) + "\"}\n";
-    std::string text(5'000'000, 'w');
+    std::string text(3'000'000, 'w');
     for (std::size_t i = 80; i < text.size(); i += 80) text[i] = ' ';
     std::string table = "<table><tr><th>N</th><th>Valor</th></tr>";
     for (int i = 0; i < 20000; ++i) table += "<tr><td>" + std::to_string(i) + "</td><td>x</td></tr>";
