@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "app/errors.h"
 #include "build_config.h"
@@ -35,10 +36,11 @@ const nlohmann::json* member(const nlohmann::json& object, const char* name) {
     return &*it;
 }
 
-void addDocument(std::vector<ZelviaDocument>& documents, std::string label, std::string url) {
-    if (url.empty()) return;
-    for (const auto& d : documents)
-        if (d.url == url) return;
+// The addresses already listed, looked up in constant time: an answer may
+// carry any number of links.
+void addDocument(std::vector<ZelviaDocument>& documents, std::unordered_set<std::string>& seen, std::string label,
+                 std::string url) {
+    if (url.empty() || !seen.insert(url).second) return;
     documents.push_back({std::move(label), std::move(url)});
 }
 
@@ -47,18 +49,22 @@ void addDocument(std::vector<ZelviaDocument>& documents, std::string label, std:
 ZelviaAnswer ZelviaAnswer::fromJson(const nlohmann::json& event) {
     if (!event.is_object()) throw ZelviaTypeError("An answer event must be a JSON object.");
     ZelviaAnswer answer;
+    std::unordered_set<std::string> seen;
+    const auto add = [&](std::string label, std::string url) {
+        addDocument(answer.documents, seen, std::move(label), std::move(url));
+    };
     if (const auto* attachments = member(event, "attachments")) {
         if (!attachments->is_array()) throw ZelviaTypeError("\"attachments\" must be a list.");
         for (const auto& item : *attachments) {
             if (!item.is_object()) continue;
             const auto* url = member(item, "url");
             const auto* label = member(item, "label");
-            addDocument(answer.documents, label ? zelviaTextForm(*label) : kZelviaDocumentLabel,
-                        url ? trimmed(zelviaTextForm(*url)) : std::string());
+            add(label ? zelviaTextForm(*label) : kZelviaDocumentLabel,
+                url ? trimmed(zelviaTextForm(*url)) : std::string());
         }
     }
     if (const auto* url = member(event, "document_url"))
-        addDocument(answer.documents, kZelviaDocumentLabel, trimmed(zelviaTextForm(*url)));
+        add(kZelviaDocumentLabel, trimmed(zelviaTextForm(*url)));
     if (const auto* text = member(event, "resposta")) answer.text = zelviaTextForm(*text);
     if (const auto* id = member(event, "request_id")) answer.requestId = zelviaTextForm(*id);
     if (const auto* type = member(event, "tipo")) answer.type = zelviaTextForm(*type);

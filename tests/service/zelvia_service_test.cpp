@@ -153,6 +153,31 @@ TEST_F(ZelviaStreamTest, ALineIsReadUpToItsLimitAndRefusedBeyond) {
     }
 }
 
+TEST_F(ZelviaStreamTest, ManyDocumentsAreListedOnceEachInOrder) {
+    // 100,000 distinct addresses (short, for the line limit), each given
+    // twice (once with blanks around it), and a document_url repeating one.
+    const std::size_t count = 100'000;
+    auto address = [](std::size_t n) { return "u" + std::to_string(n); };
+    nlohmann::json attachments = nlohmann::json::array();
+    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", address(i * 7919 % count)}});
+    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", " " + address(i) + " "}});
+    const nlohmann::json event{{"resposta", "docs"}, {"attachments", attachments}, {"document_url", address(5)}};
+    ASSERT_LT(event.dump().size(), kZelviaMaxLine);
+    server.script({200, {{0, event.dump() + "\n"}}});
+    const auto answer = await(service.ask("rapido", "q", kSession));
+
+    // What a plain check of each address against all earlier ones gives.
+    std::vector<ZelviaDocument> expected;
+    std::vector<bool> listed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t n = i * 7919 % count;
+        if (!listed[n]) expected.push_back({kZelviaDocumentLabel, address(n)});
+        listed[n] = true;
+    }
+    ASSERT_EQ(answer.documents.size(), count);
+    EXPECT_EQ(answer.documents, expected);
+}
+
 TEST_F(ZelviaStreamTest, FailuresBeforeOrWithoutTheServer) {
     Session bad = kSession;
     bad.set("Level", "9");
