@@ -213,6 +213,8 @@ nlohmann::json zelviaEventMembers(std::string_view line) {
 
 std::optional<ZelviaEvent> readZelviaLine(std::string_view line) {
     if (trimmed(line).empty()) return std::nullopt;
+    // Also refuses NUL bytes, which the JSON parser would take for the end of
+    // the text and so pass over whatever follows them.
     if (!g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
         throw ZelviaException(kZelviaBadAnswer);
     const nlohmann::json event = zelviaEventMembers(line);

@@ -192,6 +192,10 @@ TEST(ZelviaEventMembers, ReadLinesGiveWhatTheWholeEventGives) {
         EXPECT_EQ(read->answer, ZelviaAnswer::fromJson(whole)) << line;
     }
     EXPECT_FALSE(readZelviaLine(" \t\u00a0").has_value());
+    // A NUL byte ends the text for the parser; the line is refused whole.
+    for (const std::string& bad :
+         {std::string("{\"resposta\":\"ok\"}\0{\"detail\":1}", 30), std::string("{\"resposta\":\"\xe9\"}")})
+        EXPECT_THROW(readZelviaLine(bad), ZelviaException) << bad;
     EXPECT_TRUE(readZelviaLine(lines[0])->progress);
     EXPECT_TRUE(readZelviaLine(lines[1])->progress);
     EXPECT_FALSE(readZelviaLine(lines[3])->progress);
