@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (a == std::string_view::npos) return 0;
     const auto b = data.find('\0', a + 1);
     if (b == std::string_view::npos || b == a + 1) return 0;
-    const std::string_view prefix = data.substr(0, a), unit = data.substr(a + 1, b - a - 1), suffix = data.substr(b + 1);
+    const std::string_view prefix = data.substr(0, a), unit = data.substr(a + 1, b - a - 1);
+    const std::string_view suffix = data.substr(b + 1);
     if (prefix.size() + suffix.size() > kZelviaMaxLine) return 0;
     std::string line(prefix);
     line.reserve(kZelviaMaxLine + 1);

@@ -110,7 +110,10 @@ public:
         const Frame done = frames_.back();
         frames_.pop_back();
         // An item without an address is passed over by the answer rule.
-        if (done.role == Role::item && !member(*done.node, "url")) frames_.back().node->erase(frames_.back().node->size() - 1);
+        if (done.role == Role::item && !member(*done.node, "url")) {
+            json& list = *frames_.back().node;
+            list.erase(list.size() - 1);
+        }
         return true;
     }
     bool end_array() {
