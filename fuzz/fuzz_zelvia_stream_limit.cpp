@@ -44,18 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     while (line.size() + unit.size() + suffix.size() <= kZelviaMaxLine) line += unit;
     line += suffix;
     line += '\n';
+    // As the stream does: the first line that fails ends the answer.
     ZelviaLines lines;
     const std::string_view all(line);
-    for (std::size_t at = 0; at < all.size(); at += 64 * 1024) {
-        const bool more = lines.feed(all.substr(at, 64 * 1024), [](std::string_view l) {
+    bool failed = false;
+    for (std::size_t at = 0; !failed && at < all.size(); at += 64 * 1024) {
+        const bool more = lines.feed(all.substr(at, 64 * 1024), [&](std::string_view l) {
             try {
                 if (auto event = readZelviaLine(l)) checkAnswer(event->answer);
+                return true;
             } catch (const ZelviaTypeError&) {
             } catch (const ZelviaException&) {
             }
-            return true;
+            failed = true;
+            return false;
         });
-        check(more && !lines.tooLong());
+        check(more != failed && !lines.tooLong());
     }
     return 0;
 }
