@@ -55,7 +55,9 @@ ZelviaAnswer ZelviaAnswer::fromJson(const nlohmann::json& event) {
     };
     if (const auto* attachments = member(event, "attachments")) {
         if (!attachments->is_array()) throw ZelviaTypeError("\"attachments\" must be a list.");
+        std::size_t read = 0;
         for (const auto& item : *attachments) {
+            if (read++ == kZelviaMaxAttachments) break;
             if (!item.is_object()) continue;
             const auto* url = member(item, "url");
             const auto* label = member(item, "label");
@@ -136,6 +138,7 @@ private:
     struct Frame {
         json* node;
         Role role;
+        std::size_t items = 0;  // of the attachments list: how many met so far
     };
 
     static bool kept(const std::string& name) {
@@ -173,7 +176,7 @@ private:
                 role = key_ != "attachments" ? Role::whole : v.is_array() ? Role::attachments : Role::skip;
                 return &((*f.node)[key_] = std::move(v));
             case Role::attachments:
-                if (!v.is_object()) return nullptr;
+                if (f.items++ >= kZelviaMaxAttachments || !v.is_object()) return nullptr;
                 role = Role::item;
                 f.node->push_back(std::move(v));
                 return &f.node->back();

@@ -70,6 +70,10 @@ std::string zelviaTextForm(const nlohmann::json& value);
 inline constexpr std::size_t kZelviaMaxLine = 4u << 20;
 // Lists and objects nested deeper than this in a line are refused.
 inline constexpr int kZelviaMaxDepth = 256;
+// Of an answer's "attachments" list, only the first this many items are read:
+// the screen shows a handful of document buttons, and a list of 100,000
+// links would otherwise cost a fifth of a second and tens of MB to read.
+inline constexpr std::size_t kZelviaMaxAttachments = 1000;
 
 // One stream line read as an event.
 struct ZelviaEvent {
@@ -79,7 +83,7 @@ struct ZelviaEvent {
 
 // Of one line's JSON, the members the event rules read: the event's "fim",
 // "detail", "resposta", "request_id", "tipo" and "document_url" whole, and of
-// "attachments" the object items that have a "url", each with only its "url"
+// the first kZelviaMaxAttachments items of "attachments" the objects that have a "url", each with only its "url"
 // and "label". Everything else is walked once without being built, so a line
 // costs its length in time and what is read in memory. ZelviaException
 // (kZelviaBadAnswer) for text that is not JSON or nests deeper than

@@ -154,12 +154,13 @@ TEST_F(ZelviaStreamTest, ALineIsReadUpToItsLimitAndRefusedBeyond) {
 }
 
 TEST_F(ZelviaStreamTest, ManyDocumentsAreListedOnceEachInOrder) {
-    // 100,000 distinct addresses (short, for the line limit), each given
-    // twice (once with blanks around it), and a document_url repeating one.
-    const std::size_t count = 100'000;
+    // As many distinct addresses as fill the attachments read (half of
+    // them), each given twice (once with blanks around it), and a
+    // document_url repeating one.
+    const std::size_t count = kZelviaMaxAttachments / 2;
     auto address = [](std::size_t n) { return "u" + std::to_string(n); };
     nlohmann::json attachments = nlohmann::json::array();
-    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", address(i * 7919 % count)}});
+    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", address(i * 317 % count)}});
     for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", " " + address(i) + " "}});
     const nlohmann::json event{{"resposta", "docs"}, {"attachments", attachments}, {"document_url", address(5)}};
     ASSERT_LT(event.dump().size(), kZelviaMaxLine);
@@ -170,7 +171,7 @@ TEST_F(ZelviaStreamTest, ManyDocumentsAreListedOnceEachInOrder) {
     std::vector<ZelviaDocument> expected;
     std::vector<bool> listed(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = i * 7919 % count;
+        const std::size_t n = i * 317 % count;
         if (!listed[n]) expected.push_back({kZelviaDocumentLabel, address(n)});
         listed[n] = true;
     }

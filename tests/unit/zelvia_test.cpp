@@ -150,9 +150,10 @@ TEST(ZelviaEventMembers, OnlyWhatTheEventRulesReadIsBuilt) {
     std::string wide = "{\"resposta\":\"x\",\"big\":[";
     for (int i = 0; i < 100'000; ++i) wide += "{},";
     wide += "{}]}";
-    std::string noAddresses = "{\"attachments\":[";
-    for (int i = 0; i < 100'000; ++i) noAddresses += "{\"label\":\"l\"},";
-    noAddresses += "{\"url\":\"u\"}]}";
+    // The one address first: items past the first kZelviaMaxAttachments are not read at all.
+    std::string noAddresses = "{\"attachments\":[{\"url\":\"u\"}";
+    for (int i = 0; i < 100'000; ++i) noAddresses += ",{\"label\":\"l\"}";
+    noAddresses += "]}";
     const std::pair<std::string, const char*> cases[] = {
         {wide, R"({"resposta":"x"})"},
         {noAddresses, R"({"attachments":[{"url":"u"}]})"},
@@ -200,6 +201,41 @@ TEST(ZelviaEventMembers, ReadLinesGiveWhatTheWholeEventGives) {
     EXPECT_TRUE(readZelviaLine(lines[1])->progress);
     EXPECT_FALSE(readZelviaLine(lines[3])->progress);
     EXPECT_FALSE(readZelviaLine(lines[4])->progress);
+}
+
+// A list of links is read only up to its first kZelviaMaxAttachments items,
+// alike by the one-pass reading and the whole event's: whatever kind the
+// items are, and with the event's own "document_url" still taken.
+TEST(ZelviaEventMembers, OnlyTheFirstAttachmentsAreRead) {
+    struct Case {
+        const char* name;
+        std::size_t items;
+        bool withNonObjects;
+        std::size_t documents;
+    };
+    const std::size_t cap = kZelviaMaxAttachments;
+    const Case cases[] = {
+        {"just under the cap", cap - 1, false, cap - 1},
+        {"at the cap", cap, false, cap},
+        {"one past the cap", cap + 1, false, cap},
+        {"a hundred thousand", 100000, false, cap},
+        {"every other item not an object", cap + 10, true, (cap + 1) / 2},
+    };
+    for (const auto& c : cases) {
+        std::string line = R"({"fim":1,"resposta":"docs","document_url":"https://x/last","attachments":[)";
+        for (std::size_t i = 0; i < c.items; ++i) {
+            if (i) line += ',';
+            line += c.withNonObjects && i % 2 ? std::string("7") : R"({"url":"https://x/)" + std::to_string(i) + "\"}";
+        }
+        line += "]}";
+        const auto read = readZelviaLine(line);
+        ASSERT_TRUE(read.has_value()) << c.name;
+        const auto& documents = read->answer.documents;
+        ASSERT_EQ(documents.size(), c.documents + 1) << c.name;
+        EXPECT_EQ(documents.front().url, "https://x/0") << c.name;
+        EXPECT_EQ(documents.back().url, "https://x/last") << c.name;
+        EXPECT_EQ(read->answer, ZelviaAnswer::fromJson(nlohmann::json::parse(line))) << c.name;
+    }
 }
 
 TEST(ZelviaLines, CutAtEveryBreakHoldingNoMoreThanTheLimit) {
