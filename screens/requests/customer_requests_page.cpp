@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/errors.h"
 #include "screens/kit/country_label.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/dialogs.h"
@@ -439,7 +440,10 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
         Task<void> sent = ClientService(session()).cancel(pedido);
         co_await sent;
         cancelled = true;
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
+        cancelled = false;
+    } catch (...) {
+        programFault("draft cancel");
         cancelled = false;
     }
     if (!alive) co_return;
