@@ -328,7 +328,6 @@ void FinancePage::load() {
         return;
     }
     state_.error.reset();
-    ++state_.generation;
     body_.load([session = session(), debt = debt_, address = state_.address, from = state_.start,
                 to = state_.end]() -> Task<FinanceRows> {
         auto rows = co_await FinanceService(session).read(address, debt, from, to);
