@@ -40,19 +40,6 @@ namespace {
 
 bool localIs(const char* qualified, std::string_view name) { return localName(qualified) == name; }
 
-std::string textContent(const pugi::xml_node& element) {
-    struct Texts : pugi::xml_tree_walker {
-        std::string text;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
-            return true;
-        }
-    } texts;
-    pugi::xml_node start = element;
-    start.traverse(texts);
-    return texts.text;
-}
-
 // Every element below root in document order, without recursion; f returns
 // false to stop.
 template <class F>
@@ -83,7 +70,7 @@ std::string EntityProfileService::field(const pugi::xml_node& document, std::str
         found = n;
         return false;
     });
-    return found ? textContent(found) : std::string();
+    return found ? elementText(found) : std::string();
 }
 
 std::optional<std::string> profileAnswerFailure(const pugi::xml_node& document, std::string_view action,
@@ -93,7 +80,7 @@ std::optional<std::string> profileAnswerFailure(const pugi::xml_node& document, 
     bool zero = false;
     forEachElement(document, [&](pugi::xml_node& n) {
         if (!localIs(n.name(), "Error")) return true;
-        std::string text = trimmed(textContent(n));
+        std::string text = elementText(n, TextTrim::Trim);
         if (text == "0") zero = true;
         else if (code.empty() && !text.empty() && text != session) code = std::move(text);
         return true;
