@@ -609,15 +609,7 @@ std::string firstServiceError(const pugi::xml_node& document) {
         explicit Walker(std::string& f) : found(f) {}
         bool for_each(pugi::xml_node& node) override {
             if (node.type() != pugi::node_element || localName(node.name()) != "Error") return true;
-            struct Texts : pugi::xml_tree_walker {
-                std::string text;
-                bool for_each(pugi::xml_node& n) override {
-                    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-                    return true;
-                }
-            } texts;
-            node.traverse(texts);
-            std::string text = trimmed(texts.text);
+            std::string text = elementText(node, TextTrim::Trim);
             if (text.empty() || text == "0" || text == kNoSession) return true;
             found = std::move(text);
             return false;
