@@ -10,24 +10,6 @@ namespace carrimo {
 
 namespace {
 
-// All text below the element, in document order, unchanged.
-std::string textContent(const pugi::xml_node& element) {
-    auto child = element.first_child();
-    if (!child) return {};
-    if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !child.next_sibling())
-        return child.value();
-    struct Texts : pugi::xml_tree_walker {
-        std::string text;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
-            return true;
-        }
-    } texts;
-    pugi::xml_node start = element;
-    start.traverse(texts);
-    return texts.text;
-}
-
 pugi::xml_node firstChild(const pugi::xml_node& element, std::string_view name) {
     for (auto c = element.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && name == c.name()) return c;
@@ -38,7 +20,7 @@ pugi::xml_node firstChild(const pugi::xml_node& element, std::string_view name) 
 
 std::string profileValue(const pugi::xml_node& element, std::string_view childName) {
     auto child = firstChild(element, childName);
-    return child ? textContent(child) : std::string();
+    return child ? elementText(child) : std::string();
 }
 
 bool profileFlag(std::string_view text) {

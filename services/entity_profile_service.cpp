@@ -7,6 +7,7 @@
 #include "build_config.h"
 #include "services/client_service.h"
 #include "services/http_post.h"
+#include "services/soap/tree_reading.h"
 
 #include <sstream>
 
@@ -40,32 +41,6 @@ namespace {
 
 bool localIs(const char* qualified, std::string_view name) { return localName(qualified) == name; }
 
-std::string textContent(const pugi::xml_node& element) {
-    struct Texts : pugi::xml_tree_walker {
-        std::string text;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
-            return true;
-        }
-    } texts;
-    pugi::xml_node start = element;
-    start.traverse(texts);
-    return texts.text;
-}
-
-// Every element below root in document order, without recursion; f returns
-// false to stop.
-template <class F>
-void forEachElement(const pugi::xml_node& root, F f) {
-    struct Walker : pugi::xml_tree_walker {
-        F& f;
-        explicit Walker(F& fn) : f(fn) {}
-        bool for_each(pugi::xml_node& node) override { return node.type() != pugi::node_element || f(node); }
-    } walker(f);
-    pugi::xml_node start = root;
-    start.traverse(walker);
-}
-
 bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -78,12 +53,12 @@ std::string failureOfAction(std::string_view action) {
 
 std::string EntityProfileService::field(const pugi::xml_node& document, std::string_view name) {
     pugi::xml_node found;
-    forEachElement(document, [&](pugi::xml_node& n) {
+    soap_reading::forEachElement(document, [&](pugi::xml_node& n) {
         if (!localIs(n.name(), name)) return true;
         found = n;
         return false;
     });
-    return found ? textContent(found) : std::string();
+    return found ? elementText(found) : std::string();
 }
 
 std::optional<std::string> profileAnswerFailure(const pugi::xml_node& document, std::string_view action,
@@ -91,9 +66,9 @@ std::optional<std::string> profileAnswerFailure(const pugi::xml_node& document, 
     if (!EntityProfileService::field(document, "faultstring").empty()) return "saveError";
     std::string code;
     bool zero = false;
-    forEachElement(document, [&](pugi::xml_node& n) {
+    soap_reading::forEachElement(document, [&](pugi::xml_node& n) {
         if (!localIs(n.name(), "Error")) return true;
-        std::string text = trimmed(textContent(n));
+        std::string text = elementText(n, TextTrim::Trim);
         if (text == "0") zero = true;
         else if (code.empty() && !text.empty() && text != session) code = std::move(text);
         return true;

@@ -7,6 +7,8 @@
 
 #include "app/errors.h"
 #include "app/secret_text.h"
+#include "services/exchange_guard.h"
+#include "services/gobject_ptr.h"
 #include "services/http_message.h"
 #include "services/soap_client.h"
 
@@ -20,35 +22,25 @@ constexpr gsize kReadSize = 64 * 1024;
 
 struct PostExchange {
     Completer<HttpReply> done;
-    SoupSession* client = nullptr;
-    SoupMessage* message = nullptr;
-    GInputStream* body = nullptr;
-    GCancellable* cancellable = g_cancellable_new();
-    GCancellable* closer = nullptr;
-    gulong closerHandler = 0;
-    guint timer = 0;
+    GObjectPtr<SoupSession> client;
+    // Fail now on either; whatever the client still delivers is dropped.
+    ExchangeGuard guard{[this] { done.fail(TimeoutError()); },
+                        [this] {
+                            closed = true;
+                            done.fail(ServiceError("Cancelled"));
+                        }};
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GInputStream> body;
     bool closed = false;
     bool sent = false;  // the whole request went out
     std::size_t bodyLimit = kAnswerBodyLimit;
     HttpReply reply;
     ~PostExchange() {
-        if (timer) g_source_remove(timer);
-        if (closer) {
-            if (closerHandler) g_cancellable_disconnect(closer, closerHandler);
-            g_object_unref(closer);
-        }
-        if (body) {
-            // Stopped early: the connection is dropped rather than drained.
-            if (!g_input_stream_is_closed(body))
-                g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
-            g_object_unref(body);
-        }
-        if (message) {
-            g_signal_handlers_disconnect_by_data(message, this);
-            g_object_unref(message);
-        }
-        g_object_unref(cancellable);
-        g_object_unref(client);
+        guard.stopTimer();
+        // Stopped early: the connection is dropped rather than drained.
+        if (body && !g_input_stream_is_closed(body.get()))
+            g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+        if (message) g_signal_handlers_disconnect_by_data(message.get(), this);
     }
     void failWith(const GError* error) {
         const char* text = error ? error->message : "Connection failed";
@@ -61,35 +53,20 @@ struct PostExchange {
     }
     void refuseBody() {
         done.fail(FormatError(kInvalidAnswer));
-        g_cancellable_cancel(cancellable);
+        guard.cancel();
     }
     static void readMore(PostExchange* ex) {
-        g_input_stream_read_bytes_async(ex->body, kReadSize, G_PRIORITY_DEFAULT, ex->cancellable, onRead, ex);
+        g_input_stream_read_bytes_async(ex->body.get(), kReadSize, G_PRIORITY_DEFAULT, ex->guard.cancellable(), onRead,
+                                        ex);
     }
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
 };
 
-gboolean onTimeLimit(gpointer data) {
-    auto* ex = static_cast<PostExchange*>(data);
-    ex->timer = 0;
-    // Fail now; whatever the client still delivers is dropped.
-    ex->done.fail(TimeoutError());
-    g_cancellable_cancel(ex->cancellable);
-    return G_SOURCE_REMOVE;
-}
-
-void onClosed(GCancellable*, gpointer data) {
-    auto* ex = static_cast<PostExchange*>(data);
-    ex->closed = true;
-    ex->done.fail(ServiceError("Cancelled"));
-    g_cancellable_cancel(ex->cancellable);
-}
-
 void PostExchange::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PostExchange> ex(static_cast<PostExchange*>(data));
     GError* error = nullptr;
-    ex->body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    ex->body.reset(soup_session_send_finish(SOUP_SESSION(source), result, &error));
     if (ex->done.done()) {
         g_clear_error(&error);
         return;
@@ -99,8 +76,8 @@ void PostExchange::onSent(GObject* source, GAsyncResult* result, gpointer data) 
         g_clear_error(&error);
         return;
     }
-    ex->reply.status = soup_message_get_status(ex->message);
-    auto* headers = soup_message_get_response_headers(ex->message);
+    ex->reply.status = soup_message_get_status(ex->message.get());
+    auto* headers = soup_message_get_response_headers(ex->message.get());
     if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) ex->reply.contentType = type;
     // A length named beyond the limit is refused before a byte of it is read.
     if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
@@ -132,7 +109,7 @@ void PostExchange::onRead(GObject* source, GAsyncResult* result, gpointer data) 
     const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     if (size == 0) {
         g_bytes_unref(bytes);
-        g_input_stream_close(ex->body, nullptr, nullptr);
+        g_input_stream_close(ex->body.get(), nullptr, nullptr);
         ex->done.resolve(std::move(ex->reply));
         return;
     }
@@ -151,10 +128,10 @@ void PostExchange::onRead(GObject* source, GAsyncResult* result, gpointer data) 
 Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* closer) {
     auto* ex = new PostExchange();
     auto task = ex->done.task();
-    ex->client = SOUP_SESSION(g_object_ref(client));
+    ex->client = GObjectPtr<SoupSession>::ref(client);
     ex->bodyLimit = post.bodyLimit;
     // A redirect is an answer like any other, never a second request.
-    ex->message = newServiceMessage("POST", post.uri);
+    ex->message.reset(newServiceMessage("POST", post.uri));
     if (!ex->message) {
         ex->done.fail(ConnectionError("Invalid address: " + post.uri));
         delete ex;
@@ -168,24 +145,24 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
         wipe(*body);
         delete body;
     }, owned);
-    soup_message_set_request_body_from_bytes(ex->message, post.contentType.c_str(), bytes);
+    soup_message_set_request_body_from_bytes(ex->message.get(), post.contentType.c_str(), bytes);
     g_bytes_unref(bytes);
-    auto* headers = soup_message_get_request_headers(ex->message);
+    auto* headers = soup_message_get_request_headers(ex->message.get());
     for (const auto& [name, value] : post.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
     if (closer) {
-        ex->closer = G_CANCELLABLE(g_object_ref(closer));
         // Runs at once when already cancelled: the exchange then fails before it starts.
-        ex->closerHandler = g_cancellable_connect(closer, G_CALLBACK(onClosed), ex, nullptr);
+        ex->guard.watch(closer);
         if (ex->closed) {
             delete ex;
             return task;
         }
     }
     // Lost after this, the request may have been acted on (InterruptedError).
-    g_signal_connect(ex->message, "wrote-body",
+    g_signal_connect(ex->message.get(), "wrote-body",
                      G_CALLBACK(+[](SoupMessage*, gpointer data) { static_cast<PostExchange*>(data)->sent = true; }), ex);
-    ex->timer = g_timeout_add(static_cast<guint>(post.timeLimit.count()), onTimeLimit, ex);
-    soup_session_send_async(ex->client, ex->message, G_PRIORITY_DEFAULT, ex->cancellable, PostExchange::onSent, ex);
+    ex->guard.startTimer(post.timeLimit);
+    soup_session_send_async(ex->client.get(), ex->message.get(), G_PRIORITY_DEFAULT, ex->guard.cancellable(),
+                            PostExchange::onSent, ex);
     return task;
 }
 

@@ -73,36 +73,11 @@ std::optional<std::pair<std::size_t, std::size_t>> firstTable(std::string_view t
     }
 }
 
-// All text below the element. Rows nested in a cell would have every level
-// repeat the text below it (N levels: N copies, N walks), so all cells of a
-// table share one budget, in nodes visited and bytes kept, the size of the
-// table's markup: a real table never comes near it, and past it cells stay
-// empty.
-std::string innerText(const pugi::xml_node& element, std::size_t& budget) {
-    struct Texts : pugi::xml_tree_walker {
-        std::size_t& budget;
-        std::string text;
-        explicit Texts(std::size_t& b) : budget(b) {}
-        bool for_each(pugi::xml_node& node) override {
-            if (budget == 0) return false;
-            --budget;
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-                const std::string_view value = node.value();
-                const std::size_t kept = std::min(value.size(), budget);
-                text.append(value.substr(0, kept));
-                budget -= kept;
-            }
-            return true;
-        }
-    } texts(budget);
-    if (budget == 0) return {};
-    pugi::xml_node start = element;
-    start.traverse(texts);
-    return std::move(texts.text);
-}
-
 // Rows of td/th cells from a table's markup; nothing when it is not
-// well-formed or holds no cell.
+// well-formed or holds no cell. Rows nested in a cell would have every level
+// repeat the text below it (N levels: N copies, N walks), so all cells of a
+// table share one text budget, the size of the table's markup: a real table
+// never comes near it, and past it cells stay empty.
 std::optional<std::vector<std::vector<std::string>>> tableRows(std::string markup) {
     replaceAll(markup, "&nbsp;", " ");
     XmlDocument doc;
@@ -122,7 +97,7 @@ std::optional<std::vector<std::vector<std::string>>> tableRows(std::string marku
             for (auto c = node.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element) continue;
                 const std::string_view name = c.name();
-                if (name == "td" || name == "th") cells.push_back(innerText(c, budget));
+                if (name == "td" || name == "th") cells.push_back(elementText(c, budget));
             }
             if (!cells.empty()) rows.push_back(std::move(cells));
             return true;

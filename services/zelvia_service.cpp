@@ -13,6 +13,8 @@
 
 #include "app/errors.h"
 #include "build_config.h"
+#include "services/exchange_guard.h"
+#include "services/gobject_ptr.h"
 #include "services/http_message.h"
 #include "services/http_post.h"
 #include "services/soap_client.h"
@@ -353,13 +355,14 @@ constexpr gsize kReadSize = 64 * 1024;
 
 struct AskStream {
     Completer<ZelviaAnswer> done;
-    SoupSession* client = nullptr;
-    SoupMessage* message = nullptr;
-    GInputStream* body = nullptr;
-    GCancellable* cancellable = g_cancellable_new();
-    GCancellable* closer = nullptr;
-    gulong closerHandler = 0;
-    guint timer = 0;
+    GObjectPtr<SoupSession> client;
+    ExchangeGuard guard{[this] {
+                            timedOut = true;
+                            done.fail(ZelviaException(kZelviaTimeout));
+                        },
+                        [this] { done.fail(ServiceError("Cancelled")); }};
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GInputStream> body;
     bool timedOut = false;
     std::chrono::milliseconds startLimit{}, idleLimit{};
     ZelviaService::Progress progress;
@@ -367,42 +370,10 @@ struct AskStream {
     std::optional<ZelviaAnswer> latest;
 
     ~AskStream() {
-        stopTimer();
-        if (closer) {
-            if (closerHandler) g_cancellable_disconnect(closer, closerHandler);
-            g_object_unref(closer);
-        }
-        if (body) {
-            // Stopped early: the connection is dropped rather than drained.
-            if (!g_input_stream_is_closed(body))
-                g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
-            g_object_unref(body);
-        }
-        if (message) g_object_unref(message);
-        g_object_unref(cancellable);
-        g_object_unref(client);
-    }
-
-    void stopTimer() {
-        if (timer) g_source_remove(timer);
-        timer = 0;
-    }
-    void startTimer(std::chrono::milliseconds limit) {
-        stopTimer();
-        timer = g_timeout_add(static_cast<guint>(limit.count()), &AskStream::onTimeLimit, this);
-    }
-    static gboolean onTimeLimit(gpointer data) {
-        auto* s = static_cast<AskStream*>(data);
-        s->timer = 0;
-        s->timedOut = true;
-        s->done.fail(ZelviaException(kZelviaTimeout));
-        g_cancellable_cancel(s->cancellable);
-        return G_SOURCE_REMOVE;
-    }
-    static void onClosed(GCancellable*, gpointer data) {
-        auto* s = static_cast<AskStream*>(data);
-        s->done.fail(ServiceError("Cancelled"));
-        g_cancellable_cancel(s->cancellable);
+        guard.stopTimer();
+        // Stopped early: the connection is dropped rather than drained.
+        if (body && !g_input_stream_is_closed(body.get()))
+            g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
     }
 
     // The failure of a send or a read, translated.
@@ -446,15 +417,16 @@ struct AskStream {
     }
 
     void readMore() {
-        startTimer(idleLimit);
-        g_input_stream_read_bytes_async(body, kReadSize, G_PRIORITY_DEFAULT, cancellable, &AskStream::onRead, this);
+        guard.startTimer(idleLimit);
+        g_input_stream_read_bytes_async(body.get(), kReadSize, G_PRIORITY_DEFAULT, guard.cancellable(),
+                                        &AskStream::onRead, this);
     }
 
     static void onRead(GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<AskStream> s(static_cast<AskStream*>(data));
         GError* error = nullptr;
         GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
-        s->stopTimer();
+        s->guard.stopTimer();
         if (s->done.done()) {
             if (bytes) g_bytes_unref(bytes);
             g_clear_error(&error);
@@ -469,7 +441,7 @@ struct AskStream {
         const auto* chunk = static_cast<const char*>(g_bytes_get_data(bytes, &size));
         if (size == 0) {
             g_bytes_unref(bytes);
-            g_input_stream_close(s->body, nullptr, nullptr);
+            g_input_stream_close(s->body.get(), nullptr, nullptr);
             s->finish();
             return;
         }
@@ -483,8 +455,8 @@ struct AskStream {
         std::unique_ptr<AskStream> s(static_cast<AskStream*>(data));
         GError* error = nullptr;
         GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-        s->stopTimer();
-        s->body = stream;
+        s->guard.stopTimer();
+        s->body.reset(stream);
         if (s->done.done()) {
             g_clear_error(&error);
             return;
@@ -494,7 +466,7 @@ struct AskStream {
             g_clear_error(&error);
             return;
         }
-        const unsigned status = soup_message_get_status(s->message);
+        const unsigned status = soup_message_get_status(s->message.get());
         if (status < 200 || status > 299) {
             s->done.fail(ZelviaException("HTTP " + std::to_string(status)));
             return;
@@ -517,13 +489,13 @@ Task<ZelviaAnswer> ZelviaService::ask(std::string model, std::string question, S
     if (!client_) return Task<ZelviaAnswer>::fromError(ServiceError("Cancelled"));
     auto* s = new AskStream();
     auto task = s->done.task();
-    s->client = SOUP_SESSION(g_object_ref(client_));
+    s->client = GObjectPtr<SoupSession>::ref(client_);
     s->startLimit = limits_.start;
     s->idleLimit = limits_.idle;
     s->progress = std::move(progress);
     s->lines = ZelviaLines(limits_.line);
     const std::string uri = endpoint();
-    s->message = newServiceMessage("POST", uri);
+    s->message.reset(newServiceMessage("POST", uri));
     if (!s->message) {
         s->done.fail(ZelviaException(kZelviaConnection));
         delete s;
@@ -531,15 +503,15 @@ Task<ZelviaAnswer> ZelviaService::ask(std::string model, std::string question, S
     }
     const std::string text = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     GBytes* bytes = g_bytes_new(text.data(), text.size());
-    soup_message_set_request_body_from_bytes(s->message, "application/json; charset=utf-8", bytes);
+    soup_message_set_request_body_from_bytes(s->message.get(), "application/json; charset=utf-8", bytes);
     g_bytes_unref(bytes);
-    auto* headers = soup_message_get_request_headers(s->message);
+    auto* headers = soup_message_get_request_headers(s->message.get());
     soup_message_headers_replace(headers, "Accept", "application/x-ndjson");
     soup_message_headers_replace(headers, "x-ai-stream", "1");
-    s->closer = G_CANCELLABLE(g_object_ref(closer_));
-    s->closerHandler = g_cancellable_connect(closer_, G_CALLBACK(&AskStream::onClosed), s, nullptr);
-    s->startTimer(s->startLimit);
-    soup_session_send_async(s->client, s->message, G_PRIORITY_DEFAULT, s->cancellable, &AskStream::onSent, s);
+    s->guard.watch(closer_);
+    s->guard.startTimer(s->startLimit);
+    soup_session_send_async(s->client.get(), s->message.get(), G_PRIORITY_DEFAULT, s->guard.cancellable(),
+                            &AskStream::onSent, s);
     return task;
 }
 
@@ -640,15 +612,7 @@ std::string firstServiceError(const pugi::xml_node& document) {
         explicit Walker(std::string& f) : found(f) {}
         bool for_each(pugi::xml_node& node) override {
             if (node.type() != pugi::node_element || localName(node.name()) != "Error") return true;
-            struct Texts : pugi::xml_tree_walker {
-                std::string text;
-                bool for_each(pugi::xml_node& n) override {
-                    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
-                    return true;
-                }
-            } texts;
-            node.traverse(texts);
-            std::string text = trimmed(texts.text);
+            std::string text = elementText(node, TextTrim::Trim);
             if (text.empty() || text == "0" || text == kNoSession) return true;
             found = std::move(text);
             return false;

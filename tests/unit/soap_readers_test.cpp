@@ -268,3 +268,45 @@ TEST(SoapAnswerText, PrefixesStayInScopeAtAnyDepth) {
 
 }  // namespace
 }  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+// The verdict of judgeAnswer, or "" when the answer passes.
+std::string verdictOf(const Answer& answer, unsigned status) {
+    try {
+        judgeAnswer(answer, status, "S-1");
+    } catch (const ServiceError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(SoapJudging, MarksAndDocumentGiveTheSameVerdict) {
+    struct Case {
+        const char* what;
+        std::string xml;
+        unsigned status;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"passes", "<R><Error>0</Error><Error>S-1</Error><Error/></R>", 200, ""},
+        {"fault before status", "<R><faultstring> boom </faultstring></R>", 500, "boom"},
+        {"status before error", "<R><Error>bad</Error></R>", 500, "Não foi possível contactar o serviço (500)."},
+        {"first failing error", "<R><Error>0</Error><Error> first </Error><Error>second</Error></R>", 200, "first"},
+        {"credentials", "<R><Error>1</Error></R>", 200, kWrongCredentials},
+        {"the first fault leaf, though a container came first", "<R><faultstring><x>a</x></faultstring><faultstring>b</faultstring></R>",
+         200, "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XmlDocument marked = parse(c.xml);
+        Answer walked;
+        ASSERT_TRUE(walked.parseUnmarked(c.xml));
+        EXPECT_EQ(verdictOf(*marked, c.status), c.expected);
+        EXPECT_EQ(verdictOf(walked, c.status), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace carrimo
