@@ -56,7 +56,7 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
                 break;
         }
         column.lines = 2;
-        column.boldRows = [this](std::size_t r) { return financeBoldRow((*rows_)[r]); };
+        column.bold = [this](std::size_t r) { return financeBoldRow((*rows_)[r]); };
         columns.push_back(std::move(column));
     }
     columns.push_back(TableColumn{

@@ -409,7 +409,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
     auto place = [this, rowOf, agenda](std::string_view side) {
         std::string s(side);
         TableColumn c{.title = {},
-                      .kind = agenda ? CellKind::BoldText : CellKind::Place,
+                      .kind = agenda ? CellKind::Text : CellKind::Place,
                       .text = [rowOf, s](std::size_t r) { return rowOf(r).get("Cidade_" + s); },
                       .detail = [rowOf, s](std::size_t r) {
                           return rowOf(r).get("Nome_" + s) + "\n" + rowOf(r).get("Data_" + s);
@@ -422,11 +422,11 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
     std::vector<TableColumn> columns;
     StatusTexts status(lingua());
     columns.push_back({.title = texts["transport"],
-                       .kind = CellKind::BoldText,
                        .text = [rowOf](std::size_t r) { return numberText(rowOf(r)); },
                        .detail = [rowOf, status](std::size_t r) {
                            return status.label(rowOf(r)) + "\n" + rowOf(r).get("Guia_Transporte");
                        },
+                       .bold = true,
                        .width = 170});
     columns.push_back(place(kOrigin));
     columns.back().title = std::string(request["origin"]);

@@ -286,8 +286,10 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     const bool confirmed = mode_ == RequestsMode::Confirmed;
     auto value = [this](const char* key) { return [this, key](std::size_t r) { return rows_[r].get(key); }; };
     std::vector<TableColumn> columns;
-    columns.push_back({.title = "#", .kind = CellKind::BoldText,
-                       .text = [this](std::size_t r) { return numberText(rows_[r]); }, .width = 90});
+    columns.push_back({.title = "#",
+                       .text = [this](std::size_t r) { return numberText(rows_[r]); },
+                       .bold = true,
+                       .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
         TableColumn place{.title = std::string(request[std::string_view(side) == "Origem" ? "origin" : "destination"]),
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
