@@ -126,14 +126,12 @@ TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()
         };
     setIdentity(*this, key_);
     body_.setErrorLook({.retry = ErrorLook::Retry::Text});
-    backButton_ = &topBar().setBack(
-        "",
-        [this] {
-            auto back = back_;
-            if (back) back();
-        },
-        key_ + "-back");
-    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { reload(); }, key_ + "-refresh");
+    actions_ = std::make_unique<ListActions>(topBar(), ListActions::Parts{.key = key_,
+                                                                          .exportKey = key_ + "-export",
+                                                                          .lingua = lingua(),
+                                                                          .back = back_,
+                                                                          .refresh = [this] { reload(); },
+                                                                          .csv = [this] { return csv(); }});
     applyTexts();
     reload();
 }
@@ -151,12 +149,8 @@ void TransportHistoryPage::applyTexts() {
     RequestTexts request(lingua());
     ClientTexts texts(lingua());
     topBar().setTitle(texts[state_.agenda ? "agenda" : "history"]);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
-    // The export button's words are fixed when it is made: a new language makes it again.
-    export_.reset();
-    export_ = std::make_unique<ExportAction>(topBar(), lingua(), texts[state_.agenda ? "agenda" : "history"],
-                                             key_ + "-export", [this] { return csv(); });
+    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]),
+                       texts[state_.agenda ? "agenda" : "history"]);
 }
 
 void TransportHistoryPage::reload() {
@@ -192,9 +186,9 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
     // width watch still has the last word.
     if (!listPlaced_ && get_allocated_width() > 1) {
         const int width = get_allocated_width();
-        const int list = !state_.agenda                 ? width - 32
-                         : width >= kCalendarBesideFrom ? width - 24 - 320 - 12
-                                                        : width - 24;
+        const int list = !state_.agenda                 ? width - 2 * kHistoryMargin
+                         : width >= kCalendarBesideFrom ? width - 2 * kAgendaMargin - kCalendarWidth - kCalendarGap
+                                                        : width - 2 * kAgendaMargin;
         tableShown_ = list >= kTableFrom;
         view_->placed = true;
     }
@@ -207,11 +201,11 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
         auto root = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
         setIdentity(*root, "agenda-body");
         view_->root = root.get();
-        auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-        frame->set_margin_start(12);
-        frame->set_margin_end(12);
-        frame->set_margin_top(12);
-        frame->set_margin_bottom(12);
+        auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kAgendaSpacing);
+        frame->set_margin_start(kAgendaMargin);
+        frame->set_margin_end(kAgendaMargin);
+        frame->set_margin_top(kAgendaMargin);
+        frame->set_margin_bottom(kAgendaMargin);
         frame->set_vexpand(true);
         view_->frame = frame;
         // The frame may be wider than the body for the moment between a shrink
@@ -270,10 +264,10 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
     } else {
         auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
         setIdentity(*column, "history-body");
-        column->set_margin_start(16);
-        column->set_margin_end(16);
-        column->set_margin_top(16);
-        column->set_margin_bottom(16);
+        column->set_margin_start(kHistoryMargin);
+        column->set_margin_end(kHistoryMargin);
+        column->set_margin_top(kHistoryMargin);
+        column->set_margin_bottom(kHistoryMargin);
         column->pack_start(filterPanel(), Gtk::PACK_SHRINK);
         column->pack_start(listColumn(), Gtk::PACK_EXPAND_WIDGET);
         column->show_all();
@@ -492,10 +486,10 @@ void TransportHistoryPage::arrangeAgenda() {
     const bool calendar = layout != AgendaLayout::Button;
     v.frame->set_orientation(layout == AgendaLayout::Beside ? Gtk::ORIENTATION_HORIZONTAL
                                                             : Gtk::ORIENTATION_VERTICAL);
-    v.frame->set_spacing(layout == AgendaLayout::Beside ? 12 : 8);
-    v.calendarCard->set_size_request(layout == AgendaLayout::Beside ? 320 : -1,
-                                     layout == AgendaLayout::Above ? 360 : -1);
-    v.calendarCard->setWidth(layout == AgendaLayout::Beside ? 320 : -1);
+    v.frame->set_spacing(layout == AgendaLayout::Beside ? kCalendarGap : kAgendaSpacing);
+    v.calendarCard->set_size_request(layout == AgendaLayout::Beside ? kCalendarWidth : -1,
+                                     layout == AgendaLayout::Above ? kCalendarAboveHeight : -1);
+    v.calendarCard->setWidth(layout == AgendaLayout::Beside ? kCalendarWidth : -1);
     v.calendarCard->set_valign(layout == AgendaLayout::Beside ? Gtk::ALIGN_START : Gtk::ALIGN_FILL);
     v.calendarCard->set_visible(calendar);
     v.picker->set_visible(!calendar);

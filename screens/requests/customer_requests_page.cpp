@@ -118,17 +118,13 @@ CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()
           list_, "requests", [this](const std::vector<Row>& rows) { return content(rows); },
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
     setIdentity(*this, mode == RequestsMode::Drafts ? "requests-drafts" : "requests-confirmed");
-    backButton_ = &topBar().setBack(
-        "",
-        [this] {
-            auto back = back_;
-            if (back) back();
-        },
-        "requests-back");
-    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { reload(); }, "requests-refresh");
-    export_ = std::make_unique<ExportAction>(
-        topBar(), lingua(), ClientTexts(lingua())[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"],
-        mode_ == RequestsMode::Drafts ? "drafts-export" : "confirmed-export", [this] { return exportCsv(); });
+    actions_ = std::make_unique<ListActions>(
+        topBar(), ListActions::Parts{.key = "requests",
+                                     .exportKey = mode_ == RequestsMode::Drafts ? "drafts-export" : "confirmed-export",
+                                     .lingua = lingua(),
+                                     .back = back_,
+                                     .refresh = [this] { reload(); },
+                                     .csv = [this] { return exportCsv(); }});
     buildFilters();
     applyTexts();
     reload();
@@ -190,8 +186,7 @@ void CustomerRequestsPage::applyTexts() {
     RequestTexts request(lingua());
     const std::string title = nav[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"];
     topBar().setTitle(title);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
+    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]), title);
     os_.setLabel("OS");
     guide_.setLabel(std::string(request["guide"]));
     searchField_.setLabel(std::string(request["search"]));

@@ -92,9 +92,7 @@ private:
     bool busy_ = false;
     bool asTable_ = false;
 
-    Gtk::Button* backButton_ = nullptr;
-    Gtk::Button* refreshButton_ = nullptr;
-    std::unique_ptr<ExportAction> export_;
+    std::unique_ptr<ListActions> actions_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 10};
     Gtk::Box identifiers_{Gtk::ORIENTATION_HORIZONTAL, 12};
