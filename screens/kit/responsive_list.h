@@ -10,8 +10,10 @@
 //   auto& list = *Gtk::make_managed<ResponsiveList>(std::move(parts));
 //   list.show(rows.size(), listed);   // after each load and each change of the filters
 //
-// Cards are made a page at a time as the end of the list comes into view, so
-// a long list opens at once; a table swaps its shown rows without rebuilding.
+// Each of the three is made the first time it is shown, so the first load
+// never builds the one not shown; cards are made a page at a time as the end
+// of the list comes into view, so a long list opens at once; the table swaps
+// its shown rows without rebuilding.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -33,7 +35,8 @@ class ResponsiveList : public WidthWatch {
 public:
     struct Parts {
         // Identity keys: the table is `key`-table and the empty state `key`-empty
-        // unless `emptyKey` names it; the cards' box is `cardsKey` when given.
+        // unless `emptyKey` names it; the cards' scrolled window is `cardsKey`
+        // and their box `cardsBoxKey` when given.
         std::string key;
         int tableFrom = 700;  // list width from which the rows are a table
         std::vector<TableColumn> columns;
@@ -42,9 +45,19 @@ public:
         Glib::ustring emptyText;
         std::string emptyKey{};
         std::string cardsKey{};
+        std::string cardsBoxKey{};
         int cardSpacing = 8;
+        // Cards made at a time as the end comes into view (kAllCards: every one at once).
         std::size_t cardsPerStep = 40;
+        // The cards are about to be taken down: the screen lets go of what it holds of them.
+        std::function<void()> cardsCleared{};
+        // The table and the cards' box just made, for the screen's own settings
+        // (margins, row height, activation).
+        std::function<void(DataTable&)> tableMade{};
+        std::function<void(Gtk::Box&)> cardsMade{};
     };
+
+    static constexpr std::size_t kAllCards = std::size_t(-1);
 
     explicit ResponsiveList(Parts parts);
     ~ResponsiveList() override;
@@ -59,22 +72,24 @@ public:
     bool showsTable() const { return asTable_; }
     bool placed() const { return placed_; }
     const std::vector<std::size_t>& listed() const { return listed_; }
-    DataTable& table() { return *table_; }
-    Gtk::ScrolledWindow& cardsScroll() { return cardsScroll_; }
-    Gtk::Box& cards() { return cards_; }
-    EmptyState& empty() { return *empty_; }
+    // Each null until first shown.
+    DataTable* table() { return table_; }
+    Gtk::Box* cards() { return cards_; }
+    EmptyState* empty() { return empty_; }
     std::size_t cardsMade() const { return cardsMade_; }
 
 private:
     void widthChosen(bool table);
     void refresh();
     void addCards(std::size_t upTo);
+    void addStep();
+    void show(Gtk::Widget& child, const char* name);
 
     Parts parts_;
     Gtk::Stack stack_;
     DataTable* table_ = nullptr;
-    Gtk::ScrolledWindow cardsScroll_;
-    Gtk::Box cards_;
+    Gtk::ScrolledWindow* cardsScroll_ = nullptr;
+    Gtk::Box* cards_ = nullptr;
     EmptyState* empty_ = nullptr;
     std::size_t count_ = 0;
     std::vector<std::size_t> listed_;

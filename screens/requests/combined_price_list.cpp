@@ -160,15 +160,21 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
         .card = [this](std::size_t r) -> Gtk::Widget& { return makeCard(r); },
         .emptyText = std::string(texts["noResults"]),
         .emptyKey = "combined-no-results",
-        .cardsKey = "combined-results",
+        .cardsBoxKey = "combined-results",
         .cardSpacing = 4,
-        .cardsPerStep = kCardPage});
-    list_->table().onActivate([this](std::size_t r) { choose(r); });
-    list_->table().set_margin_start(16);
-    list_->table().set_margin_end(16);
-    list_->cards().set_margin_start(16);
-    list_->cards().set_margin_end(16);
-    list_->cards().set_margin_bottom(8);
+        .cardsPerStep = kCardPage,
+        .tableMade =
+            [this](DataTable& table) {
+                table.onActivate([this](std::size_t r) { choose(r); });
+                table.set_margin_start(16);
+                table.set_margin_end(16);
+            },
+        .cardsMade =
+            [](Gtk::Box& cards) {
+                cards.set_margin_start(16);
+                cards.set_margin_end(16);
+                cards.set_margin_bottom(8);
+            }});
     body->pack_start(*list_, Gtk::PACK_EXPAND_WIDGET);
 
     // A table until the width tells otherwise.
