@@ -87,18 +87,11 @@ struct TransportHistoryPage::View {
     LabelledChoice* status = nullptr;
     // Both
     Gtk::Widget* column = nullptr;
-    WidthWatch* listArea = nullptr;
-    Gtk::Stack* stack = nullptr;
-    DataTable* table = nullptr;
-    Gtk::ScrolledWindow* cardsScroll = nullptr;
-    Gtk::Box* cards = nullptr;
-    std::size_t cardsMade = 0;
-    bool cardsCurrent = false;
+    ResponsiveList* list = nullptr;
     // Whether table or cards is known: until the list's width has chosen
     // once, neither is filled, so the first load never builds the one not
     // shown. A reload fills the one shown before at once.
     bool placed = false;
-    EmptyState* empty = nullptr;
     const TransportHistoryData* data = nullptr;
     // The last few filters and what they listed, newest first (the first is
     // what the screen lists now): typing on narrows the first, and erasing
@@ -138,7 +131,7 @@ TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()
 
 TransportHistoryPage::~TransportHistoryPage() = default;
 
-DataTable* TransportHistoryPage::table() const { return view_ ? view_->table : nullptr; }
+DataTable* TransportHistoryPage::table() const { return view_ && view_->list ? view_->list->table() : nullptr; }
 
 const std::vector<Row>& TransportHistoryPage::rows() const {
     static const std::vector<Row> none;
@@ -386,18 +379,39 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
         updateHeading();
     }
 
-    auto* area = Gtk::make_managed<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
-    area->set_vexpand(true);
-    setIdentity(*area, key_ + "-list");
-    view_->listArea = area;
-    auto* stack = Gtk::make_managed<Gtk::Stack>();
-    stack->set_hhomogeneous(false);
-    stack->set_vhomogeneous(false);
-    stack->set_vexpand(true);
-    view_->stack = stack;
-    area->pack_start(*stack, Gtk::PACK_EXPAND_WIDGET);
+    auto* list = Gtk::make_managed<ResponsiveList>(ResponsiveList::Parts{
+        .key = key_,
+        .tableFrom = kTableFrom,
+        .columns = columns(),
+        .card = [this](std::size_t r) -> Gtk::Widget& { return *Gtk::manage(card(r).release()); },
+        .emptyText = texts["empty"],
+        .cardsKey = key_ + "-cards",
+        .cardsPerStep = kCardsPerStep,
+        .tableMade =
+            [this](DataTable& table) {
+                table.onActivate([this](std::size_t r) { openTransport(r); });
+                // Three lines a row, with room around them.
+                table.setMinimumRowHeight(kTableRowHeight);
+                table.fitToWidth();
+            },
+        .chosen =
+            [this](bool table) {
+                tableShown_ = table;
+                listPlaced_ = true;
+            }});
+    list->set_vexpand(true);
+    setIdentity(*list, key_ + "-list");
+    list->makeAll();
+    if (view_->placed) list->assumeTable(tableShown_);
+    view_->list = list;
+    column->pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
+    return *column;
+}
 
-    // The table: cells read from the rows as they are drawn.
+// The table's columns: cells read from the rows as they are drawn.
+std::vector<TableColumn> TransportHistoryPage::columns() {
+    ClientTexts texts(lingua());
+    RequestTexts request(lingua());
     const bool agenda = state_.agenda;
     auto rowOf = [this](std::size_t r) -> const Row& { return view_->data->rows[r]; };
     auto place = [this, rowOf, agenda](std::string_view side) {
@@ -444,36 +458,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                        .icon = "view-reveal-symbolic",
                        .onPress = [this](std::size_t r) { openTransport(r); },
                        .width = 48});
-    auto* table = Gtk::make_managed<DataTable>(key_ + "-table", std::move(columns));
-    table->onActivate([this](std::size_t r) { openTransport(r); });
-    // Three lines a row, with room around them.
-    table->setMinimumRowHeight(kTableRowHeight);
-    table->fitToWidth();
-    view_->table = table;
-    stack->add(*table, "table");
-
-    auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroll->set_vexpand(true);
-    setIdentity(*scroll, key_ + "-cards");
-    auto* cards = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-    scroll->add(*cards);
-    // More cards as the end comes into view: a long list never builds all of them at once.
-    scroll->signal_edge_reached().connect([this](Gtk::PositionType edge) {
-        if (edge == Gtk::POS_BOTTOM && view_) fillCards(view_->cardsMade + kCardsPerStep);
-    });
-    view_->cardsScroll = scroll;
-    view_->cards = cards;
-    stack->add(*scroll, "cards");
-
-    auto* empty = Gtk::make_managed<EmptyState>(texts["empty"]);
-    setIdentity(*empty, key_ + "-empty");
-    view_->empty = empty;
-    stack->add(*empty, "empty");
-
-    area->onWidthAtLeast(kTableFrom, [this](bool wide) { showList(wide); });
-    column->pack_start(*area, Gtk::PACK_EXPAND_WIDGET);
-    return *column;
+    return columns;
 }
 
 void TransportHistoryPage::arrangeAgenda() {
@@ -493,14 +478,6 @@ void TransportHistoryPage::arrangeAgenda() {
     v.calendarCard->set_valign(layout == AgendaLayout::Beside ? Gtk::ALIGN_START : Gtk::ALIGN_FILL);
     v.calendarCard->set_visible(calendar);
     v.picker->set_visible(!calendar);
-}
-
-void TransportHistoryPage::showList(bool table) {
-    if (view_->placed && table == tableShown_) return;  // already filled for it
-    tableShown_ = table;
-    listPlaced_ = true;
-    view_->placed = true;
-    showListed();
 }
 
 // ---------------------------------------------------------------- filtering
@@ -530,39 +507,7 @@ void TransportHistoryPage::applyFilter() {
     showListed();
 }
 
-void TransportHistoryPage::showListed() {
-    View& v = *view_;
-    if (!v.placed) return;
-    v.cardsCurrent = false;
-    if (listed_.empty()) {
-        v.stack->set_visible_child(*v.empty);
-        return;
-    }
-    if (tableShown_) {
-        if (v.table->rowCount() != v.data->rows.size())
-            v.table->setRows(v.data->rows.size(), listed_);
-        else
-            v.table->filter(listed_);
-        v.stack->set_visible_child(*v.table);
-    } else {
-        v.stack->set_visible_child(*v.cardsScroll);
-        fillCards(kCardsPerStep);
-    }
-}
-
-void TransportHistoryPage::fillCards(std::size_t upTo) {
-    View& v = *view_;
-    if (!v.cardsCurrent) {
-        for (Gtk::Widget* child : v.cards->get_children()) gtk_widget_destroy(child->gobj());
-        v.cardsMade = 0;
-        v.cardsCurrent = true;
-        v.cardsScroll->get_vadjustment()->set_value(0);
-    }
-    upTo = std::min(upTo, listed_.size());
-    for (; v.cardsMade < upTo; ++v.cardsMade)
-        v.cards->pack_start(*Gtk::manage(card(listed_[v.cardsMade]).release()), Gtk::PACK_SHRINK);
-    v.cards->show_all();
-}
+void TransportHistoryPage::showListed() { view_->list->show(view_->data->rows.size(), listed_); }
 
 std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     const Row& row = view_->data->rows[index];

@@ -17,7 +17,7 @@
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
-#include "screens/kit/data_table.h"
+#include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
 #include "services/transport_search.h"
 
@@ -103,10 +103,9 @@ private:
     Gtk::Widget& filterPanel();
     Gtk::Widget& listColumn();
     void arrangeAgenda();
-    void showList(bool table);
+    std::vector<TableColumn> columns();
     void applyFilter();
     void showListed();
-    void fillCards(std::size_t upTo);
     std::unique_ptr<Gtk::Widget> card(std::size_t row);
     std::unique_ptr<Gtk::Widget> placeBlock(const Row& row, std::string_view side, bool centred);
     void fillStatusChoice();

@@ -31,59 +31,81 @@ void ResponsiveList::widthChosen(bool table) {
     if (placed_ && table == asTable_) return;  // already filled for it
     asTable_ = table;
     placed_ = true;
+    if (parts_.chosen) parts_.chosen(table);
     refresh();
 }
 
+void ResponsiveList::add(Gtk::Widget& child, const char* name) {
+    if (child.get_parent()) return;
+    child.show_all();
+    stack_.add(child, name);
+}
+
 void ResponsiveList::show(Gtk::Widget& child, const char* name) {
-    if (!child.get_parent()) {
-        child.show_all();
-        stack_.add(child, name);
-    }
+    add(child, name);
     stack_.set_visible_child(child);
+}
+
+EmptyState& ResponsiveList::makeEmpty() {
+    if (!empty_) {
+        empty_ = Gtk::make_managed<EmptyState>(parts_.emptyText);
+        setIdentity(*empty_, parts_.emptyKey.empty() ? parts_.key + "-empty" : parts_.emptyKey);
+    }
+    return *empty_;
+}
+
+DataTable& ResponsiveList::makeTable() {
+    if (!table_) {
+        table_ = Gtk::make_managed<DataTable>(parts_.key + "-table", std::move(parts_.columns));
+        if (parts_.tableMade) parts_.tableMade(*table_);
+    }
+    return *table_;
+}
+
+void ResponsiveList::makeCards() {
+    if (cardsScroll_) return;
+    cardsScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>();
+    cardsScroll_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    cardsScroll_->set_vexpand(true);
+    if (!parts_.cardsKey.empty()) setIdentity(*cardsScroll_, parts_.cardsKey);
+    cards_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, parts_.cardSpacing);
+    if (!parts_.cardsBoxKey.empty()) setIdentity(*cards_, parts_.cardsBoxKey);
+    cardsScroll_->add(*cards_);
+    // Focus moving down the cards scrolls them into view, and more are made near the end.
+    cards_->set_focus_vadjustment(cardsScroll_->get_vadjustment());
+    cardsScroll_->get_vadjustment()->signal_value_changed().connect([this] {
+        auto adj = cardsScroll_->get_vadjustment();
+        if (adj->get_value() + 2 * adj->get_page_size() >= adj->get_upper()) addStep();
+    });
+    if (parts_.cardsMade) parts_.cardsMade(*cards_);
+}
+
+void ResponsiveList::makeAll() {
+    add(makeTable(), "table");
+    makeCards();
+    add(*cardsScroll_, "cards");
+    add(makeEmpty(), "empty");
 }
 
 void ResponsiveList::refresh() {
     // Until the width has chosen once, neither is filled.
     if (!placed_) return;
     if (listed_.empty()) {
-        if (!empty_) {
-            empty_ = Gtk::make_managed<EmptyState>(parts_.emptyText);
-            setIdentity(*empty_, parts_.emptyKey.empty() ? parts_.key + "-empty" : parts_.emptyKey);
-        }
-        show(*empty_, "empty");
+        show(makeEmpty(), "empty");
         return;
     }
     if (asTable_) {
-        if (!table_) {
-            table_ = Gtk::make_managed<DataTable>(parts_.key + "-table", std::move(parts_.columns));
-            if (parts_.tableMade) parts_.tableMade(*table_);
-        }
-        if (table_->rowCount() != count_)
-            table_->setRows(count_, listed_);
+        DataTable& table = makeTable();
+        if (table.rowCount() != count_)
+            table.setRows(count_, listed_);
         else
-            table_->filter(listed_);
-        show(*table_, "table");
+            table.filter(listed_);
+        show(table, "table");
         return;
     }
-    if (!cardsScroll_) {
-        cardsScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>();
-        cardsScroll_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-        cardsScroll_->set_vexpand(true);
-        if (!parts_.cardsKey.empty()) setIdentity(*cardsScroll_, parts_.cardsKey);
-        cards_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, parts_.cardSpacing);
-        if (!parts_.cardsBoxKey.empty()) setIdentity(*cards_, parts_.cardsBoxKey);
-        cardsScroll_->add(*cards_);
-        // Focus moving down the cards scrolls them into view, and more are made near the end.
-        cards_->set_focus_vadjustment(cardsScroll_->get_vadjustment());
-        cardsScroll_->get_vadjustment()->signal_value_changed().connect([this] {
-            auto adj = cardsScroll_->get_vadjustment();
-            if (adj->get_value() + 2 * adj->get_page_size() >= adj->get_upper()) addStep();
-        });
-        if (parts_.cardsMade) parts_.cardsMade(*cards_);
-    } else {
-        if (parts_.cardsCleared) parts_.cardsCleared();
-        for (Gtk::Widget* card : cards_->get_children()) gtk_widget_destroy(card->gobj());
-    }
+    makeCards();
+    if (parts_.cardsCleared) parts_.cardsCleared();
+    for (Gtk::Widget* card : cards_->get_children()) gtk_widget_destroy(card->gobj());
     cardsMade_ = 0;
     cardsScroll_->get_vadjustment()->set_value(0);
     addStep();

@@ -55,6 +55,8 @@ public:
         // (margins, row height, activation).
         std::function<void(DataTable&)> tableMade{};
         std::function<void(Gtk::Box&)> cardsMade{};
+        // The width chose table (true) or cards, first or anew.
+        std::function<void(bool table)> chosen{};
     };
 
     static constexpr std::size_t kAllCards = std::size_t(-1);
@@ -68,6 +70,9 @@ public:
     // Table or cards before the first allocation tells (the width watch still
     // has the last word).
     void assumeTable(bool table);
+    // Makes the table, the cards and the empty state now, unfilled, so each
+    // is there to be found before it is first shown.
+    void makeAll();
 
     bool showsTable() const { return asTable_; }
     bool placed() const { return placed_; }
@@ -84,6 +89,10 @@ private:
     void addCards(std::size_t upTo);
     void addStep();
     void show(Gtk::Widget& child, const char* name);
+    void add(Gtk::Widget& child, const char* name);
+    EmptyState& makeEmpty();
+    DataTable& makeTable();
+    void makeCards();
 
     Parts parts_;
     Gtk::Stack stack_;
