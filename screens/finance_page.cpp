@@ -56,7 +56,7 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
                 break;
         }
         column.lines = 2;
-        column.boldRows = [this](std::size_t r) { return financeBoldRow((*rows_)[r]); };
+        column.bold = [this](std::size_t r) { return financeBoldRow((*rows_)[r]); };
         columns.push_back(std::move(column));
     }
     columns.push_back(TableColumn{
@@ -118,15 +118,12 @@ FinancePage::FinancePage(Session session, bool debt, std::function<void()> back)
             [this] { return text(FinanceTexts(lingua())["error"]); },
             [this] { return text(FinanceTexts(lingua())["retry"]); }) {
     setIdentity(*this, debt_ ? "debt" : "statement");
-    backButton_ = &topBar().setBack(
-        "",
-        [this] {
-            auto back = back_;
-            if (back) back();
-        },
-        "finance-back");
-    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { load(); }, "finance-refresh");
-    export_ = std::make_unique<ExportAction>(topBar(), lingua(), "", "finance-export", [this] { return csv(); });
+    actions_ = std::make_unique<ListActions>(topBar(), ListActions::Parts{.key = "finance",
+                                                                          .exportKey = "finance-export",
+                                                                          .lingua = lingua(),
+                                                                          .back = back_,
+                                                                          .refresh = [this] { load(); },
+                                                                          .csv = [this] { return csv(); }});
     body_.setRetryAction([this] { load(); });
     body_.onPhase([this](LoadPhase phase) {
         state_.loading = phase == LoadPhase::Pending;
@@ -230,9 +227,7 @@ void FinancePage::applyTexts() {
     FinanceTexts texts(lingua());
     const auto title = texts[debt_ ? "debt" : "statement"];
     topBar().setTitle(text(title));
-    nameIconButton(*backButton_, text(texts["back"]));
-    nameIconButton(*refreshButton_, text(texts["retry"]));
-    export_->setLanguage(lingua(), std::string(title));
+    actions_->setTexts(lingua(), std::string(texts["back"]), std::string(texts["retry"]), std::string(title));
     startField_.setLabel(text(texts["start"]));
     endField_.setLabel(text(texts["end"]));
     address_.setLabel(text(texts["address"]));
@@ -282,12 +277,12 @@ void FinancePage::sessionChanged(bool otherLanguage) {
 
 void FinancePage::updateTriggers() {
     const bool can = allowed() && !state_.loading;
-    refreshButton_->set_sensitive(can);
+    actions_->refresh().set_sensitive(can);
     search_.set_sensitive(can);
     address_.choice().set_sensitive(can);
     startField_.entry().set_sensitive(can);
     endField_.entry().set_sensitive(can);
-    export_->button().set_sensitive(can && !state_.error && body_.phase() == LoadPhase::Ready &&
+    actions_->exportAction().button().set_sensitive(can && !state_.error && body_.phase() == LoadPhase::Ready &&
                                     body_.value() && !(*body_.value())->empty());
 }
 

@@ -79,7 +79,7 @@ public:
     bool debt() const { return debt_; }
     const std::vector<Row>& rows() const;
     FinanceGrid* grid() const { return grid_; }
-    ExportAction& exportAction() { return *export_; }
+    ExportAction& exportAction() { return actions_->exportAction(); }
 
 private:
     void sessionChanged(bool otherLanguage) override;
@@ -102,9 +102,7 @@ private:
     std::vector<Row> addresses_;
     LoadingBody<FinanceRows> body_;
 
-    Gtk::Button* backButton_ = nullptr;
-    Gtk::Button* refreshButton_ = nullptr;
-    std::unique_ptr<ExportAction> export_;
+    std::unique_ptr<ListActions> actions_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Box dates_{Gtk::ORIENTATION_HORIZONTAL, 12};

@@ -87,18 +87,11 @@ struct TransportHistoryPage::View {
     LabelledChoice* status = nullptr;
     // Both
     Gtk::Widget* column = nullptr;
-    WidthWatch* listArea = nullptr;
-    Gtk::Stack* stack = nullptr;
-    DataTable* table = nullptr;
-    Gtk::ScrolledWindow* cardsScroll = nullptr;
-    Gtk::Box* cards = nullptr;
-    std::size_t cardsMade = 0;
-    bool cardsCurrent = false;
+    ResponsiveList* list = nullptr;
     // Whether table or cards is known: until the list's width has chosen
     // once, neither is filled, so the first load never builds the one not
     // shown. A reload fills the one shown before at once.
     bool placed = false;
-    EmptyState* empty = nullptr;
     const TransportHistoryData* data = nullptr;
     // The last few filters and what they listed, newest first (the first is
     // what the screen lists now): typing on narrows the first, and erasing
@@ -126,21 +119,19 @@ TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()
         };
     setIdentity(*this, key_);
     body_.setErrorLook({.retry = ErrorLook::Retry::Text});
-    backButton_ = &topBar().setBack(
-        "",
-        [this] {
-            auto back = back_;
-            if (back) back();
-        },
-        key_ + "-back");
-    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { reload(); }, key_ + "-refresh");
+    actions_ = std::make_unique<ListActions>(topBar(), ListActions::Parts{.key = key_,
+                                                                          .exportKey = key_ + "-export",
+                                                                          .lingua = lingua(),
+                                                                          .back = back_,
+                                                                          .refresh = [this] { reload(); },
+                                                                          .csv = [this] { return csv(); }});
     applyTexts();
     reload();
 }
 
 TransportHistoryPage::~TransportHistoryPage() = default;
 
-DataTable* TransportHistoryPage::table() const { return view_ ? view_->table : nullptr; }
+DataTable* TransportHistoryPage::table() const { return view_ && view_->list ? view_->list->table() : nullptr; }
 
 const std::vector<Row>& TransportHistoryPage::rows() const {
     static const std::vector<Row> none;
@@ -151,12 +142,8 @@ void TransportHistoryPage::applyTexts() {
     RequestTexts request(lingua());
     ClientTexts texts(lingua());
     topBar().setTitle(texts[state_.agenda ? "agenda" : "history"]);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
-    // The export button's words are fixed when it is made: a new language makes it again.
-    export_.reset();
-    export_ = std::make_unique<ExportAction>(topBar(), lingua(), texts[state_.agenda ? "agenda" : "history"],
-                                             key_ + "-export", [this] { return csv(); });
+    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]),
+                       texts[state_.agenda ? "agenda" : "history"]);
 }
 
 void TransportHistoryPage::reload() {
@@ -192,9 +179,9 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
     // width watch still has the last word.
     if (!listPlaced_ && get_allocated_width() > 1) {
         const int width = get_allocated_width();
-        const int list = !state_.agenda                 ? width - 32
-                         : width >= kCalendarBesideFrom ? width - 24 - 320 - 12
-                                                        : width - 24;
+        const int list = !state_.agenda                 ? width - 2 * kHistoryMargin
+                         : width >= kCalendarBesideFrom ? width - 2 * kAgendaMargin - kCalendarWidth - kCalendarGap
+                                                        : width - 2 * kAgendaMargin;
         tableShown_ = list >= kTableFrom;
         view_->placed = true;
     }
@@ -207,11 +194,11 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
         auto root = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
         setIdentity(*root, "agenda-body");
         view_->root = root.get();
-        auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-        frame->set_margin_start(12);
-        frame->set_margin_end(12);
-        frame->set_margin_top(12);
-        frame->set_margin_bottom(12);
+        auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kAgendaSpacing);
+        frame->set_margin_start(kAgendaMargin);
+        frame->set_margin_end(kAgendaMargin);
+        frame->set_margin_top(kAgendaMargin);
+        frame->set_margin_bottom(kAgendaMargin);
         frame->set_vexpand(true);
         view_->frame = frame;
         // The frame may be wider than the body for the moment between a shrink
@@ -270,10 +257,10 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::content(const TransportHistor
     } else {
         auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
         setIdentity(*column, "history-body");
-        column->set_margin_start(16);
-        column->set_margin_end(16);
-        column->set_margin_top(16);
-        column->set_margin_bottom(16);
+        column->set_margin_start(kHistoryMargin);
+        column->set_margin_end(kHistoryMargin);
+        column->set_margin_top(kHistoryMargin);
+        column->set_margin_bottom(kHistoryMargin);
         column->pack_start(filterPanel(), Gtk::PACK_SHRINK);
         column->pack_start(listColumn(), Gtk::PACK_EXPAND_WIDGET);
         column->show_all();
@@ -392,24 +379,45 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
         updateHeading();
     }
 
-    auto* area = Gtk::make_managed<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
-    area->set_vexpand(true);
-    setIdentity(*area, key_ + "-list");
-    view_->listArea = area;
-    auto* stack = Gtk::make_managed<Gtk::Stack>();
-    stack->set_hhomogeneous(false);
-    stack->set_vhomogeneous(false);
-    stack->set_vexpand(true);
-    view_->stack = stack;
-    area->pack_start(*stack, Gtk::PACK_EXPAND_WIDGET);
+    auto* list = Gtk::make_managed<ResponsiveList>(ResponsiveList::Parts{
+        .key = key_,
+        .tableFrom = kTableFrom,
+        .columns = columns(),
+        .card = [this](std::size_t r) -> Gtk::Widget& { return *Gtk::manage(card(r).release()); },
+        .emptyText = texts["empty"],
+        .cardsKey = key_ + "-cards",
+        .cardsPerStep = kCardsPerStep,
+        .tableMade =
+            [this](DataTable& table) {
+                table.onActivate([this](std::size_t r) { openTransport(r); });
+                // Three lines a row, with room around them.
+                table.setMinimumRowHeight(kTableRowHeight);
+                table.fitToWidth();
+            },
+        .chosen =
+            [this](bool table) {
+                tableShown_ = table;
+                listPlaced_ = true;
+            }});
+    list->set_vexpand(true);
+    setIdentity(*list, key_ + "-list");
+    list->makeAll();
+    if (view_->placed) list->assumeTable(tableShown_);
+    view_->list = list;
+    column->pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
+    return *column;
+}
 
-    // The table: cells read from the rows as they are drawn.
+// The table's columns: cells read from the rows as they are drawn.
+std::vector<TableColumn> TransportHistoryPage::columns() {
+    ClientTexts texts(lingua());
+    RequestTexts request(lingua());
     const bool agenda = state_.agenda;
     auto rowOf = [this](std::size_t r) -> const Row& { return view_->data->rows[r]; };
     auto place = [this, rowOf, agenda](std::string_view side) {
         std::string s(side);
         TableColumn c{.title = {},
-                      .kind = agenda ? CellKind::BoldText : CellKind::Place,
+                      .kind = agenda ? CellKind::Text : CellKind::Place,
                       .text = [rowOf, s](std::size_t r) { return rowOf(r).get("Cidade_" + s); },
                       .detail = [rowOf, s](std::size_t r) {
                           return rowOf(r).get("Nome_" + s) + "\n" + rowOf(r).get("Data_" + s);
@@ -422,11 +430,11 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
     std::vector<TableColumn> columns;
     StatusTexts status(lingua());
     columns.push_back({.title = texts["transport"],
-                       .kind = CellKind::BoldText,
                        .text = [rowOf](std::size_t r) { return numberText(rowOf(r)); },
                        .detail = [rowOf, status](std::size_t r) {
                            return status.label(rowOf(r)) + "\n" + rowOf(r).get("Guia_Transporte");
                        },
+                       .bold = true,
                        .width = 170});
     columns.push_back(place(kOrigin));
     columns.back().title = std::string(request["origin"]);
@@ -450,36 +458,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                        .icon = "view-reveal-symbolic",
                        .onPress = [this](std::size_t r) { openTransport(r); },
                        .width = 48});
-    auto* table = Gtk::make_managed<DataTable>(key_ + "-table", std::move(columns));
-    table->onActivate([this](std::size_t r) { openTransport(r); });
-    // Three lines a row, with room around them.
-    table->setMinimumRowHeight(kTableRowHeight);
-    table->fitToWidth();
-    view_->table = table;
-    stack->add(*table, "table");
-
-    auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-    scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroll->set_vexpand(true);
-    setIdentity(*scroll, key_ + "-cards");
-    auto* cards = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-    scroll->add(*cards);
-    // More cards as the end comes into view: a long list never builds all of them at once.
-    scroll->signal_edge_reached().connect([this](Gtk::PositionType edge) {
-        if (edge == Gtk::POS_BOTTOM && view_) fillCards(view_->cardsMade + kCardsPerStep);
-    });
-    view_->cardsScroll = scroll;
-    view_->cards = cards;
-    stack->add(*scroll, "cards");
-
-    auto* empty = Gtk::make_managed<EmptyState>(texts["empty"]);
-    setIdentity(*empty, key_ + "-empty");
-    view_->empty = empty;
-    stack->add(*empty, "empty");
-
-    area->onWidthAtLeast(kTableFrom, [this](bool wide) { showList(wide); });
-    column->pack_start(*area, Gtk::PACK_EXPAND_WIDGET);
-    return *column;
+    return columns;
 }
 
 void TransportHistoryPage::arrangeAgenda() {
@@ -492,21 +471,13 @@ void TransportHistoryPage::arrangeAgenda() {
     const bool calendar = layout != AgendaLayout::Button;
     v.frame->set_orientation(layout == AgendaLayout::Beside ? Gtk::ORIENTATION_HORIZONTAL
                                                             : Gtk::ORIENTATION_VERTICAL);
-    v.frame->set_spacing(layout == AgendaLayout::Beside ? 12 : 8);
-    v.calendarCard->set_size_request(layout == AgendaLayout::Beside ? 320 : -1,
-                                     layout == AgendaLayout::Above ? 360 : -1);
-    v.calendarCard->setWidth(layout == AgendaLayout::Beside ? 320 : -1);
+    v.frame->set_spacing(layout == AgendaLayout::Beside ? kCalendarGap : kAgendaSpacing);
+    v.calendarCard->set_size_request(layout == AgendaLayout::Beside ? kCalendarWidth : -1,
+                                     layout == AgendaLayout::Above ? kCalendarAboveHeight : -1);
+    v.calendarCard->setWidth(layout == AgendaLayout::Beside ? kCalendarWidth : -1);
     v.calendarCard->set_valign(layout == AgendaLayout::Beside ? Gtk::ALIGN_START : Gtk::ALIGN_FILL);
     v.calendarCard->set_visible(calendar);
     v.picker->set_visible(!calendar);
-}
-
-void TransportHistoryPage::showList(bool table) {
-    if (view_->placed && table == tableShown_) return;  // already filled for it
-    tableShown_ = table;
-    listPlaced_ = true;
-    view_->placed = true;
-    showListed();
 }
 
 // ---------------------------------------------------------------- filtering
@@ -536,39 +507,7 @@ void TransportHistoryPage::applyFilter() {
     showListed();
 }
 
-void TransportHistoryPage::showListed() {
-    View& v = *view_;
-    if (!v.placed) return;
-    v.cardsCurrent = false;
-    if (listed_.empty()) {
-        v.stack->set_visible_child(*v.empty);
-        return;
-    }
-    if (tableShown_) {
-        if (v.table->rowCount() != v.data->rows.size())
-            v.table->setRows(v.data->rows.size(), listed_);
-        else
-            v.table->filter(listed_);
-        v.stack->set_visible_child(*v.table);
-    } else {
-        v.stack->set_visible_child(*v.cardsScroll);
-        fillCards(kCardsPerStep);
-    }
-}
-
-void TransportHistoryPage::fillCards(std::size_t upTo) {
-    View& v = *view_;
-    if (!v.cardsCurrent) {
-        for (Gtk::Widget* child : v.cards->get_children()) gtk_widget_destroy(child->gobj());
-        v.cardsMade = 0;
-        v.cardsCurrent = true;
-        v.cardsScroll->get_vadjustment()->set_value(0);
-    }
-    upTo = std::min(upTo, listed_.size());
-    for (; v.cardsMade < upTo; ++v.cardsMade)
-        v.cards->pack_start(*Gtk::manage(card(listed_[v.cardsMade]).release()), Gtk::PACK_SHRINK);
-    v.cards->show_all();
-}
+void TransportHistoryPage::showListed() { view_->list->show(view_->data->rows.size(), listed_); }
 
 std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     const Row& row = view_->data->rows[index];

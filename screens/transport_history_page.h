@@ -17,7 +17,7 @@
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
-#include "screens/kit/data_table.h"
+#include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
 #include "services/transport_search.h"
 
@@ -57,6 +57,16 @@ public:
     static constexpr int kCalendarBesideFrom = 780;  // body width
     static constexpr int kCalendarAboveFrom = 520;   // body height
     static constexpr int kCardsPerStep = 40;         // cards made at a time while scrolling
+    // The layout's numbers, used by the screen and its tests. The history's
+    // column has kHistoryMargin around it; the agenda's frame kAgendaMargin,
+    // with the calendar kCalendarWidth wide and kCalendarGap from the list
+    // beside it, or kCalendarAboveHeight high and kAgendaSpacing from it above.
+    static constexpr int kHistoryMargin = 16;
+    static constexpr int kAgendaMargin = 12;
+    static constexpr int kCalendarWidth = 320;
+    static constexpr int kCalendarGap = 12;
+    static constexpr int kCalendarAboveHeight = 360;
+    static constexpr int kAgendaSpacing = 8;
 
     enum class AgendaLayout { None, Beside, Above, Button };
 
@@ -93,10 +103,9 @@ private:
     Gtk::Widget& filterPanel();
     Gtk::Widget& listColumn();
     void arrangeAgenda();
-    void showList(bool table);
+    std::vector<TableColumn> columns();
     void applyFilter();
     void showListed();
-    void fillCards(std::size_t upTo);
     std::unique_ptr<Gtk::Widget> card(std::size_t row);
     std::unique_ptr<Gtk::Widget> placeBlock(const Row& row, std::string_view side, bool centred);
     void fillStatusChoice();
@@ -121,9 +130,7 @@ private:
     bool listPlaced_ = false;  // the list's width has chosen table or cards
     bool quiet_ = false;  // inputs set by the screen itself, not typed
     std::unique_ptr<View> view_;
-    Gtk::Button* backButton_ = nullptr;
-    Gtk::Button* refreshButton_ = nullptr;
-    std::unique_ptr<ExportAction> export_;
+    std::unique_ptr<ListActions> actions_;
     sigc::signal<void(std::string)> opened_;
 };
 

@@ -55,7 +55,8 @@ enum class RequestAction { Continue, CancelDraft, View };
 std::vector<RequestAction> requestActions(const Row& row, RequestsMode mode);
 
 // Rows as a table from an available width of 700 on, else cards.
-inline bool requestsAsTable(int width) { return width >= 700; }
+inline constexpr int kRequestsTableFrom = 700;
+inline bool requestsAsTable(int width) { return width >= kRequestsTableFrom; }
 
 // "Continuar #123": the title of the page that continues a draft, from the
 // client texts' "continue" in the list's language.

@@ -122,7 +122,7 @@ Figures runTable(const Data& d, const std::vector<std::string>& keys) {
     const char* titles[] = {"Data", "Referência", "Origem", "Destino", "Carga", "Estado", "Valor"};
     for (int c = 0; c < kTableColumns; ++c) {
         TableColumn column{.title = titles[c], .text = [&d, c](std::size_t r) { return d.rows[r][std::size_t(c)]; }};
-        if (c == 1) column.kind = CellKind::BoldText;
+        if (c == 1) column.bold = true;
         if (c == 2) {
             column.kind = CellKind::Place;
             column.country = [&d](std::size_t r) { return d.country[r]; };

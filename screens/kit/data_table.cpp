@@ -324,9 +324,8 @@ void DataTable::addColumn(std::size_t index) {
                                                : GTK_CELL_RENDERER(g_object_new(carrimo_text_cell_get_type(), nullptr));
     if (wrapped) reinterpret_cast<CarrimoWrapCell*>(renderer)->lines = description.lines;
     g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 6, nullptr);
-    if (description.bold) g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr);
+    if (description.bold.all) g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr);
     switch (description.kind) {
-        case CellKind::BoldText: g_object_set(renderer, "weight", PANGO_WEIGHT_BOLD, nullptr); break;
         case CellKind::Money: g_object_set(renderer, "xalign", 1.0f, nullptr); break;
         case CellKind::IconButton:
             g_object_set(innerIcon(renderer), "icon-name", description.icon.c_str(), nullptr);
@@ -401,8 +400,8 @@ void DataTable::addColumn(std::size_t index) {
             }
             g_object_set(cell, "text", text.c_str(), "attributes", attributes, "cell-background-rgba", band,
                          nullptr);
-            if (c.boldRows)
-                g_object_set(cell, "weight", c.boldRows(row) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL, nullptr);
+            if (c.bold.rule)
+                g_object_set(cell, "weight", c.bold.rule(row) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL, nullptr);
             if (attributes) pango_attr_list_unref(attributes);
         },
         binding, nullptr);

@@ -7,7 +7,7 @@
 //
 //   std::vector<TableColumn> columns = {
 //       {.title = texts["date"], .text = [this](std::size_t r) { return rows_[r].get("Data"); }},
-//       {.title = texts["amount"], .kind = CellKind::Money, .text = ...},
+//       {.title = texts["amount"], .kind = CellKind::Money, .text = ..., .bold = true},
 //       {.title = texts["invoice"], .kind = CellKind::IconButton, .icon = "document-open-symbolic",
 //        .text = [this](std::size_t r) { return texts["openInvoice"]; },  // tooltip and accessible name
 //        .onPress = [this](std::size_t r) { openInvoice(r); }},
@@ -25,10 +25,12 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "screens/kit/identity.h"
@@ -36,8 +38,7 @@
 namespace carrimo {
 
 enum class CellKind {
-    Text,        // plain text
-    BoldText,    // bold text
+    Text,        // plain text (bold through TableColumn::bold)
     Place,       // a country's flag before the text (the code in small type without a flag file)
     Money,       // an amount, aligned right
     IconButton,  // an icon that acts on its row; its text is the tooltip and accessible name
@@ -49,6 +50,21 @@ enum class CellKind {
 inline bool isButtonCell(CellKind kind) {
     return kind == CellKind::IconButton || kind == CellKind::Button || kind == CellKind::IconButtons;
 }
+
+// Which rows of a column are drawn bold: none, every one (`.bold = true`), or
+// those a rule picks (`.bold = [](std::size_t r) { return isTotal(r); }`, a
+// balance line among movements). The one way to ask for bold.
+struct BoldRows {
+    BoldRows() = default;
+    template <typename B>
+        requires std::same_as<B, bool>
+    BoldRows(B every) : all(every) {}
+    template <typename F>
+        requires std::is_invocable_r_v<bool, F, std::size_t>
+    BoldRows(F pick) : rule(std::move(pick)) {}
+    bool all = false;
+    std::function<bool(std::size_t row)> rule{};
+};
 
 // One of the icon buttons of an IconButtons column.
 struct RowButton {
@@ -76,12 +92,10 @@ struct TableColumn {
     // IconButton: the icon and what pressing it does.
     std::string icon{};
     std::function<void(std::size_t row)> onPress{};
-    bool bold = false;        // the text in bold (any kind)
+    BoldRows bold{};          // the text in bold (any kind; a rule: Text and Money)
     bool boldDetail = false;  // the second line in bold navy instead of muted
     int width = 140;      // fixed width in pixels (every row is as high as the first)
     bool expand = false;  // takes the width left over
-    // Text and Money: the rows drawn bold (a balance line among movements).
-    std::function<bool(std::size_t row)> boldRows{};
     // Text and Money: the text wraps at the column's width onto this many
     // lines, the last one ellipsised; every row is that high.
     int lines = 1;

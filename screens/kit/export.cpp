@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "screens/kit/fields.h"
 #include "screens/kit/identity.h"
 
 #include "services/csv_export.h"
@@ -109,6 +110,24 @@ void ExportAction::onResponse(int response) {
 
 void ExportAction::tell(const Glib::ustring& text) {
     if (auto* page = PageScaffold::of(button_)) page->notice().show(text, std::chrono::milliseconds(6000));
+}
+
+ListActions::ListActions(TopBar& bar, Parts parts)
+    : back_(bar.setBack(
+          "",
+          [back = std::move(parts.back)] {
+              auto go = back;
+              if (go) go();
+          },
+          parts.key + "-back")),
+      refresh_(bar.addAction("view-refresh-symbolic", "", std::move(parts.refresh), parts.key + "-refresh")),
+      export_(bar, std::move(parts.lingua), "", parts.exportKey, std::move(parts.csv)) {}
+
+void ListActions::setTexts(std::string lingua, const std::string& back, const std::string& refresh,
+                           std::string screenName) {
+    nameIconButton(back_, back);
+    nameIconButton(refresh_, refresh);
+    export_.setLanguage(std::move(lingua), std::move(screenName));
 }
 
 }  // namespace carrimo

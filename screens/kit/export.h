@@ -20,6 +20,7 @@
 #include <gtkmm/filechoosernative.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "screens/kit/page_scaffold.h"
@@ -55,6 +56,44 @@ private:
     std::function<std::string()> csv_;
     Glib::RefPtr<Gtk::FileChooserNative> chooser_;
     sigc::connection response_;
+};
+
+// The standard app-bar actions of a list screen, wired in one call: back
+// (`key`-back), refresh (`key`-refresh) and export (`exportKey`), in that
+// order in the bar.
+//
+//   actions_ = std::make_unique<ListActions>(topBar(), ListActions::Parts{
+//       .key = "requests", .exportKey = "drafts-export", .lingua = lingua(),
+//       .back = back_, .refresh = [this] { reload(); }, .csv = [this] { return exportCsv(); }});
+//   actions_->setTexts(lingua(), texts["back"], texts["refresh"], title);   // and again with another language
+class ListActions {
+public:
+    struct Parts {
+        std::string key;
+        std::string exportKey;
+        std::string lingua;
+        // Copied before it runs: going back may free the screen and this button.
+        std::function<void()> back;
+        std::function<void()> refresh;
+        std::function<std::string()> csv;
+    };
+
+    ListActions(TopBar& bar, Parts parts);
+    ListActions(const ListActions&) = delete;
+    ListActions& operator=(const ListActions&) = delete;
+
+    // The buttons' tooltips and accessible names, and the export's language
+    // and proposed file name.
+    void setTexts(std::string lingua, const std::string& back, const std::string& refresh, std::string screenName);
+
+    Gtk::Button& back() { return back_; }
+    Gtk::Button& refresh() { return refresh_; }
+    ExportAction& exportAction() { return export_; }
+
+private:
+    Gtk::Button& back_;
+    Gtk::Button& refresh_;
+    ExportAction export_;
 };
 
 }  // namespace carrimo

@@ -77,11 +77,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     search_ = nullptr;
     count_ = nullptr;
     filters_ = nullptr;
-    table_ = nullptr;
-    results_ = nullptr;
-    cards_ = nullptr;
-    cardScroll_ = nullptr;
-    noResults_ = nullptr;
+    list_ = nullptr;
     if (read.prices.empty()) {
         auto empty = std::make_unique<EmptyState>(std::string(texts["empty"]));
         setIdentity(*empty, "combined-empty");
@@ -157,10 +153,42 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     body->pack_start(*countRow, Gtk::PACK_SHRINK);
 
     // The results: the table, the cards or the no-results message.
-    results_ = Gtk::make_managed<Gtk::Stack>();
-    results_->set_vexpand(true);
+    list_ = Gtk::make_managed<ResponsiveList>(ResponsiveList::Parts{
+        .key = "combined",
+        .tableFrom = kTableFrom,
+        .columns = columns(),
+        .card = [this](std::size_t r) -> Gtk::Widget& { return makeCard(r); },
+        .emptyText = std::string(texts["noResults"]),
+        .emptyKey = "combined-no-results",
+        .cardsBoxKey = "combined-results",
+        .cardSpacing = 4,
+        .cardsPerStep = kCardPage,
+        .tableMade =
+            [this](DataTable& table) {
+                table.onActivate([this](std::size_t r) { choose(r); });
+                table.set_margin_start(16);
+                table.set_margin_end(16);
+            },
+        .cardsMade =
+            [](Gtk::Box& cards) {
+                cards.set_margin_start(16);
+                cards.set_margin_end(16);
+                cards.set_margin_bottom(8);
+            }});
+    body->pack_start(*list_, Gtk::PACK_EXPAND_WIDGET);
+
+    // A table until the width tells otherwise.
+    list_->assumeTable(true);
+    refreshResults();
+    body->onWidthAtLeast(kTableFrom + 1, [this](bool oneRow) { arrangeFilters(oneRow); });
+    body->show_all();
+    return body;
+}
+
+// The table's columns: cells read from the prices as they are drawn.
+std::vector<TableColumn> CombinedPriceList::columns() {
+    RequestTexts texts(lingua());
     std::vector<TableColumn> columns;
-    const auto& prices = state_.prices();
     columns.push_back({.title = "#", .text = [this](std::size_t r) { return "#" + state_.prices()[r].number; },
                        .width = 90});
     columns.push_back({.title = std::string(texts["origin"]),
@@ -197,40 +225,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
                        .onPress = [this](std::size_t r) { choose(r); },
                        .width = 140,
                        .identity = [this](std::size_t r) { return "combined-choose-" + state_.prices()[r].number; }});
-    table_ = Gtk::make_managed<DataTable>("combined-table", std::move(columns));
-    table_->setRows(prices.size());
-    table_->onActivate([this](std::size_t r) { choose(r); });
-    table_->set_margin_start(16);
-    table_->set_margin_end(16);
-    results_->add(*table_, "table");
-
-    cardScroll_ = Gtk::make_managed<Gtk::ScrolledWindow>();
-    cardScroll_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    cards_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-    cards_->set_margin_start(16);
-    cards_->set_margin_end(16);
-    cards_->set_margin_bottom(8);
-    setIdentity(*cards_, "combined-results");
-    cardScroll_->add(*cards_);
-    // Focus moving down the cards scrolls them into view, and more are made near the end.
-    cards_->set_focus_vadjustment(cardScroll_->get_vadjustment());
-    cardScroll_->get_vadjustment()->signal_value_changed().connect([this] {
-        auto adj = cardScroll_->get_vadjustment();
-        if (adj->get_value() + 2 * adj->get_page_size() >= adj->get_upper()) addCards(cardsMade_ + kCardPage);
-    });
-    results_->add(*cardScroll_, "cards");
-
-    noResults_ = Gtk::make_managed<EmptyState>(std::string(texts["noResults"]));
-    setIdentity(*noResults_, "combined-no-results");
-    results_->add(*noResults_, "none");
-    body->pack_start(*results_, Gtk::PACK_EXPAND_WIDGET);
-
-    asTable_ = true;
-    refreshResults();
-    body->onWidthAtLeast(kTableFrom + 1, [this](bool oneRow) { arrangeFilters(oneRow); });
-    body->onWidthAtLeast(kTableFrom, [this](bool table) { arrangeResults(table); });
-    body->show_all();
-    return body;
+    return columns;
 }
 
 void CombinedPriceList::fillChoice(CombinedField field) {
@@ -270,27 +265,14 @@ void CombinedPriceList::searchChanged() {
 }
 
 void CombinedPriceList::refreshResults() {
-    if (!results_ || body_.phase() != LoadPhase::Ready) return;
+    if (!list_ || body_.phase() != LoadPhase::Ready) return;
     shown_ = state_.shown();
     // From the positions just computed: the filters run once per change.
     // An unchanged count leaves the page's layout alone.
     const std::string count =
         RequestTexts(lingua()).count(static_cast<long long>(shown_.size()), static_cast<long long>(state_.prices().size()));
     if (count_->get_text() != count) count_->set_text(count);
-    if (shown_.empty()) {
-        results_->set_visible_child(*noResults_);
-        return;
-    }
-    if (asTable_) {
-        table_->filter(shown_);
-        results_->set_visible_child(*table_);
-        return;
-    }
-    for (Gtk::Widget* card : cards_->get_children()) cards_->remove(*card);
-    cardsMade_ = 0;
-    cardScroll_->get_vadjustment()->set_value(0);
-    addCards(kCardPage);
-    results_->set_visible_child(*cardScroll_);
+    list_->show(state_.prices().size(), shown_);
 }
 
 void CombinedPriceList::arrangeFilters(bool oneRow) {
@@ -310,19 +292,6 @@ void CombinedPriceList::arrangeFilters(bool oneRow) {
         parts[i]->unreference();
     }
     filters_->show_all();
-}
-
-void CombinedPriceList::arrangeResults(bool table) {
-    if (!results_ || table == asTable_) return;
-    asTable_ = table;
-    refreshResults();
-}
-
-void CombinedPriceList::addCards(std::size_t upTo) {
-    if (!cards_ || asTable_) return;
-    upTo = std::min(upTo, shown_.size());
-    for (; cardsMade_ < upTo; ++cardsMade_) cards_->pack_start(makeCard(shown_[cardsMade_]), Gtk::PACK_SHRINK);
-    cards_->show_all();
 }
 
 Gtk::Widget& CombinedPriceList::makeCard(std::size_t index) {

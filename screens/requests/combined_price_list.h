@@ -14,7 +14,7 @@
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
-#include "screens/kit/data_table.h"
+#include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/states.h"
 #include "services/combined_price_list.h"
@@ -40,7 +40,7 @@ public:
     unsigned requests() const { return body_.requests(); }
     const CombinedPriceListState& state() const { return state_; }
     // Whether the results are shown as the table (false: cards or a message).
-    bool showsTable() const { return table_ != nullptr && asTable_; }
+    bool showsTable() const { return list_ != nullptr && list_->showsTable(); }
     bool filtersInOneRow() const { return oneRow_; }
 
     // The shown prices as a CSV file: "#", places, cargo, quantity and the
@@ -56,8 +56,7 @@ private:
     // The count line and the results after any change of the filters.
     void refreshResults();
     void arrangeFilters(bool oneRow);
-    void arrangeResults(bool table);
-    void addCards(std::size_t upTo);
+    std::vector<TableColumn> columns();
     Gtk::Widget& makeCard(std::size_t index);
     void choose(std::size_t index);
 
@@ -72,13 +71,7 @@ private:
     LabelledChoice* choices_[3] = {nullptr, nullptr, nullptr};
     LabelledField* search_ = nullptr;
     Gtk::Label* count_ = nullptr;
-    Gtk::Stack* results_ = nullptr;
-    DataTable* table_ = nullptr;
-    Gtk::ScrolledWindow* cardScroll_ = nullptr;
-    Gtk::Box* cards_ = nullptr;
-    EmptyState* noResults_ = nullptr;
-    std::size_t cardsMade_ = 0;
-    bool asTable_ = true;
+    ResponsiveList* list_ = nullptr;
     bool oneRow_ = false;
     bool filling_ = false;
 };

@@ -122,17 +122,13 @@ CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()
           list_, "requests", [this](const std::vector<Row>& rows) { return content(rows); },
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
     setIdentity(*this, mode == RequestsMode::Drafts ? "requests-drafts" : "requests-confirmed");
-    backButton_ = &topBar().setBack(
-        "",
-        [this] {
-            auto back = back_;
-            if (back) back();
-        },
-        "requests-back");
-    refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { reload(); }, "requests-refresh");
-    export_ = std::make_unique<ExportAction>(
-        topBar(), lingua(), ClientTexts(lingua())[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"],
-        mode_ == RequestsMode::Drafts ? "drafts-export" : "confirmed-export", [this] { return exportCsv(); });
+    actions_ = std::make_unique<ListActions>(
+        topBar(), ListActions::Parts{.key = "requests",
+                                     .exportKey = mode_ == RequestsMode::Drafts ? "drafts-export" : "confirmed-export",
+                                     .lingua = lingua(),
+                                     .back = back_,
+                                     .refresh = [this] { reload(); },
+                                     .csv = [this] { return exportCsv(); }});
     buildFilters();
     applyTexts();
     reload();
@@ -194,8 +190,7 @@ void CustomerRequestsPage::applyTexts() {
     RequestTexts request(lingua());
     const std::string title = nav[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"];
     topBar().setTitle(title);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
+    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]), title);
     os_.setLabel("OS");
     guide_.setLabel(std::string(request["guide"]));
     searchField_.setLabel(std::string(request["search"]));
@@ -204,9 +199,7 @@ void CustomerRequestsPage::applyTexts() {
 }
 
 void CustomerRequestsPage::reload() {
-    rowsWidget_.reset();
-    listHost_ = nullptr;
-    table_ = nullptr;
+    rowsList_ = nullptr;
     draftButtons_.clear();
     body_.load([session = session()]() -> Task<std::vector<Row>> {
         co_return co_await ClientService(session).requests();
@@ -235,63 +228,51 @@ void CustomerRequestsPage::applySearch() {
 void CustomerRequestsPage::refilter() {
     RequestsFilter filter{search_, os_.entry().get_text().raw(), guide_.entry().get_text().raw()};
     shown_ = listedRequests(rows_, mode_, filter);
-    if (listHost_) showRows();
+    if (rowsList_) rowsList_->show(rows_.size(), shown_);
 }
 
 std::unique_ptr<Gtk::Widget> CustomerRequestsPage::content(const std::vector<Row>& rows) {
     rows_ = rows;
-    rowsWidget_.reset();
-    table_ = nullptr;
     draftButtons_.clear();
-    auto host = std::make_unique<WidthWatch>(Gtk::ORIENTATION_VERTICAL, 0);
-    setIdentity(*host, "requests-list");
-    listHost_ = host.get();
-    asTable_ = false;
+    auto list = std::make_unique<ResponsiveList>(ResponsiveList::Parts{
+        .key = "requests",
+        .tableFrom = kRequestsTableFrom,
+        .columns = columns(),
+        .card = [this](std::size_t r) -> Gtk::Widget& { return card(r); },
+        .emptyText = ClientTexts(lingua())["empty"],
+        .cardsKey = "requests-cards",
+        .cardsPerStep = ResponsiveList::kAllCards,
+        .cardsCleared = [this] { draftButtons_.clear(); },
+        .tableMade =
+            [this](DataTable& table) {
+                table.view().set_sensitive(!busy_);
+                table.fitToWidth();
+            },
+        .cardsMade =
+            [](Gtk::Box& cards) {
+                cards.set_margin_start(kMargin);
+                cards.set_margin_end(kMargin);
+                cards.set_margin_bottom(kMargin);
+            }});
+    setIdentity(*list, "requests-list");
+    rowsList_ = list.get();
     RequestsFilter filter{search_, os_.entry().get_text().raw(), guide_.entry().get_text().raw()};
     shown_ = listedRequests(rows_, mode_, filter);
-    host->onWidthAtLeast(700, [this](bool wide) {
-        if (wide == asTable_ && rowsWidget_) return;
-        asTable_ = requestsAsTable(wide ? 700 : 0);
-        rowsWidget_.reset();
-        showRows();
-    });
-    return host;
+    list->show(rows_.size(), shown_);
+    list->show_all();
+    return list;
 }
 
-void CustomerRequestsPage::showRows() {
-    if (!listHost_) return;
-    const bool empty = shown_.empty();
-    // The table stays and only swaps its rows; cards and the empty text are rebuilt.
-    if (table_ && asTable_ && !empty) {
-        table_->filter(shown_);
-        return;
-    }
-    if (rowsWidget_) {
-        listHost_->remove(*rowsWidget_);
-        retired_.add(std::move(rowsWidget_));
-    }
-    table_ = nullptr;
-    draftButtons_.clear();
-    if (empty) {
-        auto none = std::make_unique<EmptyState>(ClientTexts(lingua())["empty"]);
-        setIdentity(*none, "requests-empty");
-        rowsWidget_ = std::move(none);
-    } else {
-        rowsWidget_ = asTable_ ? table() : cards();
-    }
-    rowsWidget_->set_vexpand(true);
-    listHost_->pack_start(*rowsWidget_, Gtk::PACK_EXPAND_WIDGET);
-    rowsWidget_->show_all();
-}
-
-std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
+std::vector<TableColumn> CustomerRequestsPage::columns() {
     ClientTexts nav(lingua());
     RequestTexts request(lingua());
     const bool confirmed = mode_ == RequestsMode::Confirmed;
     auto value = [this](const char* key) { return [this, key](std::size_t r) { return rows_[r].get(key); }; };
     std::vector<TableColumn> columns;
-    columns.push_back({.title = "#", .kind = CellKind::BoldText,
-                       .text = [this](std::size_t r) { return numberText(rows_[r]); }, .width = 90});
+    columns.push_back({.title = "#",
+                       .text = [this](std::size_t r) { return numberText(rows_[r]); },
+                       .bold = true,
+                       .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
         TableColumn place{.title = std::string(request[std::string_view(side) == "Origem" ? "origin" : "destination"]),
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
@@ -324,26 +305,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
                                              return actionKey(action) + rows_[r].get("Pedido");
                                          }});
     columns.push_back(std::move(actionsColumn));
-    auto table = std::make_unique<DataTable>("requests-table", std::move(columns));
-    table->setRows(rows_.size());
-    table->filter(shown_);
-    table->view().set_sensitive(!busy_);
-    table->fitToWidth();
-    table_ = table.get();
-    return table;
-}
-
-std::unique_ptr<Gtk::Widget> CustomerRequestsPage::cards() {
-    auto scroll = std::make_unique<Gtk::ScrolledWindow>();
-    setIdentity(*scroll, "requests-cards");
-    scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-    list->set_margin_start(kMargin);
-    list->set_margin_end(kMargin);
-    list->set_margin_bottom(kMargin);
-    for (std::size_t r : shown_) list->pack_start(card(r), Gtk::PACK_SHRINK);
-    scroll->add(*list);
-    return scroll;
+    return columns;
 }
 
 Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
@@ -417,7 +379,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
 void CustomerRequestsPage::setBusy(bool busy) {
     busy_ = busy;
     for (auto* button : draftButtons_) button->set_sensitive(!busy);
-    if (table_) table_->view().set_sensitive(!busy);
+    if (DataTable* table = rowsList_ ? rowsList_->table() : nullptr) table->view().set_sensitive(!busy);
 }
 
 Task<void> CustomerRequestsPage::cancel(std::size_t r) {

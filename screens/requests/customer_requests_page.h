@@ -18,8 +18,7 @@
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
-#include "screens/kit/data_table.h"
-#include "screens/kit/free_later.h"
+#include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/width_watch.h"
 #include "services/customer_requests.h"
@@ -64,7 +63,7 @@ public:
     LoadPhase phase() const { return body_.phase(); }
     bool busy() const { return busy_; }
     // Whether the rows show as a table (else as cards; false before the first layout).
-    bool asTable() const { return asTable_; }
+    bool asTable() const { return rowsList_ != nullptr && rowsList_->placed() && rowsList_->showsTable(); }
     // The loaded rows and the indices the filters leave, in order.
     const std::vector<Row>& rows() const { return rows_; }
     const std::vector<std::size_t>& shown() const { return shown_; }
@@ -76,9 +75,7 @@ private:
     void applySearch();
     void refilter();
     std::unique_ptr<Gtk::Widget> content(const std::vector<Row>& rows);
-    void showRows();
-    std::unique_ptr<Gtk::Widget> table();
-    std::unique_ptr<Gtk::Widget> cards();
+    std::vector<TableColumn> columns();
     Gtk::Widget& card(std::size_t row);
     void setBusy(bool busy);
     void act(RequestAction action, std::size_t row);
@@ -90,11 +87,8 @@ private:
     std::vector<Row> rows_;
     std::vector<std::size_t> shown_;
     bool busy_ = false;
-    bool asTable_ = false;
 
-    Gtk::Button* backButton_ = nullptr;
-    Gtk::Button* refreshButton_ = nullptr;
-    std::unique_ptr<ExportAction> export_;
+    std::unique_ptr<ListActions> actions_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 10};
     Gtk::Box identifiers_{Gtk::ORIENTATION_HORIZONTAL, 12};
@@ -107,12 +101,10 @@ private:
     LoadingSlot list_;
     LoadingBody<std::vector<Row>> body_;
 
-    // The shown list (owned by the list area; reset with it).
-    WidthWatch* listHost_ = nullptr;
-    std::unique_ptr<Gtk::Widget> rowsWidget_;
-    DataTable* table_ = nullptr;
+    // The shown list (owned by the loading slot; null while it reads).
+    ResponsiveList* rowsList_ = nullptr;
+    // The cards' draft buttons, made insensitive while a draft is cancelled.
     std::vector<Gtk::Button*> draftButtons_;
-    FreeLater retired_;
     // Watches the page stack while a continued draft is open on it.
     sigc::connection continued_;
 };

@@ -11,6 +11,7 @@
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
 #include "services/transport_service.h"
+#include "texts/request_texts.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -145,6 +146,21 @@ TEST_F(CustomerRequestsTest, EachModeKeepsItsRowsWithTheirLabelsAndActions) {
     EXPECT_EQ(confirmed.status(confirmed.rows().at(3)), "Registado")
         << "validated only: registered, though in neither list";
     EXPECT_EQ(unnamedControls(confirmed), std::vector<std::string>{});
+}
+
+// Back, refresh and export speak the session's language, and follow it when it changes.
+TEST_F(CustomerRequestsTest, TheAppBarActionsFollowAnotherLanguage) {
+    serve(requestsAnswer(kRequests));
+    auto& drafts = showList(session(), RequestsMode::Drafts, 600);
+    ASSERT_EQ(drafts.phase(), LoadPhase::Ready);
+    auto& exportButton = need(drafts, "drafts-export");
+    EXPECT_EQ(exportButton.get_tooltip_text(), "Exportar para CSV");
+    drafts.setSession(session("GB"));
+    ASSERT_TRUE(waitFor([&] { return drafts.phase() == LoadPhase::Ready; }));
+    EXPECT_EQ(exportButton.get_tooltip_text(), "Export to CSV");
+    EXPECT_EQ(exportButton.get_accessible()->get_name(), "Export to CSV");
+    EXPECT_EQ(need(drafts, "requests-back").get_tooltip_text(), std::string(RequestTexts("GB")["back"]));
+    EXPECT_EQ(need(drafts, "requests-refresh").get_tooltip_text(), std::string(RequestTexts("GB")["refresh"]));
 }
 
 TEST_F(CustomerRequestsTest, SearchOsAndGuideFilterAtOnceAndClearEmptiesThem) {

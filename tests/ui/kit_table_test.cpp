@@ -37,10 +37,13 @@ protected:
     // Columns over `items_`, counting every cell read.
     std::vector<TableColumn> columns(bool twoLine = false) {
         std::vector<TableColumn> c;
-        c.push_back({.title = "Name", .kind = CellKind::BoldText, .text = [this](std::size_t r) {
-                         reads_.insert(r);
-                         return items_[r].name;
-                     }});
+        c.push_back({.title = "Name",
+                     .text =
+                         [this](std::size_t r) {
+                             reads_.insert(r);
+                             return items_[r].name;
+                         },
+                     .bold = true});
         if (twoLine) c.back().detail = [this](std::size_t r) { return items_[r].city; };
         c.push_back({.title = "Place",
                      .kind = CellKind::Place,
@@ -335,8 +338,8 @@ TEST_F(TableTest, APinnedButtonColumnStaysBesideTheTableRowForRow) {
     std::vector<TableColumn> c;
     c.push_back({.title = "Name",
                  .text = [this](std::size_t r) { return items_[r].name + " with a long description to wrap"; },
+                 .bold = [](std::size_t r) { return r % 4 == 0; },
                  .width = 120,
-                 .boldRows = [](std::size_t r) { return r % 4 == 0; },
                  .lines = 2});
     c.push_back({.title = "City", .text = [this](std::size_t r) { return items_[r].city; }, .width = 600});
     c.push_back({.title = "",

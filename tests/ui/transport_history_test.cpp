@@ -154,7 +154,7 @@ class HistoryListWidthTest : public HistoryTest, public ::testing::WithParamInte
 TEST_P(HistoryListWidthTest, TableFromSevenHundredPixelsOfListCardsBelow) {
     const auto& c = GetParam();
     auto& page = showPage(false);
-    resizeBody(page, c.listWidth + 32, 700);
+    resizeBody(page, c.listWidth + 2 * TransportHistoryPage::kHistoryMargin, 700);
     auto& list = need(page, "history-list");
     ASSERT_EQ(list.get_allocated_width(), c.listWidth);
     EXPECT_EQ(page.showsTable(), c.table);
@@ -272,14 +272,16 @@ TEST_P(AgendaLayoutTest, CalendarBesideAboveOrBehindAButton) {
     auto& card = need(page, "agenda-calendar-card");
     EXPECT_EQ(isShown(card), c.layout != L::Button);
     EXPECT_EQ(isShown(need(page, "agenda-range")), c.layout == L::Button);
+    using P = TransportHistoryPage;
     if (c.layout == L::Beside) {
-        EXPECT_EQ(card.get_allocated_width(), 320);
-        // The list takes the rest: 12 around, 12 between.
-        EXPECT_EQ(need(page, "agenda-list").get_allocated_width(), c.width - 24 - 320 - 12);
+        EXPECT_EQ(card.get_allocated_width(), P::kCalendarWidth);
+        // The list takes the rest: the frame's margin around, the gap between.
+        EXPECT_EQ(need(page, "agenda-list").get_allocated_width(),
+                  c.width - 2 * P::kAgendaMargin - P::kCalendarWidth - P::kCalendarGap);
     }
     if (c.layout == L::Above) {
-        EXPECT_EQ(card.get_allocated_height(), 360);
-        EXPECT_EQ(card.get_allocated_width(), c.width - 24);
+        EXPECT_EQ(card.get_allocated_height(), P::kCalendarAboveHeight);
+        EXPECT_EQ(card.get_allocated_width(), c.width - 2 * P::kAgendaMargin);
     }
     if (c.layout == L::Button) {
         EXPECT_TRUE(hasText(need(page, "agenda-range"), "2025-05-01 — 2025-05-31"));
