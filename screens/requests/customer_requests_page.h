@@ -22,6 +22,7 @@
 #include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/width_watch.h"
+#include "screens/frame/screen_registry.h"
 #include "services/customer_requests.h"
 
 namespace carrimo {
@@ -44,7 +45,7 @@ private:
 
 class CustomerRequestsPage : public PageScaffold, public ScreenBase {
 public:
-    CustomerRequestsPage(Session session, std::function<void()> back, RequestsMode mode);
+    CustomerRequestsPage(const ScreenInputs& in, RequestsMode mode);
     ~CustomerRequestsPage() override;
 
     // Reads the list again; the list area waits meanwhile, the fields stay.
@@ -120,8 +121,7 @@ private:
 // The confirmed requests: the list in its confirmed mode.
 class ConfirmedHistoryPage : public CustomerRequestsPage {
 public:
-    ConfirmedHistoryPage(Session session, std::function<void()> back)
-        : CustomerRequestsPage(std::move(session), std::move(back), RequestsMode::Confirmed) {}
+    explicit ConfirmedHistoryPage(const ScreenInputs& in) : CustomerRequestsPage(in, RequestsMode::Confirmed) {}
 };
 
 }  // namespace carrimo
