@@ -306,6 +306,26 @@ TEST_F(ShellTest, ScreenForIndexByLayout) {
     }
 }
 
+// The menu's order and indices, and every index 0..12 with exactly its own row.
+TEST(ScreenTable, MenuInOrderAndOneRowPerIndex) {
+    const std::pair<std::string_view, int> menu[] = {{"home", 1},  {"agenda", 3},    {"request", 7},
+                                                     {"drafts", 8}, {"confirmed", 9}, {"history", 12},
+                                                     {"ai", 6},     {"statement", 4}, {"debt", 5},
+                                                     {"settings", 10}, {"help", 11}};
+    const auto entries = menuEntries();
+    ASSERT_EQ(entries.size(), std::size(menu));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].menuKey, menu[i].first) << i;
+        EXPECT_EQ(int(entries[i].id), menu[i].second) << i;
+    }
+    for (int index = 0; index <= kLastScreen; ++index) {
+        ASSERT_NE(screenEntry(index), nullptr) << index;
+        EXPECT_EQ(int(screenEntry(index)->id), index);
+    }
+    EXPECT_EQ(screenEntry(-1), nullptr);
+    EXPECT_EQ(screenEntry(kLastScreen + 1), nullptr);
+}
+
 // Pictures of the main screens against the simulator, for people to look at.
 // Runs only when CARRIMO_SCREENSHOTS names a folder (scripts/screenshots).
 TEST_F(ShellTest, Screenshots) {
