@@ -298,13 +298,10 @@ void Shell::rebuild() {
     else
         footer_->setLingua(language);
 
-    int key = screenFor(index_, wide_);
+    // screenFor answers the menu or an index with a builder.
+    const int key = screenFor(index_, wide_);
     const bool menu = key == int(ScreenId::Menu);
-    ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
-    if (!menu && !builder) {
-        key = int(ScreenId::Home);
-        builder = screenBuilder(key);
-    }
+    const ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
     // A screen with a layout of its own in each frame layout (the new request) is built anew.
     bool fresh = !content_ || key != contentKey_ || (screenEntry(key)->perLayout && contentWide_ != wide_);
     if (!fresh && contentLingua_ != language) {
