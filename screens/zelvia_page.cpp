@@ -10,6 +10,7 @@
 #include "screens/kit/icons.h"
 #include "screens/kit/data_table.h"
 #include "screens/kit/theme.h"
+#include "services/soap_client.h"
 #include "services/zelvia_answer_text.h"
 #include "texts/request_texts.h"
 #include "texts/zelvia_texts.h"
@@ -772,11 +773,8 @@ void ZelviaPage::showNotice(std::string_view key) {
 // ---------------------------------------------------------------- asking
 
 void ZelviaPage::send() {
-    std::string raw = inputText();
-    const auto first = raw.find_first_not_of(" \t\r\n\f\v");
-    if (state_.busy || first == std::string::npos) return;
-    const auto last = raw.find_last_not_of(" \t\r\n\f\v");
-    std::string q = raw.substr(first, last - first + 1);
+    std::string q = trimmed(inputText());
+    if (state_.busy || q.empty()) return;
 
     // The focus leaves the input so that no keystroke lands in it while the
     // answer comes; the conversation takes it.
