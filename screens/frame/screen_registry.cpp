@@ -34,7 +34,9 @@ std::unique_ptr<Gtk::Widget> settings(const ScreenInputs& in) {
     return std::make_unique<Settings>(std::move(s));
 }
 
-std::unique_ptr<Gtk::Widget> help(const ScreenInputs& in) { return std::make_unique<HelpPage>(sessionLingua(in.session)); }
+std::unique_ptr<Gtk::Widget> help(const ScreenInputs& in) {
+    return std::make_unique<HelpPage>(sessionLingua(in.session));
+}
 
 // In menu order; the rows without a menu entry last.
 constexpr ScreenEntry kScreens[] = {

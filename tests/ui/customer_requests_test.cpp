@@ -84,9 +84,11 @@ protected:
     CustomerRequestsPage& showList(Session s, RequestsMode mode, int width = 1000, int height = 700) {
         std::unique_ptr<CustomerRequestsPage> page;
         if (mode == RequestsMode::Confirmed)
-            page = std::make_unique<ConfirmedHistoryPage>(ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }});
+            page = std::make_unique<ConfirmedHistoryPage>(
+                ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }});
         else
-            page = std::make_unique<CustomerRequestsPage>(ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }}, mode);
+            page = std::make_unique<CustomerRequestsPage>(
+                ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }}, mode);
         auto& shown = show(std::move(page), width, height);
         EXPECT_TRUE(waitFor([&] { return shown.phase() != LoadPhase::Pending; }));
         // The rows are laid out once the list has its width.

@@ -52,7 +52,9 @@ protected:
 
     // The wide screen with the list read.
     TabletRequest& tablet(int width = 1000) {
-        auto& screen = show(std::make_unique<TabletRequest>(ScreenInputs{.session = session_, .back = [this] { ++frameBacks_; }}), width, 760);
+        auto& screen = show(
+            std::make_unique<TabletRequest>(ScreenInputs{.session = session_, .back = [this] { ++frameBacks_; }}),
+            width, 760);
         EXPECT_TRUE(waitFor([&] { return ready(*screen.list()); }));
         settle();
         return screen;

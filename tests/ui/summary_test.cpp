@@ -45,9 +45,10 @@ protected:
     }
 
     SummaryPage& showSummary(Session s, int width = 800) {
-        auto& page = show(std::make_unique<SummaryPage>(ScreenInputs{.session = std::move(s),
-                                                                     .back = [this] { ++backs_; },
-                                                                     .open = [this](ScreenId i) { opened_.push_back(int(i)); }}),
+        auto& page = show(std::make_unique<SummaryPage>(
+                              ScreenInputs{.session = std::move(s),
+                                           .back = [this] { ++backs_; },
+                                           .open = [this](ScreenId i) { opened_.push_back(int(i)); }}),
                           width, 700);
         EXPECT_TRUE(waitFor([&] { return page.state().phase != SummaryState::Phase::Pending; }));
         settle();

@@ -71,7 +71,8 @@ protected:
     }
 
     ZelviaPage& showPage(int width = 900, int height = 700) {
-        return show(std::make_unique<ZelviaPage>(ScreenInputs{.session = session, .back = [this] { ++backs; }}), width, height);
+        return show(std::make_unique<ZelviaPage>(ScreenInputs{.session = session, .back = [this] { ++backs; }}), width,
+                    height);
     }
 
     static Gtk::TextView& input(ZelviaPage& page) { return *findAs<Gtk::TextView>(page, "zelvia-question"); }
