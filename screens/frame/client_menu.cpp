@@ -77,9 +77,7 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
         pack_start(*title, Gtk::PACK_SHRINK);
     }
     for (const auto& e : menuEntries()) {
-        if (e.menuKey == "home") pack_start(*heading(texts["main"]), Gtk::PACK_SHRINK);
-        if (e.menuKey == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
-        if (e.menuKey == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
+        if (!e.heading.empty()) pack_start(*heading(texts[e.heading]), Gtk::PACK_SHRINK);
         std::string label = e.menuKey == "help" ? HelpTexts(lingua).title() : texts[e.menuKey];
         int index = int(e.id);
         pack_start(*entry("menu-" + std::string(e.menuKey), e.icon, label, index == selected, !sidePanel,

@@ -40,7 +40,8 @@ std::unique_ptr<Gtk::Widget> help(const ScreenInputs& in) {
 
 // In menu order; the rows without a menu entry last.
 constexpr ScreenEntry kScreens[] = {
-    {.id = ScreenId::Home, .menuKey = "home", .icon = "go-home-symbolic", .build = &page<SummaryPage>},
+    {.id = ScreenId::Home, .menuKey = "home", .icon = "go-home-symbolic", .heading = "main",
+     .build = &page<SummaryPage>},
     {.id = ScreenId::Agenda, .menuKey = "agenda", .icon = "x-office-calendar-symbolic",
      .build = &page<TransportHistoryPage, TransportList::Agenda>},
     {.id = ScreenId::NewRequest, .menuKey = "request", .icon = "document-new-symbolic", .build = &newRequest,
@@ -53,11 +54,11 @@ constexpr ScreenEntry kScreens[] = {
      .build = &page<TransportHistoryPage, TransportList::History>},
     {.id = ScreenId::Assistant, .menuKey = "ai", .icon = "starred-symbolic", .build = &page<ZelviaPage>},
     {.id = ScreenId::Statement, .menuKey = "statement", .icon = "accessories-calculator-symbolic",
-     .build = &page<FinancePage, FinanceMode::Statement>},
+     .heading = "billing", .build = &page<FinancePage, FinanceMode::Statement>},
     {.id = ScreenId::Debt, .menuKey = "debt", .icon = "x-office-document-symbolic",
      .build = &page<FinancePage, FinanceMode::Debt>},
-    {.id = ScreenId::Settings, .menuKey = "settings", .icon = "emblem-system-symbolic", .build = &settings,
-     .onTop = true},
+    {.id = ScreenId::Settings, .menuKey = "settings", .icon = "emblem-system-symbolic",
+     .heading = "configuration", .build = &settings, .onTop = true},
     {.id = ScreenId::Help, .menuKey = "help", .icon = "help-about-symbolic", .build = &help, .onTop = true},
     {.id = ScreenId::Menu},        // the compact layout's menu, made by the frame itself
     {.id = ScreenId::Unassigned},  // no screen

@@ -50,6 +50,7 @@ struct ScreenEntry {
     ScreenId id;
     std::string_view menuKey{};     // "" without a menu entry; else "menu-" + key is the entry's identity key
     std::string_view icon{};        // the menu entry's icon name
+    std::string_view heading{};     // a menu section starts here: the heading's text key
     ScreenBuilder build = nullptr;  // nullptr: no screen of its own, the frame shows Home
     bool onTop = false;             // opened as a page on top of the frame; the index stays
     bool perLayout = false;         // built anew when the frame's layout changes

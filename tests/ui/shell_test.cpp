@@ -326,6 +326,28 @@ TEST(ScreenTable, MenuInOrderAndOneRowPerIndex) {
     EXPECT_EQ(screenEntry(kLastScreen + 1), nullptr);
 }
 
+// The side menu from top to bottom: its three section headings before their first entries.
+TEST_F(ShellTest, SideMenuHeadingsAndEntriesInOrder) {
+    ClientMenu menu("PT", [](int) {}, int(ScreenId::Home), [] {}, true);
+    ClientTexts texts("PT");
+    auto heading = [&texts](const std::string& key) {
+        return "heading " + std::string(Glib::ustring(texts[key]).uppercase());
+    };
+    const std::vector<std::string> expected = {
+        heading("main"),       "menu-home",     "menu-agenda", "menu-request",       "menu-drafts",
+        "menu-confirmed",      "menu-history",  "menu-ai",     heading("billing"),   "menu-statement",
+        "menu-debt",           heading("configuration"),       "menu-settings",      "menu-help",
+        "menu-logout"};
+    std::vector<std::string> shown;
+    for (Gtk::Widget* child : menu.get_children()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child))
+            shown.push_back("heading " + std::string(label->get_text()));
+        else
+            shown.push_back(identityOf(*child));
+    }
+    EXPECT_EQ(shown, expected);
+}
+
 // Pictures of the main screens against the simulator, for people to look at.
 // Runs only when CARRIMO_SCREENSHOTS names a folder (scripts/screenshots).
 TEST_F(ShellTest, Screenshots) {
