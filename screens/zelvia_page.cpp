@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/errors.h"
 #include "app/platform.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/dialogs.h"
@@ -805,8 +806,11 @@ Task<void> ZelviaPage::ask(std::shared_ptr<Entry> entry, std::string model, std:
     Task<ZelviaAnswer> call = service().ask(std::move(model), std::move(question), session(), std::move(progress));
     try {
         answer = co_await call;
+    } catch (const ZelviaException&) {
+    } catch (const ZelviaTypeError&) {
+    } catch (const ServiceError&) {
     } catch (...) {
-        answer.reset();
+        programFault("assistant question");
     }
     if (!alive) co_return;
     if (answer) entry->answer = std::move(answer);
@@ -904,7 +908,10 @@ Task<void> ZelviaPage::sendRating(std::shared_ptr<Entry> entry, bool useful, std
     try {
         co_await call;
         saved = true;
+    } catch (const ZelviaException&) {
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant rating");
     }
     if (!alive) co_return;
     if (saved) entry->rating = useful;
@@ -940,7 +947,11 @@ Task<void> ZelviaPage::clearHistory(std::string model) {
     try {
         ZelviaAnswer answer = co_await call;
         cleared = answer.type == "history_cleared";
+    } catch (const ZelviaException&) {
+    } catch (const ZelviaTypeError&) {
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant clearing");
     }
     if (!alive) co_return;
     if (cleared) {
@@ -971,7 +982,9 @@ Task<void> ZelviaPage::open(std::string url) {
             Task<bool> call = links->open(std::move(url));
             opened = co_await call;
         }
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant document");
     }
     if (!alive) co_return;
     if (!opened) showNotice("error");

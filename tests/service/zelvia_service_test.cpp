@@ -9,6 +9,7 @@
 #include "services/client_service.h"
 #include "services/transport_service.h"
 #include "services/zelvia_service.h"
+#include "tests/support/soap_text.h"
 #include "tests/service/redirect_server.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/service/stream_test_server.h"
@@ -350,11 +351,7 @@ protected:
         ZelviaService service(nullptr, ZelviaLimits{limit, limit, limit});
         return failureOf(service.feedback({"text", std::nullopt, std::nullopt, {}}, "", true, "q", kSession));
     }
-    static std::string inner(const std::string& xml) {
-        std::string out;
-        for (char c : xml) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-        return out;
-    }
+    static std::string inner(const std::string& xml) { return testing::xmlText(xml); }
 };
 
 TEST_F(ZelviaFeedbackTest, EveryAnswerRule) {
