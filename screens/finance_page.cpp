@@ -109,10 +109,10 @@ void FinanceGrid::setPrinting(std::optional<std::string> printing) {
 
 // ---------------------------------------------------------------- FinancePage
 
-FinancePage::FinancePage(Session session, bool debt, std::function<void()> back)
-    : ScreenBase(std::move(session)),
-      debt_(debt),
-      back_(std::move(back)),
+FinancePage::FinancePage(const ScreenInputs& in, FinanceMode mode)
+    : ScreenBase(in.session),
+      debt_(mode == FinanceMode::Debt),
+      back_(in.back),
       body_([this](std::unique_ptr<Gtk::Widget> w) { placeResult(std::move(w)); }, "finance",
             [this](const FinanceRows& rows) { return content(rows); },
             [this] { return text(FinanceTexts(lingua())["error"]); },

@@ -21,6 +21,7 @@
 #include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/width_watch.h"
+#include "screens/frame/screen_registry.h"
 #include "texts/finance_texts.h"
 
 namespace carrimo {
@@ -64,9 +65,12 @@ struct FinanceState {
     std::size_t addresses = 0;
 };
 
+// The two lists of the finance screen.
+enum class FinanceMode { Statement, Debt };
+
 class FinancePage : public PageScaffold, public ScreenBase {
 public:
-    FinancePage(Session session, bool debt, std::function<void()> back);
+    FinancePage(const ScreenInputs& in, FinanceMode mode);
     ~FinancePage() override;
 
     // Reads the rows of the dates and address chosen (after checking the dates).

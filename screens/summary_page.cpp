@@ -154,10 +154,10 @@ void CargoChart::arrange(bool sideBySide) {
 
 // ---------------------------------------------------------------- SummaryPage
 
-SummaryPage::SummaryPage(Session session, std::function<void()> back, std::function<void(int)> open)
-    : ScreenBase(std::move(session)),
-      back_(std::move(back)),
-      open_(std::move(open)),
+SummaryPage::SummaryPage(const ScreenInputs& in)
+    : ScreenBase(in.session),
+      back_(in.back),
+      open_(in.open),
       body_(
           *this, "summary", [this](const SummaryData& data) { return content(data); },
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
@@ -246,7 +246,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
     auto addCard = [&](const std::string& key, const std::string& value, const std::string& label, ScreenId opens) {
         auto* card = Gtk::make_managed<CardButton>([this, opens] {
             auto open = open_;
-            if (open) open(int(opens));
+            if (open) open(opens);
         });
         setIdentity(*card, "summary-card-" + key);
         card->set_hexpand(true);

@@ -76,7 +76,7 @@ class SummaryPage : public PageScaffold, public ScreenBase {
 public:
     static constexpr int kThreeColumnsFrom = 700;
 
-    SummaryPage(Session session, std::function<void()> back, std::function<void(int)> open);
+    explicit SummaryPage(const ScreenInputs& in);
 
     // Asks the service again; only the newest answer is shown.
     void refresh();
@@ -92,7 +92,7 @@ private:
     void placeCards(int columns);
 
     std::function<void()> back_;
-    std::function<void(int)> open_;
+    std::function<void(ScreenId)> open_;
     LoadingBody<SummaryData> body_;
     int columns_ = 0;
     Gtk::Button* backButton_ = nullptr;

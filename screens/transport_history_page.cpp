@@ -99,18 +99,18 @@ struct TransportHistoryPage::View {
     std::vector<std::pair<TransportFilter, std::vector<std::size_t>>> recent;
 };
 
-TransportHistoryPage::TransportHistoryPage(Session session, std::function<void()> back, bool agenda,
-                                           std::string initialStatus, TransportHistoryOptions options)
-    : ScreenBase(std::move(session)),
-      back_(std::move(back)),
+TransportHistoryPage::TransportHistoryPage(const ScreenInputs& in, TransportList list, TransportHistoryOptions options)
+    : ScreenBase(in.session),
+      back_(in.back),
       options_(std::move(options)),
-      key_(agenda ? "agenda" : "history"),
+      key_(list == TransportList::Agenda ? "agenda" : "history"),
       body_(
           *this, key_, [this](const TransportHistoryData& data) { return content(data); },
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); },
           [this] { return Glib::ustring(std::string(RequestTexts(lingua())["retry"])); }) {
+    const bool agenda = list == TransportList::Agenda;
     state_.agenda = agenda;
-    state_.initialStatus = std::move(initialStatus);
+    state_.initialStatus = agenda ? "" : "F";
     state_.range = initialRange(agenda, options_.today);
     state_.filter.status = initialStatusCode(agenda, state_.initialStatus);
     if (!options_.fetch)

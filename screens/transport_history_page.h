@@ -19,6 +19,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/frame/screen_registry.h"
 #include "services/transport_search.h"
 
 namespace carrimo {
@@ -51,6 +52,10 @@ struct TransportHistoryOptions {
     TransportHistoryFetch fetch{};
 };
 
+// The two lists of the transports screen: the agenda (any status) and the
+// history (opening on the finished ones, "F").
+enum class TransportList { Agenda, History };
+
 class TransportHistoryPage : public PageScaffold, public ScreenBase {
 public:
     static constexpr int kTableFrom = 700;           // list width
@@ -70,8 +75,7 @@ public:
 
     enum class AgendaLayout { None, Beside, Above, Button };
 
-    TransportHistoryPage(Session session, std::function<void()> back, bool agenda, std::string initialStatus,
-                         TransportHistoryOptions options = {});
+    TransportHistoryPage(const ScreenInputs& in, TransportList list, TransportHistoryOptions options = {});
     ~TransportHistoryPage() override;
 
     // Asks the service again for the current range; only the newest answer is shown.

@@ -429,8 +429,7 @@ struct ZelviaPage::EntryView {
     Gtk::Spinner* rating = nullptr;
 };
 
-ZelviaPage::ZelviaPage(Session session, std::function<void()> back)
-    : ScreenBase(std::move(session)), back_(std::move(back)) {
+ZelviaPage::ZelviaPage(const ScreenInputs& in) : ScreenBase(in.session), back_(in.back) {
     setIdentity(*this, "zelvia");
     setIdentity(notice(), "zelvia-notice");
     backButton_ = &topBar().setBack(

@@ -15,6 +15,7 @@
 #include "app/task.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/frame/screen_registry.h"
 #include "services/zelvia_service.h"
 
 namespace carrimo {
@@ -77,7 +78,7 @@ public:
     static constexpr std::size_t kDocumentButtons = 20;
     static constexpr const char* kClearCommand = "command clear history";
 
-    ZelviaPage(Session session, std::function<void()> back);
+    explicit ZelviaPage(const ScreenInputs& in);
     ~ZelviaPage() override;
 
     const ZelviaState& state() const { return state_; }

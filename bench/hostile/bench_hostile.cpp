@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
 
     // The assistant screen asks; the answer is drawn, or its error is.
     auto ask = [&]() -> Outcome {
-        auto page = std::make_unique<ZelviaPage>(session, [] {});
+        auto page = std::make_unique<ZelviaPage>(ScreenInputs{.session = session});
         window.add(*page);
         page->show();
         runUntil([&] { return page->get_mapped(); });

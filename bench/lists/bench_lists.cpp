@@ -454,7 +454,8 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
         co_return std::move(answer);
     };
-    auto* page = Gtk::make_managed<TransportHistoryPage>(session, [] {}, false, "F", std::move(options));
+    auto* page = Gtk::make_managed<TransportHistoryPage>(ScreenInputs{.session = session}, TransportList::History,
+                                                         std::move(options));
     window.add(*page);
     page->show();
     while (!page->table()) g_main_context_iteration(nullptr, TRUE);

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
 
     Gtk::Window window;
     window.set_default_size(1400, 700);
-    auto page = std::make_unique<ZelviaPage>(session, [] {});
+    auto page = std::make_unique<ZelviaPage>(ScreenInputs{.session = session});
     // The reference stands in the same window, so both sides are drawn by one
     // frame clock: neither waits for another window's frame.
     Gtk::Box sides(Gtk::ORIENTATION_HORIZONTAL, 0);

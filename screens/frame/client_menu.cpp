@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "screens/frame/app_footer.h"
-#include "screens/frame/help_page.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
 #include "screens/frame/screen_registry.h"
-#include "screens/frame/settings_page.h"
 #include "screens/kit/theme.h"
 #include "screens/kit/label_style.h"
 #include "screens/kit/screen_base.h"
@@ -63,23 +61,6 @@ Gtk::Button* entry(const std::string& key, std::string_view icon, const std::str
 
 }  // namespace
 
-const std::array<MenuEntry, 11>& menuEntries() {
-    static const std::array<MenuEntry, 11> entries = {{
-        {"home", "go-home-symbolic", ScreenId::Home},
-        {"agenda", "x-office-calendar-symbolic", ScreenId::Agenda},
-        {"request", "document-new-symbolic", ScreenId::NewRequest},
-        {"drafts", "system-search-symbolic", ScreenId::Drafts},
-        {"confirmed", "checkbox-checked-symbolic", ScreenId::Confirmed},
-        {"history", "document-open-recent-symbolic", ScreenId::History},
-        {"ai", "starred-symbolic", ScreenId::Assistant},
-        {"statement", "accessories-calculator-symbolic", ScreenId::Statement},
-        {"debt", "x-office-document-symbolic", ScreenId::Debt},
-        {"settings", "emblem-system-symbolic", ScreenId::Settings},
-        {"help", "help-about-symbolic", ScreenId::Help},
-    }};
-    return entries;
-}
-
 // ---------------------------------------------------------------- ClientMenu
 
 ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int selected,
@@ -96,12 +77,10 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
         pack_start(*title, Gtk::PACK_SHRINK);
     }
     for (const auto& e : menuEntries()) {
-        if (e.key == "home") pack_start(*heading(texts["main"]), Gtk::PACK_SHRINK);
-        if (e.key == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
-        if (e.key == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
-        std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts[e.key];
-        int index = int(e.screen);
-        pack_start(*entry("menu-" + std::string(e.key), e.icon, label, index == selected, !sidePanel,
+        if (!e.heading.empty()) pack_start(*heading(texts[e.heading]), Gtk::PACK_SHRINK);
+        std::string label = e.menuKey == "help" ? HelpTexts(lingua).title() : texts[e.menuKey];
+        int index = int(e.id);
+        pack_start(*entry("menu-" + std::string(e.menuKey), e.icon, label, index == selected, !sidePanel,
                           [open, index] { open(index); }),
                    Gtk::PACK_SHRINK);
     }
@@ -226,41 +205,28 @@ Session Shell::session() const {
 std::string Shell::lingua() const { return sessionLingua(session()); }
 
 int Shell::screenFor(int index, bool wide) {
-    const auto screen = ScreenId(std::clamp(index, 0, kLastScreen));
-    const bool outside = index != int(screen);
-    switch (screen) {
-        case ScreenId::Agenda:
-        case ScreenId::Statement:
-        case ScreenId::Debt:
-        case ScreenId::Assistant:
-        case ScreenId::NewRequest:
-        case ScreenId::Drafts:
-        case ScreenId::Confirmed:
-        case ScreenId::History:
-            // The wide layout shows only the listed screens; anything else is home.
-            return wide && outside ? int(ScreenId::Home) : int(screen);
-        case ScreenId::Menu:
-            return wide ? int(ScreenId::Home) : int(ScreenId::Menu);
-        case ScreenId::Home:
-        case ScreenId::Unassigned:  // nothing of its own
-        case ScreenId::Settings:    // pages on top: never the index
-        case ScreenId::Help:
-            return int(ScreenId::Home);
-    }
-    return int(ScreenId::Home);
+    const int screen = std::clamp(index, 0, kLastScreen);
+    const int home = int(ScreenId::Home);
+    // The wide layout shows only the table's indices; anything else is home.
+    if (wide && screen != index) return home;
+    if (screen == int(ScreenId::Menu)) return wide ? home : screen;
+    // No screen of its own (nothing, or a page on top, which never is the index): home.
+    return screenBuilder(screen) ? screen : home;
+}
+
+ScreenInputs Shell::screenInputs() {
+    ScreenInputs in;
+    in.session = session();
+    in.back = [this] { open(int(ScreenId::Menu)); };
+    in.open = [this](ScreenId id) { open(int(id)); };
+    in.onLanguage = [this](std::string tag) { changeLanguage(std::move(tag)); };
+    in.wide = wide_;
+    return in;
 }
 
 void Shell::open(int index) {
-    if (index == int(ScreenId::Help)) {
-        push(std::make_unique<HelpPage>(lingua()));
-        return;
-    }
-    if (index == int(ScreenId::Settings)) {
-        SettingsInputs in;
-        in.lingua = lingua();
-        in.session = session();
-        in.onLanguage = [this](std::string tag) { changeLanguage(std::move(tag)); };
-        push(std::make_unique<Settings>(std::move(in)));
+    if (const ScreenEntry* e = screenEntry(index); e && e->onTop) {
+        push(e->build(screenInputs()));
         return;
     }
     index_ = index;
@@ -330,16 +296,12 @@ void Shell::rebuild() {
     else
         footer_->setLingua(language);
 
-    int key = screenFor(index_, wide_);
+    // screenFor answers the menu or an index with a builder.
+    const int key = screenFor(index_, wide_);
     const bool menu = key == int(ScreenId::Menu);
-    ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
-    if (!menu && !builder) {
-        key = int(ScreenId::Home);
-        builder = screenBuilder(key);
-    }
-    // The new-request screen has a layout of its own in each frame layout.
-    bool fresh =
-        !content_ || key != contentKey_ || (key == int(ScreenId::NewRequest) && contentWide_ != wide_);
+    const ScreenBuilder builder = menu ? nullptr : screenBuilder(key);
+    // A screen with a layout of its own in each frame layout (the new request) is built anew.
+    bool fresh = !content_ || key != contentKey_ || (screenEntry(key)->perLayout && contentWide_ != wide_);
     if (!fresh && contentLingua_ != language) {
         if (auto* screen = dynamic_cast<SessionScreen*>(content_.get()))
             screen->setSession(record);
@@ -351,12 +313,7 @@ void Shell::rebuild() {
         if (menu) {
             content_ = std::make_unique<MobileMenu>(openAction, language, inputs_.onLogout);
         } else {
-            ScreenInputs in;
-            in.session = record;
-            in.back = [this] { open(int(ScreenId::Menu)); };
-            in.open = openAction;
-            in.wide = wide_;
-            content_ = builder(in);
+            content_ = builder(screenInputs());
         }
         contentKey_ = key;
         contentWide_ = wide_;
@@ -377,8 +334,8 @@ void Shell::rebuild() {
     footer_->set_halign(Gtk::ALIGN_CENTER);
     footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
     column->pack_start(*footerRow, Gtk::PACK_SHRINK);
-    // The new-request screen has no bar: only its own back and the platform back leave it.
-    if (!wide_ && std::clamp(index_, 0, kLastScreen) != int(ScreenId::NewRequest))
+    // A screen without the bar (the new request): only its own back and the platform back leave it.
+    if (!wide_ && !screenEntry(std::clamp(index_, 0, kLastScreen))->hidesBar)
         column->pack_start(*Gtk::make_managed<MobileNav>(index_, openAction, language), Gtk::PACK_SHRINK);
     // The frame asks for little width in either layout, so a window narrower
     // than the wide layout's minimum can still be made and turn compact.

@@ -22,14 +22,6 @@ namespace carrimo {
 
 class AppFooter;
 
-struct MenuEntry {
-    std::string_view key;   // "menu-" + key is the entry's identity key
-    std::string_view icon;  // icon name of the theme
-    ScreenId screen;        // the screen it opens
-};
-// The menu table, in order; the help guide uses it too.
-const std::array<MenuEntry, 11>& menuEntries();
-
 // The list of screens: headings, one entry per screen and sign-out.
 class ClientMenu : public Gtk::Box {
 public:
@@ -97,11 +89,12 @@ public:
     Gtk::Widget* content() const { return content_.get(); }
 
     // Which screen an index shows in a layout: 0 is the compact menu, any other
-    // value an index of the screen table.
+    // value an index of the screen table with a screen of its own.
     static int screenFor(int index, bool wide);
 
 private:
     void setWide(bool wide);
+    ScreenInputs screenInputs();
     void rebuild();
     void placeContent();
     bool onBack();

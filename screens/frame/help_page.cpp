@@ -1,6 +1,6 @@
 #include "screens/frame/help_page.h"
 
-#include "screens/frame/client_menu.h"
+#include "screens/frame/screen_registry.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
@@ -19,7 +19,7 @@ namespace {
 // The menu's icon for a screen key: the guide shows the same motifs.
 std::string iconOf(std::string_view key) {
     for (const auto& entry : menuEntries())
-        if (entry.key == key) return std::string(entry.icon);
+        if (entry.menuKey == key) return std::string(entry.icon);
     return "image-missing";
 }
 

@@ -114,9 +114,9 @@ ContinueDraftPage::ContinueDraftPage(const Session& session, const Row& draft) :
 
 ContinueDraftPage::~ContinueDraftPage() = default;
 
-CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()> back, RequestsMode mode)
-    : ScreenBase(std::move(session)),
-      back_(std::move(back)),
+CustomerRequestsPage::CustomerRequestsPage(const ScreenInputs& in, RequestsMode mode)
+    : ScreenBase(in.session),
+      back_(in.back),
       mode_(mode),
       body_(
           list_, "requests", [this](const std::vector<Row>& rows) { return content(rows); },

@@ -21,6 +21,7 @@
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/width_watch.h"
+#include "screens/frame/screen_registry.h"
 #include "services/customer_requests.h"
 
 namespace carrimo {
@@ -43,7 +44,7 @@ private:
 
 class CustomerRequestsPage : public PageScaffold, public ScreenBase {
 public:
-    CustomerRequestsPage(Session session, std::function<void()> back, RequestsMode mode);
+    CustomerRequestsPage(const ScreenInputs& in, RequestsMode mode);
     ~CustomerRequestsPage() override;
 
     // Reads the list again; the list area waits meanwhile, the fields stay.
@@ -112,8 +113,7 @@ private:
 // The confirmed requests: the list in its confirmed mode.
 class ConfirmedHistoryPage : public CustomerRequestsPage {
 public:
-    ConfirmedHistoryPage(Session session, std::function<void()> back)
-        : CustomerRequestsPage(std::move(session), std::move(back), RequestsMode::Confirmed) {}
+    explicit ConfirmedHistoryPage(const ScreenInputs& in) : CustomerRequestsPage(in, RequestsMode::Confirmed) {}
 };
 
 }  // namespace carrimo

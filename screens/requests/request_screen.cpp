@@ -121,14 +121,13 @@ Task<void> RequestFlow::translateSelection() {
     }
 }
 
-TabletRequest::TabletRequest(Session session, std::function<void()> back)
-    : RequestFlow(std::move(session), std::move(back), true) {}
+TabletRequest::TabletRequest(const ScreenInputs& in) : RequestFlow(in.session, in.back, true) {}
 
 MobileRequestBody::MobileRequestBody(Session session, std::function<void()> back)
     : RequestFlow(std::move(session), std::move(back), false) {}
 
-MobileRequest::MobileRequest(Session session, std::function<void()> back)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), body_(std::move(session), std::move(back)) {
+MobileRequest::MobileRequest(const ScreenInputs& in)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0), body_(in.session, in.back) {
     pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
 }
 

@@ -67,7 +67,7 @@ private:
 // The wide layout.
 class TabletRequest : public RequestFlow {
 public:
-    TabletRequest(Session session, std::function<void()> back);
+    explicit TabletRequest(const ScreenInputs& in);
 };
 
 // The compact layout's state and body.
@@ -79,7 +79,7 @@ public:
 // The compact layout: only wraps its body.
 class MobileRequest : public Gtk::Box, public SessionScreen, public BackScreen {
 public:
-    MobileRequest(Session session, std::function<void()> back);
+    explicit MobileRequest(const ScreenInputs& in);
     void setSession(Session session) override { body_.setSession(std::move(session)); }
     void goBack() override { body_.back(); }
     MobileRequestBody& body() { return body_; }

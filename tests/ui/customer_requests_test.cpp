@@ -85,9 +85,11 @@ protected:
     CustomerRequestsPage& showList(Session s, RequestsMode mode, int width = 1000, int height = 700) {
         std::unique_ptr<CustomerRequestsPage> page;
         if (mode == RequestsMode::Confirmed)
-            page = std::make_unique<ConfirmedHistoryPage>(std::move(s), [this] { ++backs_; });
+            page = std::make_unique<ConfirmedHistoryPage>(
+                ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }});
         else
-            page = std::make_unique<CustomerRequestsPage>(std::move(s), [this] { ++backs_; }, mode);
+            page = std::make_unique<CustomerRequestsPage>(
+                ScreenInputs{.session = std::move(s), .back = [this] { ++backs_; }}, mode);
         auto& shown = show(std::move(page), width, height);
         EXPECT_TRUE(waitFor([&] { return shown.phase() != LoadPhase::Pending; }));
         // The rows are laid out once the list has its width.
@@ -338,7 +340,7 @@ std::string entryText(Gtk::Widget& root, const std::string& key) {
 // time the page closes.
 TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhenItCloses) {
     auto& stack = show(std::make_unique<PageStack>(), 600, 800);
-    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto owned = std::make_unique<CustomerRequestsPage>(ScreenInputs{.session = signedIn_}, RequestsMode::Drafts);
     auto& list = *owned;
     stack.push(std::move(owned));
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && find(list, "requests-cards"); }));
@@ -401,7 +403,7 @@ TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhe
 // moves to the next button (cancel).
 TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
     auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
-    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto owned = std::make_unique<CustomerRequestsPage>(ScreenInputs{.session = signedIn_}, RequestsMode::Drafts);
     auto& list = *owned;
     stack.push(std::move(owned));
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));
@@ -446,7 +448,7 @@ TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
 TEST_F(RequestsSimTest, ARegisteredRequestOpensItsTransportOnTop) {
     auto stack = std::make_unique<PageStack>();
     auto& s = show(std::move(stack), 1000, 700);
-    auto page = std::make_unique<ConfirmedHistoryPage>(signedIn_, [] {});
+    auto page = std::make_unique<ConfirmedHistoryPage>(ScreenInputs{.session = signedIn_});
     auto& list = *page;
     s.push(std::move(page));
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready; }));
@@ -485,7 +487,7 @@ TEST_F(RequestsSimTest, Screenshots) {
     // A draft continued on its own page, wide and narrow.
     auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
     window().resize(1100, 700);
-    auto owned = std::make_unique<CustomerRequestsPage>(signedIn_, [] {}, RequestsMode::Drafts);
+    auto owned = std::make_unique<CustomerRequestsPage>(ScreenInputs{.session = signedIn_}, RequestsMode::Drafts);
     auto& list = *owned;
     stack.push(std::move(owned));
     ASSERT_TRUE(waitFor([&] { return list.phase() == LoadPhase::Ready && list.asTable(); }));

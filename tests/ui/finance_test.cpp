@@ -69,7 +69,9 @@ protected:
 
     FinancePage& showFinance(bool debt, Session s, int width = 1280, int height = 720) {
         if (window().get_child()) window().remove();
-        auto& page = show(std::make_unique<FinancePage>(std::move(s), debt, [] {}), width, height);
+        auto& page = show(std::make_unique<FinancePage>(ScreenInputs{.session = std::move(s)},
+                                                        debt ? FinanceMode::Debt : FinanceMode::Statement),
+                          width, height);
         settle();
         return page;
     }
@@ -593,7 +595,8 @@ TEST_F(FinanceAddressTest, ALongAddressIsCutAndTheWindowKeepsItsWidth) {
     ApiEndpoint::setAddressesForTests(server.address(), server.address());
     ApiEndpoint::setCurrent(server.address());
     Session session{{"Sessao", "6f1c2d3e-4a5b-4c6d-8e7f-0a1b2c3d4e5f"}, {"Level", "7"}, {"Lingua", "PT"}};
-    auto& page = show(std::make_unique<FinancePage>(session, false, [] {}), 700, 600);
+    auto& page =
+        show(std::make_unique<FinancePage>(ScreenInputs{.session = session}, FinanceMode::Statement), 700, 600);
     ASSERT_TRUE(waitFor([&] { return page.state().addresses == 1 && !page.state().loading; }));
     settle();
     auto* choice = findAs<Gtk::ComboBoxText>(page, "finance-address-%");

@@ -53,7 +53,9 @@ protected:
 
     // The wide screen with the list read.
     TabletRequest& tablet(int width = 1000) {
-        auto& screen = show(std::make_unique<TabletRequest>(session_, [this] { ++frameBacks_; }), width, 760);
+        auto& screen = show(
+            std::make_unique<TabletRequest>(ScreenInputs{.session = session_, .back = [this] { ++frameBacks_; }}),
+            width, 760);
         EXPECT_TRUE(waitFor([&] { return ready(*screen.list()); }));
         settle();
         return screen;
@@ -694,7 +696,7 @@ TEST_F(RequestScreenTest, Screenshots) {
     ASSERT_EQ(screen.get_allocated_width(), 420);
 
     // The narrow pictures as the compact frame shows the screen.
-    auto& mobile = show(std::make_unique<MobileRequest>(session_, [] {}), 420, 820);
+    auto& mobile = show(std::make_unique<MobileRequest>(ScreenInputs{.session = session_}), 420, 820);
     window().resize(420, 820);
     RequestFlow& flow = mobile.body();
     ASSERT_TRUE(waitFor([&] { return ready(*flow.list()) && mobile.get_allocated_width() == 420; }));
@@ -716,7 +718,7 @@ TEST_F(RequestScreenTest, Screenshots) {
     shoot("request-form-narrow");
 
     // The confirmation over the wide form, as the display shows both.
-    auto& wide = show(std::make_unique<TabletRequest>(session_, [] {}), 1280, 720);
+    auto& wide = show(std::make_unique<TabletRequest>(ScreenInputs{.session = session_}), 1280, 720);
     window().resize(1280, 720);
     ASSERT_TRUE(waitFor([&] { return ready(*wide.list()) && wide.get_allocated_width() == 1280; }));
     pickFirst(wide);

@@ -306,6 +306,48 @@ TEST_F(ShellTest, ScreenForIndexByLayout) {
     }
 }
 
+// The menu's order and indices, and every index 0..12 with exactly its own row.
+TEST(ScreenTable, MenuInOrderAndOneRowPerIndex) {
+    const std::pair<std::string_view, int> menu[] = {{"home", 1},  {"agenda", 3},    {"request", 7},
+                                                     {"drafts", 8}, {"confirmed", 9}, {"history", 12},
+                                                     {"ai", 6},     {"statement", 4}, {"debt", 5},
+                                                     {"settings", 10}, {"help", 11}};
+    const auto entries = menuEntries();
+    ASSERT_EQ(entries.size(), std::size(menu));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].menuKey, menu[i].first) << i;
+        EXPECT_EQ(int(entries[i].id), menu[i].second) << i;
+    }
+    for (int index = 0; index <= kLastScreen; ++index) {
+        ASSERT_NE(screenEntry(index), nullptr) << index;
+        EXPECT_EQ(int(screenEntry(index)->id), index);
+    }
+    EXPECT_EQ(screenEntry(-1), nullptr);
+    EXPECT_EQ(screenEntry(kLastScreen + 1), nullptr);
+}
+
+// The side menu from top to bottom: its three section headings before their first entries.
+TEST_F(ShellTest, SideMenuHeadingsAndEntriesInOrder) {
+    ClientMenu menu("PT", [](int) {}, int(ScreenId::Home), [] {}, true);
+    ClientTexts texts("PT");
+    auto heading = [&texts](const std::string& key) {
+        return "heading " + std::string(Glib::ustring(texts[key]).uppercase());
+    };
+    const std::vector<std::string> expected = {
+        heading("main"),       "menu-home",     "menu-agenda", "menu-request",       "menu-drafts",
+        "menu-confirmed",      "menu-history",  "menu-ai",     heading("billing"),   "menu-statement",
+        "menu-debt",           heading("configuration"),       "menu-settings",      "menu-help",
+        "menu-logout"};
+    std::vector<std::string> shown;
+    for (Gtk::Widget* child : menu.get_children()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(child))
+            shown.push_back("heading " + std::string(label->get_text()));
+        else
+            shown.push_back(identityOf(*child));
+    }
+    EXPECT_EQ(shown, expected);
+}
+
 // Pictures of the main screens against the simulator, for people to look at.
 // Runs only when CARRIMO_SCREENSHOTS names a folder (scripts/screenshots).
 TEST_F(ShellTest, Screenshots) {

@@ -45,8 +45,10 @@ protected:
     }
 
     SummaryPage& showSummary(Session s, int width = 800) {
-        auto& page = show(std::make_unique<SummaryPage>(std::move(s), [this] { ++backs_; },
-                                                        [this](int i) { opened_.push_back(i); }),
+        auto& page = show(std::make_unique<SummaryPage>(
+                              ScreenInputs{.session = std::move(s),
+                                           .back = [this] { ++backs_; },
+                                           .open = [this](ScreenId i) { opened_.push_back(int(i)); }}),
                           width, 700);
         EXPECT_TRUE(waitFor([&] { return page.state().phase != SummaryState::Phase::Pending; }));
         settle();
@@ -352,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SummaryTest, OnlyTheNewestRefreshIsShown) {
     server_->reply({200, "text/xml; charset=utf-8", "", true});  // the first answer waits
-    auto& page = show(std::make_unique<SummaryPage>(session("7"), [] {}, [](int) {}));
+    auto& page = show(std::make_unique<SummaryPage>(ScreenInputs{.session = session("7")}));
     ASSERT_TRUE(waitFor([&] { return server_->heldCount() == 1; }));
     server_->reply(okReply(summaryAnswer({{{"Transportes", "new"}}})));
     ASSERT_TRUE(click(need(page, "summary-refresh")));

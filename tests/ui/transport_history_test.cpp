@@ -93,9 +93,10 @@ protected:
     }
 
     TransportHistoryPage& showPage(bool agenda, int width = 1000, int height = 700, std::string lingua = "PT") {
-        auto& page = show(std::make_unique<TransportHistoryPage>(session(lingua), [this] { ++backs_; }, agenda,
-                                                                 agenda ? "" : "F",
-                                                                 TransportHistoryOptions{.today = kToday}),
+        auto& page = show(std::make_unique<TransportHistoryPage>(
+                              ScreenInputs{.session = session(lingua), .back = [this] { ++backs_; }},
+                              agenda ? TransportList::Agenda : TransportList::History,
+                              TransportHistoryOptions{.today = kToday}),
                           width, height);
         page.signal_opened().connect([this](std::string agenda) { opened_.push_back(agenda); });
         EXPECT_TRUE(waitFor([&] { return page.phase() != LoadPhase::Pending; }));
@@ -573,7 +574,7 @@ TEST_F(HistoryTest, AnAbsentListIsEmpty) {
 
 TEST_F(HistoryTest, OnlyTheNewestAnswerIsShown) {
     server_->reply({200, "text/xml; charset=utf-8", "", true});
-    auto& page = show(std::make_unique<TransportHistoryPage>(session(), [] {}, false, "F",
+    auto& page = show(std::make_unique<TransportHistoryPage>(ScreenInputs{.session = session()}, TransportList::History,
                                                              TransportHistoryOptions{.today = kToday}));
     ASSERT_TRUE(waitFor([&] { return server_->heldCount() == 1; }));
     EXPECT_NE(find(page, "history-progress"), nullptr);
@@ -696,7 +697,7 @@ TEST_F(HistoryTest, Screenshots) {
     auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
     CalendarDate today{2025, 5, 20};
     {
-        auto& page = show(std::make_unique<TransportHistoryPage>(s, [] {}, true, "",
+        auto& page = show(std::make_unique<TransportHistoryPage>(ScreenInputs{.session = s}, TransportList::Agenda,
                                                                  TransportHistoryOptions{.today = today}),
                           1100, 720);
         ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
@@ -708,7 +709,7 @@ TEST_F(HistoryTest, Screenshots) {
     }
     window().remove();
     window().resize(1100, 720);
-    auto& page = show(std::make_unique<TransportHistoryPage>(s, [] {}, false, "F",
+    auto& page = show(std::make_unique<TransportHistoryPage>(ScreenInputs{.session = s}, TransportList::History,
                                                              TransportHistoryOptions{.today = today}),
                       1100, 720);
     ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));

@@ -71,7 +71,8 @@ protected:
     }
 
     ZelviaPage& showPage(int width = 900, int height = 700) {
-        return show(std::make_unique<ZelviaPage>(session, [this] { ++backs; }), width, height);
+        return show(std::make_unique<ZelviaPage>(ScreenInputs{.session = session, .back = [this] { ++backs; }}), width,
+                    height);
     }
 
     static Gtk::TextView& input(ZelviaPage& page) { return *findAs<Gtk::TextView>(page, "zelvia-question"); }
@@ -707,7 +708,7 @@ TEST_F(ZelviaTest, CopyEditAndTheKeyboard) {
 
 TEST_F(ZelviaTest, LeavingWhileAnswersAndRatingsRunIsQuiet) {
     useStream({200, {{0, "{\"fim\":0,\"resposta\":\"a\"}\n"}}, false});
-    auto page = std::make_unique<ZelviaPage>(session, [] {});
+    auto page = std::make_unique<ZelviaPage>(ScreenInputs{.session = session});
     window().add(*page);
     window().show_all();
     ask(*page, "Olá");
