@@ -228,7 +228,7 @@ void FinancePage::buildFilters() {
 
 void FinancePage::applyTexts() {
     FinanceTexts texts(lingua());
-    const auto title = texts[debt_ ? "debt" : "statement"];
+    const auto title = debt_ ? texts["debt"] : texts["statement"];
     topBar().setTitle(text(title));
     nameIconButton(*backButton_, text(texts["back"]));
     nameIconButton(*refreshButton_, text(texts["retry"]));

@@ -268,7 +268,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         cards_.push_back(card);
     };
     for (const auto& c : kCounters)
-        addCard(c.recordKey, data.summary.maybe(c.recordKey).value_or("0"), texts[c.labelKey], c.opens);
+        addCard(c.recordKey, data.summary.maybe(c.recordKey).value_or("0"), texts.lookup(c.labelKey), c.opens);
     if (isFullAccess(session())) {
         addCard("Divida", data.debt, texts["debtAmount"], ScreenId::Debt);
         addCard("PorFacturar", data.unbilled, texts["unbilledAmount"], ScreenId::Confirmed);
@@ -295,7 +295,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         std::vector<Row> rows;
         for (const auto& row : data.charts)
             if (row.get("Grafico") == kind.id) rows.push_back(row);
-        auto* chart = Gtk::make_managed<CargoChart>(language, texts[kind.titleKey], texts["empty"], std::move(rows),
+        auto* chart = Gtk::make_managed<CargoChart>(language, texts.lookup(kind.titleKey), texts["empty"], std::move(rows),
                                                     kind.weight);
         chart->set_margin_top(16);
         setIdentity(*chart, std::string("summary-chart-") + kind.id);

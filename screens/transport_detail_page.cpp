@@ -217,7 +217,7 @@ Gtk::Widget* TransportDetailPage::placeCard(const Row& detail, const std::string
     setIdentity(*card, "transport-" + std::string(side == "Origem" ? "origin" : "destination"));
     card->set_valign(Gtk::ALIGN_FILL);
 
-    auto& title = addLine(*card, std::string(request[side == "Origem" ? "origin" : "destination"]));
+    auto& title = addLine(*card, std::string(side == "Origem" ? request["origin"] : request["destination"]));
     styleLabel(title, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);
     auto& name = addLine(*card, detail.get("Nome_" + side));
     styleLabel(name, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);

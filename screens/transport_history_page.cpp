@@ -150,12 +150,12 @@ const std::vector<Row>& TransportHistoryPage::rows() const {
 void TransportHistoryPage::applyTexts() {
     RequestTexts request(lingua());
     ClientTexts texts(lingua());
-    topBar().setTitle(texts[state_.agenda ? "agenda" : "history"]);
+    topBar().setTitle(state_.agenda ? texts["agenda"] : texts["history"]);
     nameIconButton(*backButton_, std::string(request["back"]));
     nameIconButton(*refreshButton_, std::string(request["refresh"]));
     // The export button's words are fixed when it is made: a new language makes it again.
     export_.reset();
-    export_ = std::make_unique<ExportAction>(topBar(), lingua(), texts[state_.agenda ? "agenda" : "history"],
+    export_ = std::make_unique<ExportAction>(topBar(), lingua(), state_.agenda ? texts["agenda"] : texts["history"],
                                              key_ + "-export", [this] { return csv(); });
 }
 
@@ -292,7 +292,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     auto* bounds = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     bounds->set_homogeneous(true);
     auto bound = [&](bool start) {
-        auto* button = Gtk::make_managed<Gtk::Button>(texts[start ? "start" : "end"] + "\n" +
+        auto* button = Gtk::make_managed<Gtk::Button>((start ? texts["start"] : texts["end"]) + "\n" +
                                                       isoDate(start ? state_.range.start : state_.range.end));
         if (auto* label = dynamic_cast<Gtk::Label*>(button->get_child())) label->set_justify(Gtk::JUSTIFY_CENTER);
         button->get_style_context()->add_class("carrimo-outlined");

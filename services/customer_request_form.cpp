@@ -152,7 +152,7 @@ std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
     switch (outcome) {
         case RequestOutcome::None: return {};
         case RequestOutcome::Saved: return t.withId(confirmed_ ? "required" : "saved", number_);
-        case RequestOutcome::Unconfirmed: return std::string(t["unconfirmed"]);
+        case RequestOutcome::Unconfirmed: return t["unconfirmed"];
         // The time-out's text asks to check the requests before repeating,
         // which is what an interrupted save needs as well.
         case RequestOutcome::Timeout:

@@ -6,9 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<24> kTable{
-    {"statement", "debt",   "start", "end",         "address", "all",     "search", "date",
-     "description", "debit", "credit", "balance",   "due",     "document", "amount", "outstanding",
-     "copy",      "empty",  "error", "retry",       "denied",  "dates",   "demo",   "back"},
+    FinanceTexts::kKeys,
     {{
         // PT
         {"Conta corrente", "Documentos em dívida", "Início", "Fim", "Morada", "Todas", "Pesquisar", "Data",
@@ -147,9 +145,13 @@ const SingleTextTable<17> kRunning{{{
     {"DE", "Kumulierter Saldo"}, {"IT", "Saldo cumulativo"},
 }}, "Saldo acumulado"};
 
+constinit KeyedStrings<24> kStrings{kTable};
+
 }  // namespace
 
 const KeyedTable<24>& FinanceTexts::table() { return kTable; }
+const std::string& FinanceTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& FinanceTexts::lookup(std::string_view key) const { return kStrings.lookup(lingua_, key); }
 const NumberedTable<4>& FinanceTexts::nouns() { return kNouns; }
 const SingleTextTable<17>& FinanceTexts::openingBalance() { return kOpening; }
 const SingleTextTable<17>& FinanceTexts::closingBalance() { return kClosing; }

@@ -560,7 +560,7 @@ std::string HelpTexts::stepLabel(int step) const {
     bool first = true;
     for (auto key : sectionKeys(step)) {
         if (!first) out += " / ";
-        out += labels[key];
+        out += labels.lookup(key);
         first = false;
     }
     return out;

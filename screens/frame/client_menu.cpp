@@ -99,7 +99,7 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
         if (e.key == "home") pack_start(*heading(texts["main"]), Gtk::PACK_SHRINK);
         if (e.key == "statement") pack_start(*heading(texts["billing"]), Gtk::PACK_SHRINK);
         if (e.key == "settings") pack_start(*heading(texts["configuration"]), Gtk::PACK_SHRINK);
-        std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts[e.key];
+        std::string label = e.key == "help" ? HelpTexts(lingua).title() : texts.lookup(e.key);
         int index = int(e.screen);
         pack_start(*entry("menu-" + std::string(e.key), e.icon, label, index == selected, !sidePanel,
                           [open, index] { open(index); }),
@@ -161,7 +161,7 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         auto* image = Gtk::make_managed<Gtk::Image>();
         setIcon(*image, std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         column->pack_start(*image, Gtk::PACK_SHRINK);
-        auto* label = Gtk::make_managed<Gtk::Label>(texts[item.key]);
+        auto* label = Gtk::make_managed<Gtk::Label>(texts.lookup(item.key));
         label->set_line_wrap(true);
         label->set_justify(Gtk::JUSTIFY_CENTER);
         label->set_max_width_chars(12);

@@ -133,7 +133,7 @@ void HelpPage::rebuild() {
         setIcon(*icon, iconOf(key), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         tintIcon(*icon, theme::BrandTeal);
         row->pack_start(*icon, Gtk::PACK_SHRINK);
-        auto* label = Gtk::make_managed<Gtk::Label>(labels[key]);
+        auto* label = Gtk::make_managed<Gtk::Label>(labels.lookup(key));
         label->set_xalign(0);
         label->set_line_wrap(true);
         styleLabel(*label, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);

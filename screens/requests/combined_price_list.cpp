@@ -102,7 +102,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     filters_->set_margin_end(16);
     for (CombinedField field : kFields) {
         auto* choice = Gtk::make_managed<LabelledChoice>();
-        choice->setLabel(std::string(texts[fieldKey(field)]));
+        choice->setLabel(std::string(texts.lookup(fieldKey(field))));
         styleFieldLabel(choice->label(), theme::MutedText);
         choice->set_spacing(4);
         setIdentity(choice->choice(), std::string("combined-") + fieldKey(field));

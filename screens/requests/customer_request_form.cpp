@@ -229,7 +229,7 @@ void CustomerRequestForm::applyTexts() {
         {fields_[3].get(), "phone"},    {quantity_, "quantity"},     {freights_, "freights"},
         {guide_, "guide"},
     };
-    for (auto [field, key] : labels) field->field->setLabel(std::string(texts[key]));
+    for (auto [field, key] : labels) field->field->setLabel(std::string(texts.lookup(key)));
     draft_.set_label(std::string(texts["draft"]));
     confirm_.set_label(std::string(texts["confirmRequest"]));
     backButton_.set_label(std::string(texts["back"]));

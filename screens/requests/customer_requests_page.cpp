@@ -127,7 +127,7 @@ CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()
         "requests-back");
     refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { reload(); }, "requests-refresh");
     export_ = std::make_unique<ExportAction>(
-        topBar(), lingua(), ClientTexts(lingua())[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"],
+        topBar(), lingua(), mode_ == RequestsMode::Drafts ? ClientTexts(lingua())["drafts"] : ClientTexts(lingua())["confirmed"],
         mode_ == RequestsMode::Drafts ? "drafts-export" : "confirmed-export", [this] { return exportCsv(); });
     buildFilters();
     applyTexts();
@@ -188,7 +188,7 @@ void CustomerRequestsPage::buildFilters() {
 void CustomerRequestsPage::applyTexts() {
     ClientTexts nav(lingua());
     RequestTexts request(lingua());
-    const std::string title = nav[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"];
+    const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
     topBar().setTitle(title);
     nameIconButton(*backButton_, std::string(request["back"]));
     nameIconButton(*refreshButton_, std::string(request["refresh"]));
@@ -218,7 +218,7 @@ void CustomerRequestsPage::sessionChanged(bool otherLanguage) {
 }
 
 std::string CustomerRequestsPage::status(const Row& row) const {
-    return ClientTexts(lingua())[requestStatusKey(row)];
+    return ClientTexts(lingua()).lookup(requestStatusKey(row));
 }
 
 void CustomerRequestsPage::applySearch() {
@@ -289,7 +289,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     columns.push_back({.title = "#", .kind = CellKind::BoldText,
                        .text = [this](std::size_t r) { return numberText(rows_[r]); }, .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
-        TableColumn place{.title = std::string(request[std::string_view(side) == "Origem" ? "origin" : "destination"]),
+        TableColumn place{.title = std::string(std::string_view(side) == "Origem" ? request["origin"] : request["destination"]),
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
                           .text = [this, key = std::string("Nome_") + side](std::size_t r) { return rows_[r].get(key); },
                           .width = 180,
@@ -312,7 +312,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     TableColumn actionsColumn{.title = "", .kind = CellKind::IconButtons, .width = 48 * int(actions.size())};
     for (RequestAction action : actions)
         actionsColumn.buttons.push_back({.icon = actionIcon(action),
-                                         .text = [this, action, name = nav[actionText(action)]](std::size_t r) {
+                                         .text = [this, action, name = nav.lookup(actionText(action))](std::size_t r) {
                                              return offers(rows_[r], mode_, action) ? name : std::string();
                                          },
                                          .onPress = [this, action](std::size_t r) { act(action, r); },
@@ -396,7 +396,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
             setButtonIcon(*button, actionIcon(action), Gtk::ICON_SIZE_BUTTON);
             button->set_relief(Gtk::RELIEF_NONE);
             button->get_style_context()->add_class("carrimo-icon-button");
-            nameIconButton(*button, nav[actionText(action)]);
+            nameIconButton(*button, nav.lookup(actionText(action)));
             setIdentity(*button, actionKey(action) + row.get("Pedido"));
             button->signal_clicked().connect([this, action, r] { act(action, r); });
             if (action != RequestAction::View) {

@@ -43,7 +43,7 @@ RequestFlow::~RequestFlow() {
 void RequestFlow::applyTexts() {
     RequestTexts texts(lingua());
     const char* title = !picked_ ? "combinedPrices" : wide_ ? "newTransport" : "title";
-    topBar().setTitle(std::string(texts[title]));
+    topBar().setTitle(std::string(texts.lookup(title)));
     nameIconButton(topBar().backButton(), std::string(texts["back"]));
 }
 
