@@ -160,7 +160,7 @@ SummaryPage::SummaryPage(Session session, std::function<void()> back, std::funct
       open_(std::move(open)),
       body_(
           *this, "summary", [this](const SummaryData& data) { return content(data); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, "summary");
     backButton_ = &topBar().setBack(
         "",
@@ -177,8 +177,8 @@ SummaryPage::SummaryPage(Session session, std::function<void()> back, std::funct
 void SummaryPage::applyTexts() {
     RequestTexts request(lingua());
     topBar().setTitle(ClientTexts(lingua())["home"]);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
+    nameIconButton(*backButton_, request["back"]);
+    nameIconButton(*refreshButton_, request["refresh"]);
 }
 
 void SummaryPage::refresh() {

@@ -554,7 +554,7 @@ void ZelviaPage::sessionChanged(bool otherLanguage) {
 void ZelviaPage::applyTexts() {
     ZelviaTexts texts(lingua());
     topBar().setTitle(texts["title"]);
-    nameIconButton(*backButton_, std::string(RequestTexts(lingua())["back"]));
+    nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
     nameIconButton(*clearButton_, texts["clear"]);
     modelLabel_.set_text(texts["model"]);
     const std::string model = state_.model;
@@ -562,7 +562,7 @@ void ZelviaPage::applyTexts() {
     model_.append("rapido", texts["fast"]);
     model_.append("medio", texts["medium"]);
     model_.set_active_id(model);
-    product_.set_text("Quelmo · " + std::string(texts.transport()));
+    product_.set_text("Quelmo · " + texts.transport());
     hint_.set_text(texts["question"]);
     input_.get_accessible()->set_name(texts["question"]);
     nameIconButton(sendButton_, texts["send"]);
@@ -576,7 +576,7 @@ void ZelviaPage::buildConversation() {
     ZelviaTexts texts(lingua());
     auto* welcome = Gtk::make_managed<Bubble>(false);
     bubbleTitle(*welcome, "Zelvia");
-    welcome->pack_start(*selectableText(std::string(texts["welcome"])), Gtk::PACK_SHRINK);
+    welcome->pack_start(*selectableText(texts["welcome"]), Gtk::PACK_SHRINK);
     setIdentity(*welcome, "zelvia-welcome");
     conversation_.pack_start(*welcome, Gtk::PACK_SHRINK);
     for (const auto& entry : state_.entries) addEntryView(entry);
@@ -660,7 +660,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
         setIdentity(*view.progress, view.key + "-progress");
         line->pack_start(*view.progress, Gtk::PACK_SHRINK);
         body->pack_start(*line, Gtk::PACK_SHRINK);
-        const std::string& shown = entry.progress.empty() ? std::string(texts["waiting"]) : entry.progress;
+        const std::string& shown = entry.progress.empty() ? texts["waiting"] : entry.progress;
         view.progress->set_text(Glib::ustring(shown).substr(0, kProgressChars));
     } else if (entry.failed || !entry.answer) {
         auto* error = Gtk::make_managed<Gtk::Label>(texts["error"]);
@@ -684,7 +684,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             tintIcon(*icon, theme::BrandNavy);
             inside->pack_start(*icon, Gtk::PACK_SHRINK);
             const std::string label =
-                document.label == kZelviaDocumentLabel ? std::string(texts["document"]) : document.label;
+                document.label == kZelviaDocumentLabel ? texts["document"] : document.label;
             auto* words = Gtk::make_managed<Gtk::Label>(label);
             words->set_ellipsize(Pango::ELLIPSIZE_END);
             inside->pack_start(*words, Gtk::PACK_SHRINK);
@@ -765,7 +765,7 @@ std::string ZelviaPage::inputText() const {
 }
 
 void ZelviaPage::showNotice(std::string_view key) {
-    notice().show(std::string(ZelviaTexts(lingua()).lookup(key)));
+    notice().show(ZelviaTexts(lingua()).lookup(key));
 }
 
 // ---------------------------------------------------------------- asking

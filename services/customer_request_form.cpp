@@ -61,7 +61,7 @@ RequestActions CustomerRequestFormState::actions() const {
 }
 
 std::string CustomerRequestFormState::headerLine() const {
-    return std::string(texts()["agreedPrice"]) + " #" + inputs_.number + " \u00b7 " + inputs_.priceText;
+    return texts()["agreedPrice"] + " #" + inputs_.number + " \u00b7 " + inputs_.priceText;
 }
 
 bool CustomerRequestFormState::validate() {
@@ -156,10 +156,10 @@ std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
         // The time-out's text asks to check the requests before repeating,
         // which is what an interrupted save needs as well.
         case RequestOutcome::Timeout:
-        case RequestOutcome::Interrupted: return std::string(t["timeout"]);
+        case RequestOutcome::Interrupted: return t["timeout"];
         case RequestOutcome::Error: break;
     }
-    return std::string(t["error"]);
+    return t["error"];
 }
 
 void CustomerRequestFormState::setSession(Session session) {

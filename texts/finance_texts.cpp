@@ -146,6 +146,10 @@ const SingleTextTable<17> kRunning{{{
 }}, "Saldo acumulado"};
 
 constinit KeyedStrings<24> kStrings{kTable};
+constinit TextStrings<4> kNounStrings{kNouns.columns};
+constinit SingleTextStrings<17> kOpeningStrings{kOpening};
+constinit SingleTextStrings<17> kClosingStrings{kClosing};
+constinit SingleTextStrings<17> kRunningStrings{kRunning};
 
 }  // namespace
 
@@ -157,13 +161,13 @@ const SingleTextTable<17>& FinanceTexts::openingBalance() { return kOpening; }
 const SingleTextTable<17>& FinanceTexts::closingBalance() { return kClosing; }
 const SingleTextTable<17>& FinanceTexts::runningTitle() { return kRunning; }
 
-std::string_view FinanceTexts::balance(bool negative) const {
-    return negative ? kOpening.at(lingua_) : kClosing.at(lingua_);
+const std::string& FinanceTexts::balance(bool negative) const {
+    return negative ? kOpeningStrings.at(lingua_) : kClosingStrings.at(lingua_);
 }
 
-std::string_view FinanceTexts::running() const { return kRunning.at(lingua_); }
+const std::string& FinanceTexts::running() const { return kRunningStrings.at(lingua_); }
 
-std::string_view FinanceTexts::records(bool debt) const { return kNouns.at(lingua_, debt ? 3 : 2); }
+const std::string& FinanceTexts::records(bool debt) const { return kNounStrings.at(lingua_, debt ? 3 : 2); }
 
 std::string FinanceTexts::recordCount(bool debt, std::size_t n) const {
     const auto column = tableColumn(lingua_);

@@ -31,17 +31,17 @@ public:
 
     // Description of a balance line: opening balance when `negative`, else closing.
     // BR and US have rows of their own; a code without a row reads PT.
-    std::string_view balance(bool negative) const;
+    const std::string& balance(bool negative) const;
 
     // Plural noun of the rows: documents when `debt`, else movements.
-    std::string_view records(bool debt) const;
+    const std::string& records(bool debt) const;
     // The count line's text for `n` counted rows, with each language's number agreement.
     std::string recordCount(bool debt, std::size_t n) const;
 
     // Title of the running-balance column of the outstanding documents.
-    std::string_view running() const;
+    const std::string& running() const;
     // Title of a grid column: "running" from its own table, any other key from the main one.
-    std::string_view title(std::string_view key) const { return key == "running" ? running() : lookup(key); }
+    const std::string& title(std::string_view key) const { return key == "running" ? running() : lookup(key); }
 
     // Locale of the language (date picker, number formats).
     Locale locale() const { return localeOf(lingua_); }

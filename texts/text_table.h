@@ -59,10 +59,15 @@ struct SingleTextTable {
     std::array<std::pair<std::string_view, std::string_view>, N> entries;
     std::string_view fallback;
     std::string_view at(std::string_view lingua) const {
+        auto i = indexOf(lingua);
+        return i < N ? entries[i].second : fallback;
+    }
+    // Position of the entry of a language value's exact code, or N for the fallback.
+    std::size_t indexOf(std::string_view lingua) const {
         auto code = languageCode(lingua);
-        for (const auto& [c, text] : entries)
-            if (c == code) return text;
-        return fallback;
+        for (std::size_t i = 0; i < N; ++i)
+            if (entries[i].first == code) return i;
+        return N;
     }
 };
 
@@ -134,6 +139,25 @@ public:
 
 private:
     const KeyedTable<N>* table_;
+};
+
+// std::string copies of a single-text table's texts and fallback, made on the first lookup.
+template <std::size_t N>
+class SingleTextStrings {
+public:
+    constexpr explicit SingleTextStrings(const SingleTextTable<N>& table) : table_(&table) {}
+    const std::string& at(std::string_view lingua) {
+        std::call_once(made_, [&] {
+            for (std::size_t i = 0; i < N; ++i) strings_[i] = std::string(table_->entries[i].second);
+            strings_[N] = std::string(table_->fallback);
+        });
+        return strings_[table_->indexOf(lingua)];
+    }
+
+private:
+    const SingleTextTable<N>* table_;
+    std::once_flag made_{};
+    std::array<std::string, N + 1> strings_{};  // the entries, then the fallback
 };
 
 // Replaces every occurrence of `from` in `text` by `to` (no re-scan of inserted text).

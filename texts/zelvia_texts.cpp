@@ -111,14 +111,16 @@ const NumberedTable<1> kTransport{{{
 }}};
 
 constinit KeyedStrings<21> kStrings{kTable};
+constinit TextStrings<1> kTransportStrings{kTransport.columns};
 
 }  // namespace
 
 const KeyedTable<21>& ZelviaTexts::table() { return kTable; }
 const std::string& ZelviaTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
-std::string_view ZelviaTexts::lookup(std::string_view key) const {
-    return key == "transport" ? transport() : std::string_view(kStrings.lookup(lingua_, key));
+const std::string& ZelviaTexts::lookup(std::string_view key) const {
+    return key == "transport" ? transport() : kStrings.lookup(lingua_, key);
 }
+const std::string& ZelviaTexts::transport() const { return kTransportStrings.at(lingua_, 0); }
 const NumberedTable<1>& ZelviaTexts::transportTable() { return kTransport; }
 
 }  // namespace carrimo

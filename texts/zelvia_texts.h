@@ -25,9 +25,9 @@ public:
     const std::string& operator[](Key key) const;
     // Text of a key chosen at run time: one of the 21, or "transport" from its own
     // table; the empty text for any other.
-    std::string_view lookup(std::string_view key) const;
+    const std::string& lookup(std::string_view key) const;
     // The word after the product name beside the model choice.
-    std::string_view transport() const { return transportTable().at(lingua_, 0); }
+    const std::string& transport() const;
 
     // The constant data, for the table checks.
     static const KeyedTable<21>& table();

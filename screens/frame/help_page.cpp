@@ -28,7 +28,7 @@ std::string iconOf(std::string_view key) {
 HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
     HelpTexts texts(lingua_);
     topBar().setTitle(texts.title());
-    topBar().setBack(std::string(RequestTexts(lingua_)["back"]), [this] { close(); }, "help-back");
+    topBar().setBack(RequestTexts(lingua_)["back"], [this] { close(); }, "help-back");
 
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
     column->set_margin_start(16);

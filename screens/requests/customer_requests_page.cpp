@@ -102,7 +102,7 @@ ContinueDraftPage::ContinueDraftPage(const Session& session, const Row& draft) :
     auto closing = [this] {
         if (auto* stack = PageStack::of(*this)) stack->popTo(*this);
     };
-    nameIconButton(topBar().setBack("", closing, "continue-back"), std::string(RequestTexts(lingua)["back"]));
+    nameIconButton(topBar().setBack("", closing, "continue-back"), RequestTexts(lingua)["back"]);
     auto form = std::make_unique<CustomerRequestForm>(session, RequestFormInputs::fromDraft(draft), closing);
     form_ = form.get();
     setBody(std::move(form));
@@ -116,7 +116,7 @@ CustomerRequestsPage::CustomerRequestsPage(Session session, std::function<void()
       mode_(mode),
       body_(
           list_, "requests", [this](const std::vector<Row>& rows) { return content(rows); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, mode == RequestsMode::Drafts ? "requests-drafts" : "requests-confirmed");
     backButton_ = &topBar().setBack(
         "",
@@ -190,13 +190,13 @@ void CustomerRequestsPage::applyTexts() {
     RequestTexts request(lingua());
     const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
     topBar().setTitle(title);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
+    nameIconButton(*backButton_, request["back"]);
+    nameIconButton(*refreshButton_, request["refresh"]);
     os_.setLabel("OS");
-    guide_.setLabel(std::string(request["guide"]));
-    searchField_.setLabel(std::string(request["search"]));
-    clear_.set_label(std::string(request["clear"]));
-    searchButton_.set_label(std::string(request["search"]));
+    guide_.setLabel(request["guide"]);
+    searchField_.setLabel(request["search"]);
+    clear_.set_label(request["clear"]);
+    searchButton_.set_label(request["search"]);
 }
 
 void CustomerRequestsPage::reload() {
@@ -289,7 +289,7 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
     columns.push_back({.title = "#", .kind = CellKind::BoldText,
                        .text = [this](std::size_t r) { return numberText(rows_[r]); }, .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
-        TableColumn place{.title = std::string(std::string_view(side) == "Origem" ? request["origin"] : request["destination"]),
+        TableColumn place{.title = std::string_view(side) == "Origem" ? request["origin"] : request["destination"],
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
                           .text = [this, key = std::string("Nome_") + side](std::size_t r) { return rows_[r].get(key); },
                           .width = 180,
@@ -300,9 +300,9 @@ std::unique_ptr<Gtk::Widget> CustomerRequestsPage::table() {
             };
         columns.push_back(std::move(place));
     }
-    columns.push_back({.title = std::string(request["cargo"]), .text = value("Tipo_Carga_Descricao"), .width = 150});
-    columns.push_back({.title = std::string(request["quantity"]), .text = value("Quantidade"), .width = 110});
-    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 160});
+    columns.push_back({.title = request["cargo"], .text = value("Tipo_Carga_Descricao"), .width = 150});
+    columns.push_back({.title = request["quantity"], .text = value("Quantidade"), .width = 110});
+    columns.push_back({.title = request["guide"], .text = value("Guia_Transporte"), .width = 160});
     columns.push_back(
         {.title = nav["status"], .text = [this](std::size_t r) { return status(rows_[r]); }, .width = 120});
     const std::vector<RequestAction> actions =
@@ -380,8 +380,8 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
         card->pack_start(*route, Gtk::PACK_SHRINK);
     }
     addLine(*card, row.get("Tipo_Carga_Descricao"));
-    addLine(*card, std::string(request["quantity"]) + ": " + row.get("Quantidade") + " · " +
-                       std::string(request["freights"]) + ": " + row.get("Quantidade_Fretes"))
+    addLine(*card, request["quantity"] + ": " + row.get("Quantidade") + " · " +
+                       request["freights"] + ": " + row.get("Quantidade_Fretes"))
         .get_style_context()
         ->add_class("carrimo-muted");
     addLine(*card, row.get("Data_Origem")).get_style_context()->add_class("carrimo-muted");
@@ -426,8 +426,8 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
     // awaited call twice.
     ConfirmTexts texts{.title = nav["cancelDraft"],
                        .message = nav["cancelConfirm"],
-                       .confirm = std::string(request["confirm"]),
-                       .cancel = std::string(request["back"]),
+                       .confirm = request["confirm"],
+                       .cancel = request["back"],
                        .destructive = true,
                        .key = "requests-cancel-dialog"};
     Task<bool> asked = confirmAsync(*this, std::move(texts));
@@ -448,7 +448,7 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
         notice().show(nav["cancelled"]);
         reload();
     } else {
-        notice().show(std::string(request["error"]));
+        notice().show(request["error"]);
     }
 }
 
@@ -492,14 +492,14 @@ std::string CustomerRequestsPage::exportCsv() const {
     };
     std::vector<CsvColumn<std::size_t>> columns{
         {"#", text("Pedido")},
-        {std::string(request["origin"]), text("Nome_Origem")},
-        {std::string(request["destination"]), text("Nome_Destino")},
-        {std::string(request["cargo"]), text("Tipo_Carga_Descricao")},
-        {std::string(request["quantity"]), text("Quantidade")},
-        {std::string(request["freights"]), text("Quantidade_Fretes")},
-        {std::string(request["date"]),
+        {request["origin"], text("Nome_Origem")},
+        {request["destination"], text("Nome_Destino")},
+        {request["cargo"], text("Tipo_Carga_Descricao")},
+        {request["quantity"], text("Quantidade")},
+        {request["freights"], text("Quantidade_Fretes")},
+        {request["date"],
          [this](const std::size_t& r) { return CsvCell::serviceDate(rows_[r].get("Data_Origem")); }},
-        {std::string(request["guide"]), text("Guia_Transporte")},
+        {request["guide"], text("Guia_Transporte")},
         {nav["status"], [this](const std::size_t& r) { return CsvCell::text(status(rows_[r])); }},
     };
     if (mode_ == RequestsMode::Confirmed)
