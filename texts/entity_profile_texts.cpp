@@ -439,7 +439,6 @@ constinit KeyedStrings<27> kStrings{kTable};
 }  // namespace
 
 const KeyedTable<27>& EntityProfileTexts::table() { return kTable; }
-// No US or BR column and no US-to-GB step: those codes, like any code without a column, read PT.
 const std::string& EntityProfileTexts::operator[](Key key) const {
     return kStrings.at(lingua_, key.index(), CodeReading::Exact);
 }

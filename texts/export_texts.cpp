@@ -61,11 +61,11 @@ constinit KeyedStrings<6> kStrings{kTable};
 }  // namespace
 
 std::string ExportTexts::saved(std::string_view file) const {
-    return replaceAll(table().at(lingua_, "saved"), "{file}", file);
+    return replaceAll((*this)["saved"], "{file}", file);
 }
 
 std::string ExportTexts::failed(std::string_view reason) const {
-    return replaceAll(table().at(lingua_, "failed"), "{reason}", reason);
+    return replaceAll((*this)["failed"], "{reason}", reason);
 }
 
 const KeyedTable<6>& ExportTexts::table() { return kTable; }
