@@ -3,6 +3,7 @@
 // failures apart from everything else.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -57,5 +58,19 @@ class StoreError : public ServiceError {
 public:
     explicit StoreError(const std::string& message) : ServiceError(message, Kind::Store) {}
 };
+
+// At the edge, where a flow has caught the failures a user or the service
+// can cause (a ServiceError, and the few kinds of its own a facade names),
+// anything left is a fault of the program. Call this in the catch-all after
+// those: it reports the fault with g_critical and, in a debug build, throws
+// it on, so that a test cannot miss it. A release build returns, and the
+// caller goes on as after a failed read.
+void programFault(const char* where);
+
+// What detach() does with the failure of a task nobody awaits: a
+// ServiceError is dropped (the flow chose to show nothing); anything else is
+// a fault of the program, reported as by programFault (once, when it already
+// was) and, in a debug build, thrown on.
+void detachedFailure(std::exception_ptr error);
 
 }  // namespace carrimo

@@ -162,6 +162,15 @@ public:
             state_->callbacks.push_back(std::move(f));
     }
 
+    // Runs f with the failure (null after a value) once the task has finished;
+    // f does not keep the task alive.
+    void onSettled(std::function<void(std::exception_ptr)> f) const {
+        std::weak_ptr<detail::TaskState<T>> weak = state_;
+        onDone([weak, f = std::move(f)] {
+            if (auto s = weak.lock()) f(s->error);
+        });
+    }
+
     auto operator co_await() const noexcept {
         struct Awaiter {
             std::shared_ptr<detail::TaskState<T>> s;
@@ -209,9 +218,17 @@ inline Task<void> completedTask() {
     return c.task();
 }
 
-// Fire and forget: the result (and any failure) is deliberately dropped.
+void detachedFailure(std::exception_ptr error);  // app/errors.h
+
+// Fire and forget: the result is dropped, and so is a ServiceError; any other
+// failure is a fault of the program and surfaces (detachedFailure).
 template <class T>
-void detach(Task<T>) {}
+void detach(Task<T> task) {
+    if (!task.valid()) return;
+    task.onSettled([](std::exception_ptr error) {
+        if (error) detachedFailure(std::move(error));
+    });
+}
 
 // Waits on the main loop for the given milliseconds.
 Task<void> sleepFor(unsigned milliseconds);

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/errors.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/page_stack.h"
 #include "screens/kit/scroller.h"
@@ -122,8 +123,10 @@ Task<void> EntityProfilePage::loading() {
     std::optional<EntityProfile> loaded;
     try {
         loaded = co_await service().load();
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
         // Whatever failed, the page reports that the details could not be loaded.
+    } catch (...) {
+        programFault("profile load");
     }
     if (!alive || !ticket.current()) co_return;
     if (loaded) {
@@ -187,7 +190,10 @@ Task<void> EntityProfilePage::sending(ProfileElement changes) {
         co_await service().save(std::move(changes));
     } catch (const EntityProfileFailure& f) {
         failure = f.code();
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
+        failure = "saveError";
+    } catch (...) {
+        programFault("profile save");
         failure = "saveError";
     }
     if (!alive) co_return;

@@ -327,7 +327,6 @@ void FinancePage::load() {
         return;
     }
     state_.error.reset();
-    ++state_.generation;
     body_.load([session = session(), debt = debt_, address = state_.address, from = state_.start,
                 to = state_.end]() -> Task<FinanceRows> {
         auto rows = co_await FinanceService(session).read(address, debt, from, to);
@@ -394,8 +393,10 @@ Task<void> FinancePage::readAddresses() {
     std::optional<std::vector<Row>> rows;
     try {
         rows = co_await FinanceService(session()).addresses();
-    } catch (...) {
+    } catch (const ServiceError&) {
         // The drop-down keeps what it had; the retry link shows.
+    } catch (...) {
+        programFault("finance addresses");
     }
     // An answer in the language before a change is dropped.
     if (!alive || languageCode(lingua()) != code) co_return;
@@ -422,7 +423,10 @@ Task<void> FinancePage::print(Row row) {
         // The copy opens in the desktop's own application for the address.
         bool opened = links && co_await links->open(uri);
         if (!opened) throw ServiceError(kPrintFailed);
+    } catch (const ServiceError&) {  // FinanceAccessError among them
+        failed = true;
     } catch (...) {
+        programFault("finance print");
         failed = true;
     }
     if (!alive) co_return;

@@ -347,7 +347,10 @@ Task<void> TransportDetailPage::open(std::optional<std::string> file) {
             Task<bool> handed = links->open(address);
             opened = co_await handed;
         }
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
+        opened = false;
+    } catch (...) {
+        programFault("transport document");
         opened = false;
     }
     if (!alive) co_return;

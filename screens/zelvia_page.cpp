@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/errors.h"
 #include "app/platform.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/dialogs.h"
@@ -10,6 +11,7 @@
 #include "screens/kit/icons.h"
 #include "screens/kit/data_table.h"
 #include "screens/kit/theme.h"
+#include "services/soap_client.h"
 #include "services/zelvia_answer_text.h"
 #include "texts/request_texts.h"
 #include "texts/zelvia_texts.h"
@@ -771,11 +773,8 @@ void ZelviaPage::showNotice(std::string_view key) {
 // ---------------------------------------------------------------- asking
 
 void ZelviaPage::send() {
-    std::string raw = inputText();
-    const auto first = raw.find_first_not_of(" \t\r\n\f\v");
-    if (state_.busy || first == std::string::npos) return;
-    const auto last = raw.find_last_not_of(" \t\r\n\f\v");
-    std::string q = raw.substr(first, last - first + 1);
+    std::string q = trimmed(inputText());
+    if (state_.busy || q.empty()) return;
 
     // The focus leaves the input so that no keystroke lands in it while the
     // answer comes; the conversation takes it.
@@ -806,8 +805,11 @@ Task<void> ZelviaPage::ask(std::shared_ptr<Entry> entry, std::string model, std:
     Task<ZelviaAnswer> call = service().ask(std::move(model), std::move(question), session(), std::move(progress));
     try {
         answer = co_await call;
+    } catch (const ZelviaException&) {
+    } catch (const ZelviaTypeError&) {
+    } catch (const ServiceError&) {
     } catch (...) {
-        answer.reset();
+        programFault("assistant question");
     }
     if (!alive) co_return;
     if (answer) entry->answer = std::move(answer);
@@ -905,7 +907,10 @@ Task<void> ZelviaPage::sendRating(std::shared_ptr<Entry> entry, bool useful, std
     try {
         co_await call;
         saved = true;
+    } catch (const ZelviaException&) {
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant rating");
     }
     if (!alive) co_return;
     if (saved) entry->rating = useful;
@@ -941,7 +946,11 @@ Task<void> ZelviaPage::clearHistory(std::string model) {
     try {
         ZelviaAnswer answer = co_await call;
         cleared = answer.type == "history_cleared";
+    } catch (const ZelviaException&) {
+    } catch (const ZelviaTypeError&) {
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant clearing");
     }
     if (!alive) co_return;
     if (cleared) {
@@ -972,7 +981,9 @@ Task<void> ZelviaPage::open(std::string url) {
             Task<bool> call = links->open(std::move(url));
             opened = co_await call;
         }
+    } catch (const ServiceError&) {
     } catch (...) {
+        programFault("assistant document");
     }
     if (!alive) co_return;
     if (!opened) showNotice("error");

@@ -132,7 +132,8 @@ Task<void> CustomerRequestFormState::send(bool confirm) {
         outcome = RequestOutcome::Interrupted;
     } catch (const ServiceError& e) {
         outcome = e.kind() == ServiceError::Kind::Timeout ? RequestOutcome::Timeout : RequestOutcome::Error;
-    } catch (const std::exception&) {
+    } catch (...) {
+        programFault("request send");
         outcome = RequestOutcome::Error;
     }
     if (!alive) co_return;

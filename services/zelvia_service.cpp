@@ -9,13 +9,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <regex>
+#include <unordered_set>
 
 #include "app/errors.h"
 #include "build_config.h"
 #include "services/http_message.h"
 #include "services/http_post.h"
 #include "services/soap_client.h"
+#include "services/test_session.h"
 
 namespace carrimo {
 
@@ -35,10 +36,11 @@ const nlohmann::json* member(const nlohmann::json& object, const char* name) {
     return &*it;
 }
 
-void addDocument(std::vector<ZelviaDocument>& documents, std::string label, std::string url) {
-    if (url.empty()) return;
-    for (const auto& d : documents)
-        if (d.url == url) return;
+// The addresses already listed, looked up in constant time: an answer may
+// carry any number of links.
+void addDocument(std::vector<ZelviaDocument>& documents, std::unordered_set<std::string>& seen, std::string label,
+                 std::string url) {
+    if (url.empty() || !seen.insert(url).second) return;
     documents.push_back({std::move(label), std::move(url)});
 }
 
@@ -47,22 +49,184 @@ void addDocument(std::vector<ZelviaDocument>& documents, std::string label, std:
 ZelviaAnswer ZelviaAnswer::fromJson(const nlohmann::json& event) {
     if (!event.is_object()) throw ZelviaTypeError("An answer event must be a JSON object.");
     ZelviaAnswer answer;
+    std::unordered_set<std::string> seen;
+    const auto add = [&](std::string label, std::string url) {
+        addDocument(answer.documents, seen, std::move(label), std::move(url));
+    };
     if (const auto* attachments = member(event, "attachments")) {
         if (!attachments->is_array()) throw ZelviaTypeError("\"attachments\" must be a list.");
+        std::size_t read = 0;
         for (const auto& item : *attachments) {
+            if (read++ == kZelviaMaxAttachments) break;
             if (!item.is_object()) continue;
             const auto* url = member(item, "url");
             const auto* label = member(item, "label");
-            addDocument(answer.documents, label ? zelviaTextForm(*label) : kZelviaDocumentLabel,
-                        url ? trimmed(zelviaTextForm(*url)) : std::string());
+            add(label ? zelviaTextForm(*label) : kZelviaDocumentLabel,
+                url ? trimmed(zelviaTextForm(*url)) : std::string());
         }
     }
     if (const auto* url = member(event, "document_url"))
-        addDocument(answer.documents, kZelviaDocumentLabel, trimmed(zelviaTextForm(*url)));
+        add(kZelviaDocumentLabel, trimmed(zelviaTextForm(*url)));
     if (const auto* text = member(event, "resposta")) answer.text = zelviaTextForm(*text);
     if (const auto* id = member(event, "request_id")) answer.requestId = zelviaTextForm(*id);
     if (const auto* type = member(event, "tipo")) answer.type = zelviaTextForm(*type);
     return answer;
+}
+
+// ---------------------------------------------------------------- lines
+
+namespace {
+
+bool isProgressEvent(const nlohmann::json& event) {
+    auto it = event.find("fim");
+    if (it == event.end()) return false;
+    if (it->is_number()) return it->get<double>() == 0.0;
+    if (it->is_boolean()) return !it->get<bool>();
+    if (it->is_string()) return it->get<std::string>() == "0";
+    return false;
+}
+
+// Builds zelviaEventMembers from the parser's events in one pass. Each open
+// list or object has a frame saying what becomes of what it holds.
+class EventMembers {
+public:
+    using json = nlohmann::json;
+
+    json root;
+    bool tooDeep = false;
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(json::number_integer_t v) { return value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return value(v); }
+    bool string(json::string_t& v) { return value(std::move(v)); }
+    bool binary(json::binary_t&) { return value(nullptr); }  // never in JSON text
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool key(json::string_t& k) {
+        if (frames_.back().role != Role::skip) key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        const Frame done = frames_.back();
+        frames_.pop_back();
+        // An item without an address is passed over by the answer rule.
+        if (done.role == Role::item && !member(*done.node, "url")) {
+            json& list = *frames_.back().node;
+            list.erase(list.size() - 1);
+        }
+        return true;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+private:
+    enum class Role {
+        skip,         // nothing below is kept
+        whole,        // everything below is kept
+        event,        // the line's object: only the members read
+        attachments,  // the "attachments" list: only object items
+        item,         // an attachment: only "url" and "label"
+    };
+    struct Frame {
+        json* node;
+        Role role;
+        std::size_t items = 0;  // of the attachments list: how many met so far
+    };
+
+    static bool kept(const std::string& name) {
+        static constexpr std::string_view kMembers[] = {"fim", "detail", "resposta", "request_id", "tipo",
+                                                        "document_url", "attachments"};
+        for (auto m : kMembers)
+            if (m == name) return true;
+        return false;
+    }
+
+    // Where a value read now goes, and the role of what it holds when it is a
+    // list or an object; null when it is not kept.
+    json* place(json&& v, Role& role) {
+        if (frames_.empty()) {
+            // A line that is not an object is refused by its type alone.
+            role = v.is_object() ? Role::event : Role::skip;
+            root = std::move(v);
+            return &root;
+        }
+        Frame& f = frames_.back();
+        switch (f.role) {
+            case Role::skip:
+                return nullptr;
+            case Role::whole:
+                role = Role::whole;
+                if (f.node->is_array()) {
+                    f.node->push_back(std::move(v));
+                    return &f.node->back();
+                }
+                return &((*f.node)[key_] = std::move(v));
+            case Role::event:
+                if (!kept(key_)) return nullptr;
+                // A list of attachments is sifted; any other value is
+                // refused by its type, so what it holds is not needed.
+                role = key_ != "attachments" ? Role::whole : v.is_array() ? Role::attachments : Role::skip;
+                return &((*f.node)[key_] = std::move(v));
+            case Role::attachments:
+                if (f.items++ >= kZelviaMaxAttachments || !v.is_object()) return nullptr;
+                role = Role::item;
+                f.node->push_back(std::move(v));
+                return &f.node->back();
+            case Role::item:
+                if (key_ != "url" && key_ != "label") return nullptr;
+                role = Role::whole;
+                return &((*f.node)[key_] = std::move(v));
+        }
+        return nullptr;
+    }
+
+    bool value(json&& v) {
+        Role role = Role::skip;
+        place(std::move(v), role);
+        return true;
+    }
+
+    bool open(json&& v) {
+        if (frames_.size() >= static_cast<std::size_t>(kZelviaMaxDepth)) {
+            tooDeep = true;
+            return false;
+        }
+        Role role = Role::skip;
+        json* node = place(std::move(v), role);
+        frames_.push_back({node, node ? role : Role::skip});
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    std::string key_;
+};
+
+}  // namespace
+
+nlohmann::json zelviaEventMembers(std::string_view line) {
+    EventMembers members;
+    if (!nlohmann::json::sax_parse(line.begin(), line.end(), &members)) throw ZelviaException(kZelviaBadAnswer);
+    return std::move(members.root);
+}
+
+std::optional<ZelviaEvent> readZelviaLine(std::string_view line) {
+    if (trimmed(line).empty()) return std::nullopt;
+    // Also refuses NUL bytes, which the JSON parser would take for the end of
+    // the text and so pass over whatever follows them.
+    if (!g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+        throw ZelviaException(kZelviaBadAnswer);
+    const nlohmann::json event = zelviaEventMembers(line);
+    if (!event.is_object()) throw ZelviaTypeError("An answer event must be a JSON object.");
+    if (const auto* detail = member(event, "detail")) throw ZelviaException(zelviaTextForm(*detail));
+    return ZelviaEvent{isProgressEvent(event), ZelviaAnswer::fromJson(event)};
 }
 
 // ---------------------------------------------------------------- question
@@ -87,12 +251,8 @@ std::optional<long long> wholeNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool isSessionGuid(const std::string& text) {
-    static const std::regex guid("^[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}$");
-    return std::regex_match(text, guid);
-}
-
 }  // namespace
+
 
 nlohmann::ordered_json ZelviaService::questionBody(const Session& session, std::string_view question,
                                                    std::string_view model) {
@@ -189,20 +349,7 @@ void ZelviaService::close() {
 
 namespace {
 
-// A line longer than this is not an answer the screen could show.
-constexpr std::size_t kMaxLine = 64u << 20;
 constexpr gsize kReadSize = 64 * 1024;
-// Nesting deeper than this is refused before anything prints or walks it.
-constexpr int kMaxJsonDepth = 256;
-
-bool isProgressEvent(const nlohmann::json& event) {
-    auto it = event.find("fim");
-    if (it == event.end()) return false;
-    if (it->is_number()) return it->get<double>() == 0.0;
-    if (it->is_boolean()) return !it->get<bool>();
-    if (it->is_string()) return it->get<std::string>() == "0";
-    return false;
-}
 
 struct AskStream {
     Completer<ZelviaAnswer> done;
@@ -216,7 +363,7 @@ struct AskStream {
     bool timedOut = false;
     std::chrono::milliseconds startLimit{}, idleLimit{};
     ZelviaService::Progress progress;
-    std::string partial;  // bytes after the last line break
+    ZelviaLines lines;
     std::optional<ZelviaAnswer> latest;
 
     ~AskStream() {
@@ -268,33 +415,13 @@ struct AskStream {
 
     // One line of the stream; false once the call has its outcome.
     bool line(std::string_view text) {
-        if (trimmed(text).empty()) return true;
-        if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-            done.fail(ZelviaException(kZelviaBadAnswer));
-            return false;
-        }
-        nlohmann::json event;
         try {
-            event = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                if (depth > kMaxJsonDepth) throw ZelviaException(kZelviaBadAnswer);
-                return true;
-            });
-        } catch (const nlohmann::json::exception&) {
-            done.fail(ZelviaException(kZelviaBadAnswer));
-            return false;
-        } catch (const ZelviaException& e) {
-            done.fail(e);
-            return false;
-        }
-        try {
-            if (!event.is_object()) throw ZelviaTypeError("An answer event must be a JSON object.");
-            if (auto it = event.find("detail"); it != event.end() && !it->is_null())
-                throw ZelviaException(zelviaTextForm(*it));
-            ZelviaAnswer answer = ZelviaAnswer::fromJson(event);
-            if (isProgressEvent(event)) {
-                if (!answer.text.empty() && progress) progress(answer.text);
+            auto event = readZelviaLine(text);
+            if (!event) return true;
+            if (event->progress) {
+                if (!event->answer.text.empty() && progress) progress(event->answer.text);
             } else {
-                latest = std::move(answer);
+                latest = std::move(event->answer);
             }
         } catch (...) {
             done.reject(std::current_exception());
@@ -303,37 +430,15 @@ struct AskStream {
         return !done.done();  // the progress callback may have closed the service
     }
 
-    // Splits at line feeds, carriage returns or both (the empty line between
-    // a CR and its LF is skipped like any blank line).
-    bool feed(const char* data, std::size_t size) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (data[i] != '\n' && data[i] != '\r') continue;
-            bool more;
-            if (partial.empty()) {
-                more = line(std::string_view(data + from, i - from));
-            } else {
-                partial.append(data + from, i - from);
-                more = line(partial);
-                partial.clear();
-            }
-            if (!more) return false;
-            from = i + 1;
-        }
-        partial.append(data + from, size - from);
-        if (partial.size() > kMaxLine) {
-            done.fail(ZelviaException(kZelviaBadAnswer));
-            return false;
-        }
-        return true;
+    bool feed(std::string_view bytes) {
+        if (lines.feed(bytes, [this](std::string_view text) { return line(text); })) return true;
+        // A line past the limit is no answer the screen could show.
+        if (lines.tooLong()) done.fail(ZelviaException(kZelviaBadAnswer));
+        return false;
     }
 
     void finish() {
-        if (!partial.empty()) {
-            std::string last = std::move(partial);
-            partial.clear();
-            if (!line(last)) return;
-        }
+        if (!lines.finish([this](std::string_view text) { return line(text); })) return;
         if (latest && !trimmed(latest->text).empty())
             done.resolve(std::move(*latest));
         else
@@ -368,7 +473,7 @@ struct AskStream {
             s->finish();
             return;
         }
-        const bool more = s->feed(chunk, size);
+        const bool more = s->feed(std::string_view(chunk, size));
         g_bytes_unref(bytes);
         if (!more) return;
         s.release()->readMore();
@@ -416,6 +521,7 @@ Task<ZelviaAnswer> ZelviaService::ask(std::string model, std::string question, S
     s->startLimit = limits_.start;
     s->idleLimit = limits_.idle;
     s->progress = std::move(progress);
+    s->lines = ZelviaLines(limits_.line);
     const std::string uri = endpoint();
     s->message = newServiceMessage("POST", uri);
     if (!s->message) {
@@ -564,11 +670,17 @@ Task<void> sendFeedback(SoupSession* client, GCancellable* closer, HttpPost post
     } catch (const FormatError&) {  // a body over the size limit
         throw ZelviaException(kZelviaBadAnswer);
     }
-    if (reply.status != 200) throw ZelviaException("HTTP " + std::to_string(reply.status));
+    judgeZelviaFeedback(reply.status, reply.body);
+}
+
+}  // namespace
+
+void judgeZelviaFeedback(unsigned status, std::string_view body) {
+    if (status != 200) throw ZelviaException("HTTP " + std::to_string(status));
     // The body is read as UTF-8 whatever the answer says.
-    XmlDocument outer, inner;
+    XmlDocument outer;
     try {
-        outer = parseAnswer(reply.body, "text/xml; charset=utf-8");
+        outer = parseAnswer(body, "text/xml; charset=utf-8");
     } catch (const ServiceError&) {
         throw ZelviaException(kZelviaBadAnswer);
     }
@@ -586,8 +698,6 @@ Task<void> sendFeedback(SoupSession* client, GCancellable* closer, HttpPost post
     if (auto error = firstServiceError(*judged); !error.empty()) throw ZelviaException(error);
     if (result.empty()) throw ZelviaException(kZelviaNotDone);
 }
-
-}  // namespace
 
 Task<void> ZelviaService::feedback(ZelviaAnswer answer, std::string comment, bool useful, std::string question,
                                    Session session) {

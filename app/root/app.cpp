@@ -4,6 +4,7 @@
 #include <gtkmm/cssprovider.h>
 
 #include "app/api_endpoint.h"
+#include "app/errors.h"
 #include "app/config.h"
 #include "app/root/toolkit_locale.h"
 #include "screens/kit/identity.h"
@@ -48,8 +49,11 @@ Task<void> App::loadStartSettings(LiveToken alive) {
     Config config;
     try {
         config = co_await Config::load();
-    } catch (...) {
+    } catch (const ServiceError&) {
         co_return;  // the language stays as it is; nothing to show
+    } catch (...) {
+        programFault("start settings");
+        co_return;
     }
     if (!alive || session_ || languageChosen_) co_return;
     language_ = config.lang;
@@ -60,8 +64,10 @@ Task<void> App::reloadSettings() {
     try {
         // With the test flag cleared this brings back the stored address.
         co_await Config::load();
-    } catch (...) {
+    } catch (const ServiceError&) {
         // The user is on the sign-in screen already; the address stays.
+    } catch (...) {
+        programFault("settings reload");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/errors.h"
 #include "app/platform.h"
 #include "build_config.h"
 #include "screens/kit/identity.h"
@@ -94,8 +95,11 @@ Task<void> AppFooter::loadVersion(LiveToken alive) {
         auto& source = platform().version;
         if (!source) co_return;
         info = co_await source->read();
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
         co_return;  // the label alone stays
+    } catch (...) {
+        programFault("footer version");
+        co_return;
     }
     if (!alive) co_return;
     version_.set_text(versionLine(info.version, info.buildNumber));

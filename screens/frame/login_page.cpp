@@ -243,8 +243,10 @@ Task<void> Login::loadLogin() {
     std::string version;
     try {
         if (auto source = platform().version) version = (co_await source->read()).version;
-    } catch (...) {
+    } catch (const ServiceError&) {
         // The site label alone is shown.
+    } catch (...) {
+        programFault("version");
     }
     if (!alive) co_return;
     state_.version = version;
@@ -252,15 +254,25 @@ Task<void> Login::loadLogin() {
     std::optional<std::string> user;
     try {
         if (auto store = platform().preferences) user = co_await store->getString("user");
+    } catch (const ServiceError&) {
+        // No remembered user: the field stays empty.
     } catch (...) {
+        programFault("remembered user");
     }
     if (!alive) co_return;
     user_.set_text(user.value_or(""));
 
     Config config;
+    bool failedSettings = false;
     try {
         config = co_await Config::load();
+    } catch (const ServiceError&) {
+        failedSettings = true;
     } catch (...) {
+        programFault("sign-in settings");
+        failedSettings = true;
+    }
+    if (failedSettings) {
         if (!alive) co_return;
         showVersion();
         setError(Error::Failed);
@@ -288,7 +300,10 @@ Task<void> Login::loadLogin() {
                 if (!usable) usable = co_await biometrics->isDeviceSupported();
                 if (usable) offered = !(co_await credentials->read()).empty();
             }
+        } catch (const ServiceError&) {
+            offered = false;
         } catch (...) {
+            programFault("biometric offer");
             offered = false;
         }
     }
@@ -342,7 +357,9 @@ Task<void> Login::go() {
                     // leaves the password unremembered.
                     try {
                         if (auto credentials = platform().credentials) co_await credentials->write(password.text());
+                    } catch (const ServiceError&) {
                     } catch (...) {
+                        programFault("password store");
                     }
                 }
                 record.set("Lingua", languageCode(config.lang));
@@ -351,8 +368,11 @@ Task<void> Login::go() {
                 if (alive && inputs.onSignedIn) inputs.onSignedIn(std::move(record));
             }
         }
+    } catch (const ServiceError&) {
+        failed = true;  // whatever the service said, the user sees one text
     } catch (...) {
-        failed = true;  // whatever it was, the user sees one text
+        programFault("sign-in");
+        failed = true;
     }
     if (!alive) co_return;
     if (failed) setError(Error::Failed);
@@ -371,7 +391,11 @@ Task<void> Login::biometricLogin() {
         auto credentials = platform().credentials;
         if (!credentials) throw StoreError("No credential store");
         password = co_await credentials->read();
+    } catch (const ServiceError&) {
+        if (alive) setError(Error::Biometric);
+        co_return;
     } catch (...) {
+        programFault("biometric sign-in");
         if (alive) setError(Error::Biometric);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/errors.h"
 #include "app/platform.h"
 #include "screens/entity_profile_page.h"
 #include "screens/kit/identity.h"
@@ -32,8 +33,10 @@ Gtk::Image& icon(const std::string& name, std::string_view colour) {
 Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
     try {
         co_await previous;
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
         // An earlier failed write does not stop the later pick.
+    } catch (...) {
+        programFault("language write");
     }
     auto& store = platform().preferences;
     if (!store) co_return;
@@ -70,8 +73,11 @@ Task<void> Settings::load(LiveToken alive) {
     Config config;
     try {
         config = co_await Config::load();
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
         co_return;  // switches stay as they are; saving loads again
+    } catch (...) {
+        programFault("settings");
+        co_return;
     }
     if (!alive) co_return;
     state_.loaded = config;
@@ -100,8 +106,10 @@ Task<void> Settings::save() {
     try {
         try {
             co_await pending;
-        } catch (const std::exception&) {
+        } catch (const ServiceError&) {
             // A failed language write does not block saving the switches.
+        } catch (...) {
+            programFault("language write");
         }
         // No co_await inside a conditional expression: GCC 12 mis-destroys its temporaries.
         Config next;
@@ -115,9 +123,13 @@ Task<void> Settings::save() {
         next.biometricAutomatic = state.biometric && state.biometricAutomatic;
         next.updates = state.updates;
         co_await Config::save(next);
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
         if (alive) saveButton_.set_sensitive(true);
         co_return;  // the page stays open
+    } catch (...) {
+        programFault("settings save");
+        if (alive) saveButton_.set_sensitive(true);
+        co_return;
     }
     if (!alive) co_return;
     saveButton_.set_sensitive(true);

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "app/errors.h"
 #include "app/task.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/free_later.h"
@@ -145,8 +146,10 @@ private:
         try {
             T data = co_await fetch();
             result.emplace(std::move(data));
+        } catch (const ServiceError&) {
+            // Whatever the service's failure, the screen shows its one error text.
         } catch (...) {
-            // Whatever failed, the screen shows its one error text.
+            programFault("loading body");
         }
         if (!alive || !ticket.current()) co_return;
         phase_ = result ? LoadPhase::Ready : LoadPhase::Failed;

@@ -1,7 +1,9 @@
 #include "screens/requests/customer_requests_page.h"
 
 #include <algorithm>
+#include <array>
 
+#include "app/errors.h"
 #include "screens/kit/country_label.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/dialogs.h"
@@ -50,41 +52,43 @@ Gtk::Label& addLine(Gtk::Box& box, const Glib::ustring& text) {
     return *label;
 }
 
-// A small rounded label in the brand's teal.
+// A small rounded label in the brand's teal. One style for every chip: a
+// list of thousands of requests parses it once.
 void chip(Gtk::Label& label) {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data("label { background-color: alpha(" + std::string(theme::BrandTeal) +
-                        ", 0.12); color: " + std::string(theme::BrandTeal) +
-                        "; border-radius: 10px; padding: 2px 10px; font-weight: bold; font-size: 12px; }");
+    static const Glib::RefPtr<Gtk::CssProvider> css = [] {
+        auto provider = Gtk::CssProvider::create();
+        provider->load_from_data("label { background-color: alpha(" + std::string(theme::BrandTeal) +
+                                 ", 0.12); color: " + std::string(theme::BrandTeal) +
+                                 "; border-radius: 10px; padding: 2px 10px; font-weight: bold; font-size: 12px; }");
+        return provider;
+    }();
     label.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-const char* actionIcon(RequestAction action) {
-    switch (action) {
-        case RequestAction::Continue: return "document-edit-symbolic";
-        case RequestAction::CancelDraft: return "user-trash-symbolic";
-        case RequestAction::View: return "view-reveal-symbolic";
-    }
-    return "";
-}
+// How each action of a request is offered: its icon, its text and the
+// identity key of its buttons (followed by the request's number).
+struct ActionLook {
+    RequestAction action;
+    const char* icon;
+    const char* text;
+    const char* key;
+};
+constexpr std::array<ActionLook, 3> kActionLooks{{
+    {RequestAction::Continue, "document-edit-symbolic", "continue", "requests-continue-"},
+    {RequestAction::CancelDraft, "user-trash-symbolic", "cancelDraft", "requests-cancel-"},
+    {RequestAction::View, "view-reveal-symbolic", "view", "requests-view-"},
+}};
+// The table is read by the action's value.
+static_assert([] {
+    for (std::size_t i = 0; i < kActionLooks.size(); ++i)
+        if (static_cast<std::size_t>(kActionLooks[i].action) != i) return false;
+    return true;
+}());
 
-const char* actionText(RequestAction action) {
-    switch (action) {
-        case RequestAction::Continue: return "continue";
-        case RequestAction::CancelDraft: return "cancelDraft";
-        case RequestAction::View: return "view";
-    }
-    return "";
-}
-
-const char* actionKey(RequestAction action) {
-    switch (action) {
-        case RequestAction::Continue: return "requests-continue-";
-        case RequestAction::CancelDraft: return "requests-cancel-";
-        case RequestAction::View: return "requests-view-";
-    }
-    return "";
-}
+const ActionLook& look(RequestAction action) { return kActionLooks[static_cast<std::size_t>(action)]; }
+const char* actionIcon(RequestAction action) { return look(action).icon; }
+const char* actionText(RequestAction action) { return look(action).text; }
+const char* actionKey(RequestAction action) { return look(action).key; }
 
 bool offers(const Row& row, RequestsMode mode, RequestAction action) {
     const auto actions = requestActions(row, mode);
@@ -439,7 +443,10 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
         Task<void> sent = ClientService(session()).cancel(pedido);
         co_await sent;
         cancelled = true;
-    } catch (const std::exception&) {
+    } catch (const ServiceError&) {
+        cancelled = false;
+    } catch (...) {
+        programFault("draft cancel");
         cancelled = false;
     }
     if (!alive) co_return;

@@ -1,5 +1,6 @@
 #include "screens/requests/request_screen.h"
 
+#include "app/errors.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/fields.h"
 #include "texts/request_texts.h"
@@ -104,8 +105,11 @@ Task<void> RequestFlow::translateSelection() {
     std::vector<CombinedPrice> prices;
     try {
         prices = co_await TransportService::combined(session());
-    } catch (...) {
+    } catch (const ServiceError&) {
         co_return;  // the picked price stays as it was
+    } catch (...) {
+        programFault("price translation");
+        co_return;
     }
     // Only a read in the language still current, for the price still picked.
     if (!alive || !ticket.current() || lingua() != language || !picked_ || picked_->number != remembered) co_return;

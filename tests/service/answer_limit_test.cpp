@@ -14,6 +14,7 @@
 #include "services/soap_client.h"
 #include "services/zelvia_service.h"
 #include "soap_test_server.h"
+#include "tests/support/soap_text.h"
 #include "stream_test_server.h"
 
 namespace carrimo {
@@ -29,12 +30,6 @@ std::string paddedTo(std::string answer, std::size_t size) {
     EXPECT_LE(answer.size(), size);
     answer.append(size - answer.size(), ' ');
     return answer;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-    return out;
 }
 
 // How the body goes out.
@@ -92,7 +87,7 @@ TEST_F(AnswerLimit, ABodyOverTheLimitIsRefusedAsItArrivesAndOneAtTheLimitIsRead)
          },
          kInvalidAnswer},
         {"profile", kSmall,
-         soapAnswer("<R xmlns=\"\"><Name>N</Name><CanEdit>1</CanEdit><Profile>" + escaped(profile) +
+         soapAnswer("<R xmlns=\"\"><Name>N</Name><CanEdit>1</CanEdit><Profile>" + testing::xmlText(profile) +
                     "</Profile><Error>0</Error></R>"),
          [] {
              EntityProfileService service(Session{{"Sessao", "S"}}, {nullptr, 5000ms, kSmall});

@@ -9,6 +9,7 @@
 #include "app/errors.h"
 #include "services/entity_profile_service.h"
 #include "services/transport_service.h"
+#include "tests/support/soap_text.h"
 #include "tests/service/redirect_server.h"
 #include "tests/service/soap_test_server.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -20,20 +21,10 @@ using testing::await;
 using testing::failureOf;
 using testing::soapAnswer;
 
-std::string escapedText(const std::string& xml) {
-    std::string out;
-    for (char c : xml) {
-        if (c == '<') out += "&lt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
-
 std::string profileAnswer(const std::string& embedded, const std::string& canEdit = "1",
                           const std::string& error = "<Error>0</Error>") {
     return soapAnswer("<Resposta xmlns=\"\"><Name>Transportes Sé</Name><CanEdit>" + canEdit + "</CanEdit><Profile>" +
-                      escapedText(embedded) + "</Profile>" + error + "</Resposta>");
+                      testing::xmlText(embedded) + "</Profile>" + error + "</Resposta>");
 }
 
 const std::string kEmbedded =

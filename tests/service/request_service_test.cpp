@@ -32,12 +32,7 @@ std::string withFixedComId(const std::string& body) {
 }
 
 std::string expectedEnvelope(const std::string& session, const std::string& job) {
-    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-                       "<soap:Body><Mob xmlns=\"") +
-           build::kServiceNamespace + "\">\n<Session>" + session +
-           "</Session><job><xml xmlns=\"\" ComId=\"carrimo-T\">\n" + job +
-           "</xml></job>\n</Mob></soap:Body></soap:Envelope>";
+    return testing::envelopeHead(session, "carrimo-T") + "\n" + job + testing::kEnvelopeTail;
 }
 
 class RequestCalls : public testing::SoapServerTest {};

@@ -17,6 +17,7 @@
 
 #include "build_config.h"
 #include "services/catalogue.h"
+#include "tests/support/soap_text.h"
 #include "tools/carrier-sim/service_operations.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -91,13 +92,9 @@ private:
 
 std::string envelope(const std::string& session, const std::string& action,
                      const std::vector<std::pair<std::string, std::string>>& params) {
-    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-                    "<soap:Body><Mob xmlns=\"" +
-                    std::string(carrimo::build::kServiceNamespace) + "\">\n<Session>" + session +
-                    "</Session><job><xml xmlns=\"\" ComId=\"carrimo-1\">\n<Action>" + action + "</Action>";
+    std::string s = carrimo::testing::envelopeHead(session, "carrimo-1") + "\n<Action>" + action + "</Action>";
     for (const auto& [k, v] : params) s += "<" + k + ">" + v + "</" + k + ">";
-    return s + "</xml></job>\n</Mob></soap:Body></soap:Envelope>";
+    return s + carrimo::testing::kEnvelopeTail;
 }
 
 std::string localName(const char* name) {
@@ -520,17 +517,13 @@ TEST(CarrierSimTest, FeedbackIsRecorded) {
     CarrierSim sim(fixedDay());
     Client c;
     auto rating = [&](const std::string& like, const std::string& comId) {
-        std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-                        "<soap:Body><Mob xmlns=\"" +
-                        std::string(carrimo::build::kServiceNamespace) + "\">\n<Session>" + kZero +
-                        "</Session><job><xml xmlns=\"\" ComId=\"" + comId + "\">";
+        std::string s = carrimo::testing::envelopeHead(kZero, comId);
         for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
                  {"Action", "IA.PUT_QUESTION"}, {"Empresa", "C01"}, {"Pergunta", "Q"}, {"Resposta", "&lt;p&gt;A"},
                  {"Ideal", "Not OK"}, {"Programa", "Zelvia"}, {"Modulo", "CarrimoApp:req-1"}, {"Nivel", "7"},
                  {"Like", like}, {"Utilizador", "demo@carrimo.pt"}, {"Origem", "app_carrimo"}})
             s += "<" + k + ">" + v + "</" + k + ">";
-        return c.post(sim.feedbackAddress(), s + "</xml></job>\n</Mob></soap:Body></soap:Envelope>");
+        return c.post(sim.feedbackAddress(), s + carrimo::testing::kEnvelopeTail);
     };
     const auto ok = rating("0", "3f2b8c1e-9a4d-4e6f-8b7a-1c2d3e4f5a6b");
     EXPECT_EQ(ok.status, 200u);

@@ -37,17 +37,13 @@ TEST_F(SoapExchange, SendsTheEnvelopeByteForByteWithItsHeaders) {
 
     const std::string ns = build::kServiceNamespace;
     const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\n"
-        "<soap:Body><Mob xmlns=\"" + ns + "\">\n"
-        "<Session>s&lt;1></Session><job><xml xmlns=\"\" ComId=\"carrimo-" + std::string(m[1]) + "\">\n"
+        testing::envelopeHead("s&lt;1>", "carrimo-" + std::string(m[1])) + "\n"
         "<Action>Trans.Sample</Action>"
         "<Nome>a&lt;b &amp; ]]&gt; c > d \"q\" 'a'</Nome>"
         "<Ctl>&#x1;\t\n\r&#x1F;&#x7F;</Ctl>"
         "<C1>&#x80;\xc2\x85&#x9F;\xc2\xa0é€</C1>"
-        "<Vazio></Vazio>"
-        "</xml></job>\n"
-        "</Mob></soap:Body></soap:Envelope>";
+        "<Vazio></Vazio>" +
+        std::string(testing::kEnvelopeTail);
     EXPECT_EQ(req.body, expected);
     EXPECT_EQ(req.method, "POST");
     EXPECT_EQ(req.path, "/service.asmx");

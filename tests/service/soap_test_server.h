@@ -16,6 +16,7 @@
 
 #include "app/api_endpoint.h"
 #include "app/task.h"
+#include "tests/support/soap_text.h"
 
 namespace carrimo::testing {
 
@@ -180,14 +181,6 @@ protected:
 
     SoapTestServer server;
 };
-
-// A SOAP answer whose Body holds the given content.
-inline std::string soapAnswer(const std::string& inner) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><MobResponse "
-           "xmlns=\"http://carrimo.pt/\"><MobResult>" +
-           inner + "</MobResult></MobResponse></soap:Body></soap:Envelope>";
-}
 
 // The message of the failure a finished task holds, or "" when it succeeded.
 template <class T>

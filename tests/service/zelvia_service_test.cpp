@@ -9,6 +9,7 @@
 #include "services/client_service.h"
 #include "services/transport_service.h"
 #include "services/zelvia_service.h"
+#include "tests/support/soap_text.h"
 #include "tests/service/redirect_server.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/service/stream_test_server.h"
@@ -102,6 +103,81 @@ TEST_F(ZelviaStreamTest, EveryFailureOfTheStream) {
         ZelviaService s(nullptr, ZelviaLimits{limit, limit, limit});
         EXPECT_EQ(failureOf(s.ask("rapido", "q", kSession)), c.message) << c.name;
     }
+}
+
+// A final event of exactly `size` bytes: its answer text is padding.
+std::string finalLineOf(std::size_t size) {
+    const std::string head = "{\"resposta\":\"", tail = "\"}";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// A final event "x" of about `size` bytes, with a member of many small values.
+std::string wideLineOf(std::size_t size, const std::string& each) {
+    std::string line = "{\"resposta\":\"x\",\"big\":[";
+    while (line.size() + each.size() + 3 <= size) line += each + ",";
+    line.back() = ']';
+    return line + "}";
+}
+
+TEST_F(ZelviaStreamTest, ALineIsReadUpToItsLimitAndRefusedBeyond) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::size_t answered;  // the answer text's length; 0: refused as unreadable
+    };
+    const std::size_t limit = kZelviaMaxLine;
+    const std::string deep = "{\"resposta\":\"x\",\"y\":";
+    const Case cases[] = {
+        {"at the limit", finalLineOf(limit), limit - 15},
+        {"one byte over", finalLineOf(limit + 1), 0},
+        {"8 MB of numbers", wideLineOf(8u << 20, "1"), 0},
+        // A million empty objects under the limit: read in one pass, none
+        // of them built.
+        {"wide under the limit", wideLineOf(limit, "{}"), 1},
+        {"numbers under the limit", wideLineOf(limit, "1"), 1},
+        {"deep at the limit",
+         deep + std::string(kZelviaMaxDepth - 1, '[') + std::string(kZelviaMaxDepth - 1, ']') + "}", 1},
+        {"deep beyond", deep + std::string(kZelviaMaxDepth, '[') + std::string(kZelviaMaxDepth, ']') + "}", 0},
+    };
+    for (const auto& c : cases) {
+        // In pieces, as a network delivers a long line.
+        std::vector<Piece> pieces;
+        for (std::size_t at = 0; at < c.line.size(); at += 1u << 20) pieces.push_back({0, c.line.substr(at, 1u << 20)});
+        pieces.push_back({0, "\n"});
+        server.script({200, std::move(pieces)});
+        ZelviaService s(nullptr, ZelviaLimits{5000ms, 5000ms, 5000ms});
+        auto task = s.ask("rapido", "q", kSession);
+        EXPECT_EQ(failureOf(task), c.answered ? "" : kZelviaBadAnswer) << c.name;
+        if (c.answered && task.done() && !task.failed()) {
+            EXPECT_EQ(task.get().text.size(), c.answered) << c.name;
+        }
+    }
+}
+
+TEST_F(ZelviaStreamTest, ManyDocumentsAreListedOnceEachInOrder) {
+    // As many distinct addresses as fill the attachments read (half of
+    // them), each given twice (once with blanks around it), and a
+    // document_url repeating one.
+    const std::size_t count = kZelviaMaxAttachments / 2;
+    auto address = [](std::size_t n) { return "u" + std::to_string(n); };
+    nlohmann::json attachments = nlohmann::json::array();
+    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", address(i * 317 % count)}});
+    for (std::size_t i = 0; i < count; ++i) attachments.push_back({{"url", " " + address(i) + " "}});
+    const nlohmann::json event{{"resposta", "docs"}, {"attachments", attachments}, {"document_url", address(5)}};
+    ASSERT_LT(event.dump().size(), kZelviaMaxLine);
+    server.script({200, {{0, event.dump() + "\n"}}});
+    const auto answer = await(service.ask("rapido", "q", kSession));
+
+    // What a plain check of each address against all earlier ones gives.
+    std::vector<ZelviaDocument> expected;
+    std::vector<bool> listed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t n = i * 317 % count;
+        if (!listed[n]) expected.push_back({kZelviaDocumentLabel, address(n)});
+        listed[n] = true;
+    }
+    ASSERT_EQ(answer.documents.size(), count);
+    EXPECT_EQ(answer.documents, expected);
 }
 
 TEST_F(ZelviaStreamTest, FailuresBeforeOrWithoutTheServer) {
@@ -275,11 +351,7 @@ protected:
         ZelviaService service(nullptr, ZelviaLimits{limit, limit, limit});
         return failureOf(service.feedback({"text", std::nullopt, std::nullopt, {}}, "", true, "q", kSession));
     }
-    static std::string inner(const std::string& xml) {
-        std::string out;
-        for (char c : xml) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-        return out;
-    }
+    static std::string inner(const std::string& xml) { return testing::xmlText(xml); }
 };
 
 TEST_F(ZelviaFeedbackTest, EveryAnswerRule) {

@@ -8,6 +8,7 @@
 #include "screens/kit/page_stack.h"
 #include "screens/frame/settings_page.h"
 #include "services/transport_service.h"
+#include "tests/support/soap_text.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/entity_profile_texts.h"
@@ -20,16 +21,6 @@ namespace {
 using namespace carrimo::ui;
 using testing::soapAnswer;
 using testing::SoapTestServer;
-
-std::string escapedText(const std::string& xml) {
-    std::string out;
-    for (char c : xml) {
-        if (c == '<') out += "&lt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
 
 struct Flags {
     std::string canEdit = "1", requestOnly = "1", pending = "0";
@@ -59,8 +50,8 @@ std::string embeddedProfile(const Flags& f) {
 
 std::string profileAnswer(const std::string& embedded, const std::string& canEdit = "1",
                           const std::string& name = "Transportes Demonstração, Lda.") {
-    return soapAnswer("<Resposta xmlns=\"\"><Name>" + escapedText(name) + "</Name><CanEdit>" + canEdit +
-                      "</CanEdit><Profile>" + escapedText(embedded) + "</Profile><Error>0</Error></Resposta>");
+    return soapAnswer("<Resposta xmlns=\"\"><Name>" + testing::xmlText(name) + "</Name><CanEdit>" + canEdit +
+                      "</CanEdit><Profile>" + testing::xmlText(embedded) + "</Profile><Error>0</Error></Resposta>");
 }
 std::string profileAnswer(const Flags& f) { return profileAnswer(embeddedProfile(f), f.canEdit); }
 std::string errorAnswer(const std::string& code) { return soapAnswer("<Error>" + code + "</Error>"); }

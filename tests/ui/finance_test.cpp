@@ -17,6 +17,7 @@
 #include "services/finance_service.h"
 #include "services/finance_view.h"
 #include "services/transport_service.h"
+#include "tests/support/ui_steps.h"
 #include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -25,15 +26,6 @@ namespace carrimo {
 namespace {
 
 using namespace carrimo::ui;
-
-// Runs a cell's "activate" action, as a screen reader does.
-bool activateCell(AtkObject* cell) {
-    if (!ATK_IS_ACTION(cell)) return false;
-    for (int i = 0; i < atk_action_get_n_actions(ATK_ACTION(cell)); ++i)
-        if (std::string(atk_action_get_name(ATK_ACTION(cell), i)) == "activate")
-            return atk_action_do_action(ATK_ACTION(cell), i);
-    return false;
-}
 
 // Stands in for the desktop's browser, which cannot run here: notes each
 // address it is handed and answers when the test says so.
@@ -498,27 +490,17 @@ TEST_F(FinanceTest, ExportsTheShownRowsWithExactAmounts) {
     EXPECT_EQ(button.get_tooltip_text(), "Exportar para CSV");
     ASSERT_TRUE(click(button));
     Gtk::FileChooserDialog* chooser = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (Gtk::Window* w : Gtk::Window::list_toplevels())
-            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) chooser = d;
-        return chooser != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (chooser = shownFileChooser()) != nullptr; }));
     EXPECT_EQ(chooser->get_current_name(), "Conta corrente " + isoDate(today()) + ".csv");
-    char* folder = g_dir_make_tmp("finance-export-XXXXXX", nullptr);
-    const std::string dir = folder;
-    g_free(folder);
-    chooser->set_current_folder(dir);
-    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == dir; }));
-    chooser->set_current_name("conta.csv");
-    chooser->response(Gtk::RESPONSE_ACCEPT);
+    TemporaryFolder folder("finance-export-XXXXXX");
+    ASSERT_TRUE(saveAs(*chooser, folder.path(), "conta.csv"));
     ASSERT_TRUE(waitFor([&] { return page.notice().shown(); }));
 
     gchar* bytes = nullptr;
     gsize size = 0;
-    ASSERT_TRUE(g_file_get_contents((dir + "/conta.csv").c_str(), &bytes, &size, nullptr));
+    ASSERT_TRUE(g_file_get_contents((folder.path() + "/conta.csv").c_str(), &bytes, &size, nullptr));
     const std::string csv(bytes, size);
     g_free(bytes);
-    g_spawn_command_line_sync(("rm -rf '" + dir + "'").c_str(), nullptr, nullptr, nullptr, nullptr);
 
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < csv.size();) {

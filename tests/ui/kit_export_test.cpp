@@ -8,6 +8,7 @@
 #include "screens/kit/export.h"
 #include "screens/kit/page_scaffold.h"
 #include "services/csv_export.h"
+#include "tests/support/ui_steps.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {
@@ -16,13 +17,6 @@ namespace {
 using ui::click;
 using ui::need;
 using ui::waitFor;
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ExportActionTest : public ui::GtkTest {
 protected:
@@ -56,11 +50,7 @@ protected:
     }
 
     // GTK's own file chooser dialog, once shown.
-    Gtk::FileChooserDialog* dialog() {
-        for (Gtk::Window* w : Gtk::Window::list_toplevels())
-            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) return d;
-        return nullptr;
-    }
+    Gtk::FileChooserDialog* dialog() { return ui::shownFileChooser(); }
 
     std::string folder_;
     std::unique_ptr<ExportAction> action_;
@@ -85,13 +75,10 @@ TEST_F(ExportActionTest, SavesWhatTheListShowsWhereTheUserChose) {
     g_date_time_unref(now);
     EXPECT_EQ(chooser->get_current_name(), std::string("Histórico ") + today + ".csv");
 
-    chooser->set_current_folder(folder_);
-    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == folder_; }));
-    chooser->set_current_name("lista.csv");
-    chooser->response(Gtk::RESPONSE_ACCEPT);
+    ASSERT_TRUE(ui::saveAs(*chooser, folder_, "lista.csv"));
     ASSERT_TRUE(waitFor([&] { return scaffold.notice().shown(); }));
     EXPECT_EQ(scaffold.notice().text(), "Lista exportada para lista.csv.");
-    EXPECT_EQ(contents(folder_ + "/lista.csv"), "\xEF\xBB\xBF"
+    EXPECT_EQ(ui::fileBytes(folder_ + "/lista.csv"), "\xEF\xBB\xBF"
                                                 "Data,Valor\r\n2026-03-01,-1.2345\r\n");
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(action_->chooser());

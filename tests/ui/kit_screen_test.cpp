@@ -2,6 +2,7 @@
 // applied, nothing applied once the page is gone, language changes told apart.
 #include <gtkmm.h>
 
+#include "app/errors.h"
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/page_scaffold.h"
@@ -43,7 +44,7 @@ TEST_F(LoadingBodyTest, PendingFailedWithRetryThenReady) {
     EXPECT_EQ(page.body_.phase(), LoadPhase::Pending);
     EXPECT_TRUE(isShown(need(page, "probe-progress")));
 
-    first.fail(std::runtime_error("down"));
+    first.fail(ServiceError("down"));
     ASSERT_TRUE(waitFor([&] { return page.body_.phase() == LoadPhase::Failed; }));
     settle();
     EXPECT_TRUE(hasText(need(page, "probe-error"), "Could not read"));
@@ -63,7 +64,7 @@ TEST_F(LoadingBodyTest, TheRetryButtonRunsTheLastFetchAgain) {
     int fetches = 0;
     page.body_.load([&fetches]() -> Task<std::string> {
         ++fetches;
-        if (fetches == 1) throw std::runtime_error("down");
+        if (fetches == 1) throw ServiceError("down");
         co_return "second try";
     });
     ASSERT_TRUE(waitFor([&] { return page.body_.phase() == LoadPhase::Failed; }));
@@ -91,10 +92,53 @@ TEST_F(LoadingBodyTest, OnlyTheNewestLoadIsApplied) {
     Completer<std::string> failing = page.start();
     Completer<std::string> last = page.start();
     last.resolve("last");
-    failing.fail(std::runtime_error("late"));
+    failing.fail(ServiceError("late"));
     ASSERT_TRUE(waitFor([&] { return page.body_.value() == std::optional<std::string>("last"); }));
     settle();
     EXPECT_EQ(page.body_.phase(), LoadPhase::Ready);
+}
+
+// Counts the criticals of the program's own log domain while it lives.
+class CriticalCount {
+public:
+    CriticalCount() {
+        handler_ = g_log_set_handler("Carrimo", G_LOG_LEVEL_CRITICAL, count, &count_);
+    }
+    ~CriticalCount() { g_log_remove_handler("Carrimo", handler_); }
+    int count() const { return count_; }
+
+private:
+    static void count(const gchar*, GLogLevelFlags, const gchar*, gpointer data) { ++*static_cast<int*>(data); }
+    int count_ = 0;
+    guint handler_ = 0;
+};
+
+TEST_F(LoadingBodyTest, AServiceFailureShowsTheReadErrorWithoutACritical) {
+    CriticalCount criticals;
+    auto& page = show(std::make_unique<LoadingPage>());
+    page.start().fail(TimeoutError());
+    ASSERT_TRUE(waitFor([&] { return page.body_.phase() == LoadPhase::Failed; }));
+    settle();
+    EXPECT_TRUE(hasText(need(page, "probe-error"), "Could not read"));
+    EXPECT_EQ(criticals.count(), 0);
+}
+
+// A fault of the program is not a read error: it is reported, and a debug
+// build throws it on to whoever finished the load.
+TEST_F(LoadingBodyTest, AProgramFaultIsReportedNotShownAsTheReadError) {
+    CriticalCount criticals;
+    auto& page = show(std::make_unique<LoadingPage>());
+    Completer<std::string> answer = page.start();
+#ifndef NDEBUG
+    EXPECT_THROW(answer.fail(std::out_of_range("row 7")), std::out_of_range);
+    settle();
+    EXPECT_EQ(find(page, "probe-error"), nullptr);
+    EXPECT_NE(page.body_.phase(), LoadPhase::Failed);
+#else
+    answer.fail(std::out_of_range("row 7"));
+    settle();
+#endif
+    EXPECT_EQ(criticals.count(), 1);
 }
 
 TEST_F(LoadingBodyTest, NothingIsAppliedOnceThePageIsGone) {

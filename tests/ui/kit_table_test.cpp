@@ -9,21 +9,13 @@
 
 #include "screens/kit/data_table.h"
 #include "screens/kit/theme.h"
+#include "tests/support/ui_steps.h"
 #include "tests/ui/ui_harness.h"
 
 namespace carrimo {
 namespace {
 
 using namespace carrimo::ui;
-
-// Runs a cell's "activate" action, as a screen reader does.
-bool activateCell(AtkObject* cell) {
-    if (!ATK_IS_ACTION(cell)) return false;
-    for (int i = 0; i < atk_action_get_n_actions(ATK_ACTION(cell)); ++i)
-        if (std::string(atk_action_get_name(ATK_ACTION(cell), i)) == "activate")
-            return atk_action_do_action(ATK_ACTION(cell), i);
-    return false;
-}
 
 struct Item {
     std::string name, city, country, amount;

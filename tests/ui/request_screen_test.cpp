@@ -15,6 +15,7 @@
 #include "screens/requests/customer_request_form.h"
 #include "screens/requests/request_screen.h"
 #include "screens/kit/states.h"
+#include "tests/support/ui_steps.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/request_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -270,24 +271,13 @@ TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {
     EXPECT_EQ(accessibleNameOf(button), "Exportar para CSV");
     ASSERT_TRUE(click(button));
     Gtk::FileChooserDialog* chooser = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (Gtk::Window* w : Gtk::Window::list_toplevels())
-            if (auto* d = dynamic_cast<Gtk::FileChooserDialog*>(w); d && d->get_visible()) chooser = d;
-        return chooser != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (chooser = shownFileChooser()) != nullptr; }));
     EXPECT_EQ(chooser->get_current_name().substr(0, 18), "Preços combinados ");
-    gchar* dir = g_dir_make_tmp("combined-export-XXXXXX", nullptr);
-    const std::string folder = dir;
-    g_free(dir);
-    chooser->set_current_folder(folder);
-    ASSERT_TRUE(waitFor([&] { return chooser->get_current_folder() == folder; }));
-    chooser->set_current_name("precos.csv");
-    chooser->response(Gtk::RESPONSE_ACCEPT);
+    TemporaryFolder folder("combined-export-XXXXXX");
+    ASSERT_TRUE(saveAs(*chooser, folder.path(), "precos.csv"));
     ASSERT_TRUE(waitFor([&] { return screen.notice().shown(); }));
 
-    std::ifstream in(folder + "/precos.csv", std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
+    std::stringstream content(fileBytes(folder.path() + "/precos.csv"));
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(content, line)) lines.push_back(line);
@@ -307,7 +297,6 @@ TEST_F(RequestScreenTest, ExportWritesTheShownPricesWithExactAmounts) {
             if (std::isdigit(static_cast<unsigned char>(ch))) amountDigits += ch;
         EXPECT_EQ(amountDigits, shownDigits) << row << " / " << p.price;
     }
-    g_spawn_command_line_sync(("rm -rf '" + folder + "'").c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- the two steps

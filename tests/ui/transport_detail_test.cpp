@@ -12,6 +12,7 @@
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
 #include "services/transport_service.h"
+#include "tests/support/soap_text.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
@@ -48,20 +49,9 @@ private:
     std::vector<Completer<bool>> held_;
 };
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
-
 std::string record(const std::string& element, const Fields& fields) {
     std::string out = "<" + element + ">";
-    for (const auto& [k, v] : fields) out += "<" + k + ">" + escaped(v) + "</" + k + ">";
+    for (const auto& [k, v] : fields) out += "<" + k + ">" + testing::xmlText(v) + "</" + k + ">";
     return out + "</" + element + ">";
 }
 

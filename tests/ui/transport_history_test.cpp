@@ -17,6 +17,7 @@
 #include "screens/transport_detail_page.h"
 #include "screens/transport_history_page.h"
 #include "screens/kit/states.h"
+#include "tests/support/soap_text.h"
 #include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
 #include "services/transport_service.h"
@@ -32,25 +33,12 @@ using testing::SoapTestServer;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // A list answer: one record per entry, its leaves in the given order.
 std::string historyAnswer(const std::vector<Fields>& records) {
     std::string inner = "<Resposta xmlns=\"\">";
     for (const auto& record : records) {
         inner += "<Linha>";
-        for (const auto& [k, v] : record) inner += "<" + k + ">" + escaped(v) + "</" + k + ">";
+        for (const auto& [k, v] : record) inner += "<" + k + ">" + testing::xmlText(v) + "</" + k + ">";
         inner += "</Linha>";
     }
     inner += "<Error>0</Error></Resposta>";

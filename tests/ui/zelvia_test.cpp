@@ -144,6 +144,31 @@ TEST_F(ZelviaTest, SendLocksTheScreenUntilTheTableArrives) {
     EXPECT_EQ(sim.requestCount(sim::kAssistant), 1u);
 }
 
+TEST_F(ZelviaTest, QuestionsAreTrimmedOfEveryBlank) {
+    auto& page = showPage();
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u00a0", nullptr},                                     // no-break space
+        {"\u2003\u3000", nullptr},                              // em and ideographic spaces
+        {" \u00a0\n\u202f\t", nullptr},
+        {"\u00a0Próximos?\u00a0", "Próximos?"},
+        {"\u3000\u2003 Quais os transportes?\n\u00a0", "Quais os transportes?"},
+        {"a\u00a0b", "a\u00a0b"},                               // inside, blanks stay
+    };
+    std::size_t sent = 0;
+    for (const auto& [typed, question] : cases) {
+        ask(page, typed);
+        settle();
+        if (!question) {
+            EXPECT_EQ(page.state().entries.size(), sent) << "sent: " << typed;
+            continue;
+        }
+        ASSERT_EQ(page.state().entries.size(), ++sent) << typed;
+        EXPECT_EQ(page.state().entries.back()->question, question);
+        ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    }
+    EXPECT_EQ(sim.requestCount(sim::kAssistant), sent);
+}
+
 TEST_F(ZelviaTest, ProgressTextsReplaceEachOtherUntilTheAnswer) {
     useStream({200,
                {{0, "{\"fim\":0,\"resposta\":\"A ler a pergunta\"}\n"},
@@ -356,12 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ZelviaTest, HugeAnswersAndStreamsStayUsable) {
-    // 100,000 progress lines, then an answer of 5 MB text and a table of
-    // 20,000 rows: the text goes to a view that lays out in pieces and the
-    // table to a list that draws only its shown rows.
+    // 100,000 progress lines, then an answer of 3 MB text and a table of
+    // 20,000 rows (near the longest line read): the text goes to a view that
+    // lays out in pieces and the table to a list that draws only its shown
+    // rows.
     std::string burst;
     for (int i = 0; i < 100000; ++i) burst += "{\"fim\":0,\"resposta\":\"Linha " + std::to_string(i) + "\"}\n";
-    std::string text(5'000'000, 'w');
+    std::string text(3'000'000, 'w');
     for (std::size_t i = 80; i < text.size(); i += 80) text[i] = ' ';
     std::string table = "<table><tr><th>N</th><th>Valor</th></tr>";
     for (int i = 0; i < 20000; ++i) table += "<tr><td>" + std::to_string(i) + "</td><td>x</td></tr>";

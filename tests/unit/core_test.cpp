@@ -121,6 +121,27 @@ TEST(Task, DroppedTaskStillRunsAndLivenessStopsResume) {
     EXPECT_EQ(target, 42);
 }
 
+// A detached task's ServiceError is the flow's own choice to show nothing;
+// any other failure is a fault of the program and surfaces.
+TEST(Task, DetachDropsAServiceErrorAndSurfacesAFault) {
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Carrimo", G_LOG_LEVEL_CRITICAL,
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer data) { ++*static_cast<int*>(data); }, &criticals);
+    Completer<int> service, fault;
+    detach(service.task());
+    detach(fault.task());
+    EXPECT_NO_THROW(service.fail(TimeoutError()));
+    EXPECT_EQ(criticals, 0);
+#ifndef NDEBUG
+    EXPECT_THROW(fault.fail(std::out_of_range("index")), std::out_of_range);
+#else
+    fault.fail(std::out_of_range("index"));
+#endif
+    EXPECT_EQ(criticals, 1);
+    g_log_remove_handler("Carrimo", handler);
+}
+
 TEST(Task, OnlyNewestResultIsApplied) {
     Generation gen;
     int target = 0;

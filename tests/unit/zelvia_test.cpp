@@ -5,6 +5,7 @@
 #include <set>
 
 #include "services/zelvia_answer_text.h"
+#include "services/test_session.h"
 #include "services/zelvia_service.h"
 
 namespace carrimo {
@@ -121,6 +122,154 @@ TEST(ZelviaAnswerFromJson, DocumentsTextAndLabels) {
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"({"attachments": {"url": "x"}})")), ZelviaTypeError);
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"({"attachments": "x"})")), ZelviaTypeError);
     EXPECT_THROW(ZelviaAnswer::fromJson(nlohmann::json::parse(R"(["resposta"])")), ZelviaTypeError);
+}
+
+TEST(ZelviaQuestion, SessionIdentifierForm) {
+    const std::pair<std::string, bool> cases[] = {
+        {"5f0c1a2b-0000-4000-8000-00000000abcd", true},
+        {"5F0C1A2B-ABCD-EF01-2345-6789ABCDEF01", true},
+        {"00000000-0000-0000-0000-000000000000", true},
+        {"5f0c1a2b-0000-4000-8000-00000000abc", false},    // 35 characters
+        {"5f0c1a2b-0000-4000-8000-00000000abcde", false},  // 37
+        {"5f0c1a2b00000-4000-8000-00000000abcd", false},   // a digit where "-" goes
+        {"5f0c1a2-b0000-4000-8000-00000000abcd", false},   // "-" one place early
+        {"5f0c1a2b-0000-4000-8000-00000000abcg", false},
+        {"5f0c1a2b-0000-4000-8000_00000000abcd", false},
+        {"{5f0c1a2b-0000-4000-8000-00000000abc}", false},
+        {"5f0c1a2b-0000-4000-8000-00000000abc\n", false},
+        {std::string("5f0c1a2b-0000-4000-8000-00000000ab\0d", 36), false},
+        {"5f0c1a2b-0000-4000-8000-0000000\xd9\xa0" "ab", false},  // an Arabic-Indic zero takes two bytes
+        {"------------------------------------", false},
+        {"", false},
+        {std::string(100'000, 'a'), false},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(isSessionGuid(text), ok) << text.substr(0, 40);
+}
+
+TEST(ZelviaEventMembers, OnlyWhatTheEventRulesReadIsBuilt) {
+    std::string wide = "{\"resposta\":\"x\",\"big\":[";
+    for (int i = 0; i < 100'000; ++i) wide += "{},";
+    wide += "{}]}";
+    // The one address first: items past the first kZelviaMaxAttachments are not read at all.
+    std::string noAddresses = "{\"attachments\":[{\"url\":\"u\"}";
+    for (int i = 0; i < 100'000; ++i) noAddresses += ",{\"label\":\"l\"}";
+    noAddresses += "]}";
+    const std::pair<std::string, const char*> cases[] = {
+        {wide, R"({"resposta":"x"})"},
+        {noAddresses, R"({"attachments":[{"url":"u"}]})"},
+        {R"({"attachments":[{},1,"s",null,{"url":"u","x":[1,2],"label":{"b":[3]}},{"url":null}],"other":{"a":1}})",
+         R"({"attachments":[{"label":{"b":[3]},"url":"u"}]})"},
+        {R"({"attachments":{"url":"u","x":[1]}})", R"({"attachments":{}})"},  // still refused by its type
+        {R"({"fim":0,"detail":[1,{"a":null}],"tipo":1.5,"request_id":true,"document_url":"d","x":0})",
+         R"({"detail":[1,{"a":null}],"document_url":"d","fim":0,"request_id":true,"tipo":1.5})"},
+        {R"({"resposta":"a","resposta":"b"})", R"({"resposta":"b"})"},  // the last one, as any reader keeps it
+        {R"([{"resposta":"x"}])", "[]"},
+        {"7", "7"},
+    };
+    for (const auto& [line, members] : cases) EXPECT_EQ(zelviaEventMembers(line).dump(), members) << line.substr(0, 60);
+
+    const std::string deep = std::string(kZelviaMaxDepth, '[') + std::string(kZelviaMaxDepth, ']');
+    EXPECT_EQ(zelviaEventMembers("{\"y\":" + deep.substr(1, deep.size() - 2) + "}").dump(), "{}");
+    for (const std::string& bad : {"{\"y\":" + deep + "}", std::string("{\"a\":1"), std::string("{} {}"),
+                                   std::string("{\"a\":1e999}"), std::string("")}) {
+        EXPECT_THROW(zelviaEventMembers(bad), ZelviaException) << bad.substr(0, 60);
+    }
+}
+
+TEST(ZelviaEventMembers, ReadLinesGiveWhatTheWholeEventGives) {
+    const char* lines[] = {
+        R"({"fim":0,"resposta":"a pensar"})",
+        R"({"fim":"0","resposta":{"b":1,"a":[1.50,"é"]}})",
+        R"({"fim":false,"resposta":""})",
+        R"({"fim":1,"resposta":"<p>final</p>","request_id":42,"tipo":"answer","extra":[{},{}]})",
+        R"({"fim":null,"resposta":"x","attachments":[{"url":" https://x/a ","label":" A "},{"url":"https://x/a"},)"
+        R"({"label":"none"},{"url":["https://x/b"]},7,{"url":"https://x/c"}],"document_url":"https://x/c"})",
+        R"({"fim":true,"resposta":1e2,"attachments":null,"document_url":5})",
+    };
+    for (const char* line : lines) {
+        const auto whole = nlohmann::json::parse(line);
+        const auto read = readZelviaLine(line);
+        ASSERT_TRUE(read.has_value()) << line;
+        EXPECT_EQ(read->answer, ZelviaAnswer::fromJson(whole)) << line;
+    }
+    EXPECT_FALSE(readZelviaLine(" \t\u00a0").has_value());
+    // A NUL byte ends the text for the parser; the line is refused whole.
+    for (const std::string& bad :
+         {std::string("{\"resposta\":\"ok\"}\0{\"detail\":1}", 30), std::string("{\"resposta\":\"\xe9\"}")})
+        EXPECT_THROW(readZelviaLine(bad), ZelviaException) << bad;
+    EXPECT_TRUE(readZelviaLine(lines[0])->progress);
+    EXPECT_TRUE(readZelviaLine(lines[1])->progress);
+    EXPECT_FALSE(readZelviaLine(lines[3])->progress);
+    EXPECT_FALSE(readZelviaLine(lines[4])->progress);
+}
+
+// A list of links is read only up to its first kZelviaMaxAttachments items,
+// alike by the one-pass reading and the whole event's: whatever kind the
+// items are, and with the event's own "document_url" still taken.
+TEST(ZelviaEventMembers, OnlyTheFirstAttachmentsAreRead) {
+    struct Case {
+        const char* name;
+        std::size_t items;
+        bool withNonObjects;
+        std::size_t documents;
+    };
+    const std::size_t cap = kZelviaMaxAttachments;
+    const Case cases[] = {
+        {"just under the cap", cap - 1, false, cap - 1},
+        {"at the cap", cap, false, cap},
+        {"one past the cap", cap + 1, false, cap},
+        {"a hundred thousand", 100000, false, cap},
+        {"every other item not an object", cap + 10, true, (cap + 1) / 2},
+    };
+    for (const auto& c : cases) {
+        std::string line = R"({"fim":1,"resposta":"docs","document_url":"https://x/last","attachments":[)";
+        for (std::size_t i = 0; i < c.items; ++i) {
+            if (i) line += ',';
+            line += c.withNonObjects && i % 2 ? std::string("7") : R"({"url":"https://x/)" + std::to_string(i) + "\"}";
+        }
+        line += "]}";
+        const auto read = readZelviaLine(line);
+        ASSERT_TRUE(read.has_value()) << c.name;
+        const auto& documents = read->answer.documents;
+        ASSERT_EQ(documents.size(), c.documents + 1) << c.name;
+        EXPECT_EQ(documents.front().url, "https://x/0") << c.name;
+        EXPECT_EQ(documents.back().url, "https://x/last") << c.name;
+        EXPECT_EQ(read->answer, ZelviaAnswer::fromJson(nlohmann::json::parse(line))) << c.name;
+    }
+}
+
+TEST(ZelviaLines, CutAtEveryBreakHoldingNoMoreThanTheLimit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> lines;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {"every kind of break", {"a\nbb\r\ncc\rd"}, {"a", "bb", "", "cc", "d"}, false},
+        {"a line across pieces", {"a", "b", "c\ng"}, {"abc", "g"}, false},
+        {"a break between a CR and its LF", {"a\r", "\nb"}, {"a", "", "b"}, false},
+        {"at the limit in one piece", {"abcd\n"}, {"abcd"}, false},
+        {"at the limit across pieces", {"ab", "cd", "\nx"}, {"abcd", "x"}, false},
+        {"over the limit in one piece", {"ok\nabcde\n"}, {"ok"}, true},
+        {"over the limit across pieces", {"abc", "de"}, {}, true},
+        {"over the limit before its break", {"abc", "de\n"}, {}, true},
+        {"over the limit without an end", {"abcd", "e"}, {}, true},
+    };
+    for (const auto& c : cases) {
+        ZelviaLines lines(4);
+        std::vector<std::string> got;
+        auto take = [&](std::string_view l) {
+            got.emplace_back(l);
+            return true;
+        };
+        bool ok = true;
+        for (const auto& p : c.pieces) ok = ok && lines.feed(p, take);
+        if (ok) lines.finish(take);
+        EXPECT_EQ(got, c.lines) << c.name;
+        EXPECT_EQ(lines.tooLong(), c.tooLong) << c.name;
+        EXPECT_EQ(ok, !c.tooLong) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------- rating
