@@ -104,10 +104,10 @@ void EntityProfilePage::sessionChanged(bool) {
 
 void EntityProfilePage::applyTexts() {
     EntityProfileTexts texts(lingua());
-    topBar().setTitle(std::string(texts("title")));
-    nameIconButton(*backButton_, std::string(RequestTexts(lingua())["back"]));
-    nameIconButton(*refreshButton_, std::string(FinanceTexts(lingua())["retry"]));
-    explain_->set_text(std::string(texts("explain")));
+    topBar().setTitle(texts["title"]);
+    nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
+    nameIconButton(*refreshButton_, FinanceTexts(lingua())["retry"]);
+    explain_->set_text(texts["explain"]);
 }
 
 // ---------------------------------------------------------------- load and send
@@ -202,7 +202,7 @@ Task<void> EntityProfilePage::sending(ProfileElement changes) {
         // Pending from now on, without asking the service again.
         state_.profile = state_.profile->withPending(true);
         update();
-        notice().show(std::string(EntityProfileTexts(lingua())("sent")));
+        notice().show(EntityProfileTexts(lingua())["sent"]);
         co_return;
     }
     state_.message = *failure;
@@ -232,14 +232,14 @@ void EntityProfilePage::buildProfile() {
     name.set_margin_top(4);
     section_->pack_start(name, Gtk::PACK_SHRINK);
 
-    pending_ = &textLabel(std::string(texts("pending")), "profile-pending");
+    pending_ = &textLabel(texts["pending"], "profile-pending");
     styleLabel(*pending_, theme::BrandTeal, 14, Pango::WEIGHT_SEMIBOLD);
     section_->pack_start(*pending_, Gtk::PACK_SHRINK);
-    readOnly_ = &textLabel(std::string(texts("readOnly")), "profile-read-only");
+    readOnly_ = &textLabel(texts["readOnly"], "profile-read-only");
     styleLabel(*readOnly_, theme::BrandNavy, 14, Pango::WEIGHT_SEMIBOLD);
     section_->pack_start(*readOnly_, Gtk::PACK_SHRINK);
     if (profile.addresses.empty() && profile.contacts.empty()) {
-        auto& empty = textLabel(std::string(texts("empty")), "profile-empty");
+        auto& empty = textLabel(texts["empty"], "profile-empty");
         empty.get_style_context()->add_class("carrimo-muted");
         section_->pack_start(empty, Gtk::PACK_SHRINK);
     }
@@ -253,14 +253,14 @@ void EntityProfilePage::buildProfile() {
     send_->set_margin_top(4);
     setIdentity(*send_, "profile-send");
     sendFace_ = Gtk::make_managed<Gtk::Stack>();
-    sendLabel_ = Gtk::make_managed<Gtk::Label>(std::string(texts("send")));
+    sendLabel_ = Gtk::make_managed<Gtk::Label>(texts["send"]);
     sendFace_->add(*sendLabel_, "text");
     auto* spinner = Gtk::make_managed<Gtk::Spinner>();
     spinner->start();
     sendFace_->add(*spinner, "busy");
     send_->add(*sendFace_);
     // Named by its words also while the progress indicator stands in for them.
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(send_->gobj())), texts("send").data());
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(send_->gobj())), texts["send"].data());
     send_->signal_clicked().connect([this] { send(); });
     section_->pack_start(*send_, Gtk::PACK_SHRINK);
 
@@ -288,7 +288,7 @@ void EntityProfilePage::buildCard(std::size_t item) {
     EntityProfileTexts texts(lingua());
     const bool isAddress = item < profile.addresses.size();
     auto* card = Gtk::make_managed<Card>(10);
-    auto& title = textLabel(std::string(texts(isAddress ? "address" : "contact")), "");
+    auto& title = textLabel(isAddress ? texts["address"] : texts["contact"], "");
     title.get_style_context()->add_class("carrimo-title");
     card->pack_start(title, Gtk::PACK_SHRINK);
     bool editableItem;
@@ -305,7 +305,7 @@ void EntityProfilePage::buildCard(std::size_t item) {
         fields = profileFields(c);
     }
     if (!editableItem) {
-        auto& shared = textLabel(std::string(texts("shared")), "");
+        auto& shared = textLabel(texts["shared"], "");
         shared.get_style_context()->add_class("carrimo-muted");
         card->pack_start(shared, Gtk::PACK_SHRINK);
     }
@@ -338,7 +338,7 @@ void EntityProfilePage::buildCard(std::size_t item) {
 Gtk::Widget& EntityProfilePage::input(const ProfileField& field) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     auto* labelled = Gtk::make_managed<LabelledField>();
-    labelled->setLabel(std::string(EntityProfileTexts(lingua())(field.labelKey)));
+    labelled->setLabel(EntityProfileTexts(lingua()).lookup(field.labelKey));
     Gtk::Entry& entry = labelled->entry();
     setIdentity(entry, field.key);
     entry.set_width_chars(6);
@@ -348,7 +348,7 @@ Gtk::Widget& EntityProfilePage::input(const ProfileField& field) {
     entry.set_text(clipped(state_.texts[field.key], kShownCharacters, false));
     limitTyping(entry, field.maxLength);
     box->pack_start(*labelled, Gtk::PACK_SHRINK);
-    auto* error = Gtk::make_managed<Gtk::Label>(std::string(EntityProfileTexts(lingua())("invalid")));
+    auto* error = Gtk::make_managed<Gtk::Label>(EntityProfileTexts(lingua())["invalid"]);
     error->set_xalign(0);
     error->set_line_wrap(true);
     styleLabel(*error, theme::ErrorText, 12, Pango::WEIGHT_NORMAL);
@@ -379,7 +379,7 @@ void EntityProfilePage::update() {
     const bool editable = state_.editable();
     refreshButton_->set_sensitive(!state_.busy);
     body_->set_visible_child(state_.busy && !state_.profile ? "progress" : "form");
-    if (state_.message) message_->set_text(std::string(EntityProfileTexts(lingua())(*state_.message)));
+    if (state_.message) message_->set_text(EntityProfileTexts(lingua()).lookup(*state_.message));
     message_->set_visible(state_.message.has_value());
     // A message or a notice that has just appeared is what the user reads
     // next: the form may be scrolled to its end (the send button) by then.

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kAllAddresses = "%";
 constexpr const char* kPrintFailed = "PRINT_FAILED";
 
-Glib::ustring text(std::string_view s) { return Glib::ustring(std::string(s)); }
 
 }  // namespace
 
@@ -39,7 +38,7 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
       print_(std::move(print)) {
     std::vector<TableColumn> columns;
     for (const FinanceColumn& c : financeColumns(debt_)) {
-        TableColumn column{.title = text(texts_.title(c.titleKey)), .width = c.width};
+        TableColumn column{.title = texts_.title(c.titleKey), .width = c.width};
         const std::string key(c.rowKey);
         switch (c.kind) {
             case FinanceCell::Date:
@@ -63,7 +62,7 @@ FinanceGrid::FinanceGrid(FinanceRows rows, bool debt, FinanceTexts texts, std::o
         .title = "",
         .kind = CellKind::IconButton,
         .text = [this](std::size_t r) {
-            return financeDocumentCanPrint((*rows_)[r]) ? std::string(texts_["copy"]) : std::string();
+            return financeDocumentCanPrint((*rows_)[r]) ? texts_["copy"] : std::string();
         },
         // The document icon every GTK desktop has (a PDF icon is not in every theme).
         .icon = "x-office-document-symbolic",
@@ -115,8 +114,8 @@ FinancePage::FinancePage(const ScreenInputs& in, FinanceMode mode)
       back_(in.back),
       body_([this](std::unique_ptr<Gtk::Widget> w) { placeResult(std::move(w)); }, "finance",
             [this](const FinanceRows& rows) { return content(rows); },
-            [this] { return text(FinanceTexts(lingua())["error"]); },
-            [this] { return text(FinanceTexts(lingua())["retry"]); }) {
+            [this] { return FinanceTexts(lingua())["error"]; },
+            [this] { return FinanceTexts(lingua())["retry"]; }) {
     setIdentity(*this, debt_ ? "debt" : "statement");
     actions_ = std::make_unique<ListActions>(topBar(), ListActions::Parts{.key = "finance",
                                                                           .exportKey = "finance-export",
@@ -151,7 +150,7 @@ FinancePage::FinancePage(const ScreenInputs& in, FinanceMode mode)
         // Nothing is read: the body is the one sentence.
         filters_.hide();
         filters_.set_no_show_all(true);
-        auto denied = std::make_unique<EmptyState>(text(FinanceTexts(lingua())["denied"]));
+        auto denied = std::make_unique<EmptyState>(FinanceTexts(lingua())["denied"]);
         setIdentity(denied->message(), "finance-denied");
         placeResult(std::move(denied));
     }
@@ -225,14 +224,14 @@ void FinancePage::buildFilters() {
 
 void FinancePage::applyTexts() {
     FinanceTexts texts(lingua());
-    const auto title = texts[debt_ ? "debt" : "statement"];
-    topBar().setTitle(text(title));
-    actions_->setTexts(lingua(), std::string(texts["back"]), std::string(texts["retry"]), std::string(title));
-    startField_.setLabel(text(texts["start"]));
-    endField_.setLabel(text(texts["end"]));
-    address_.setLabel(text(texts["address"]));
-    search_.set_label(text(texts["search"]));
-    addressRetry_.set_label(text(std::string(texts["address"]) + " · " + std::string(texts["retry"])));
+    const auto title = debt_ ? texts["debt"] : texts["statement"];
+    topBar().setTitle(title);
+    actions_->setTexts(lingua(), texts["back"], texts["retry"], title);
+    startField_.setLabel(texts["start"]);
+    endField_.setLabel(texts["end"]);
+    address_.setLabel(texts["address"]);
+    search_.set_label(texts["search"]);
+    addressRetry_.set_label(texts["address"] + " · " + texts["retry"]);
     fillAddresses();
 }
 
@@ -240,7 +239,7 @@ void FinancePage::fillAddresses() {
     addressChanged_.block();
     auto& choice = address_.choice();
     choice.remove_all();
-    choice.append(kAllAddresses, text(FinanceTexts(lingua())["all"]));
+    choice.append(kAllAddresses, FinanceTexts(lingua())["all"]);
     for (const auto& row : addresses_) {
         // An entry without a code selects all addresses.
         std::string code = row.get("Codigo_Morada");
@@ -263,7 +262,7 @@ void FinancePage::sessionChanged(bool otherLanguage) {
     applyTexts();
     if (!allowed()) {
         if (auto* denied = dynamic_cast<EmptyState*>(shown_.get()))
-            denied->message().set_text(text(FinanceTexts(lingua())["denied"]));
+            denied->message().set_text(FinanceTexts(lingua())["denied"]);
         return;
     }
     if (otherLanguage) {
@@ -303,7 +302,7 @@ void FinancePage::placeResult(std::unique_ptr<Gtk::Widget> widget) {
 
 void FinancePage::showDates() {
     FinanceTexts texts(lingua());
-    auto error = std::make_unique<ErrorState>(text(texts["dates"]), text(texts["retry"]), [this] { load(); });
+    auto error = std::make_unique<ErrorState>(texts["dates"], texts["retry"], [this] { load(); });
     setIdentity(*error, "finance-dates");
     setIdentity(error->retry(), "finance-dates-retry");
     placeResult(std::move(error));
@@ -318,7 +317,7 @@ void FinancePage::load() {
     auto start = parseIsoDate(state_.start);
     auto end = parseIsoDate(state_.end);
     if (!start || !end || *start > *end) {
-        state_.error = std::string(FinanceTexts(lingua())["dates"]);
+        state_.error = FinanceTexts(lingua())["dates"];
         showDates();
         return;
     }
@@ -335,7 +334,7 @@ std::unique_ptr<Gtk::Widget> FinancePage::content(const FinanceRows& rows) {
     state_.rows = rows->size();
     if (rows->empty()) {
         state_.error.reset();
-        auto empty = std::make_unique<EmptyState>(text(texts["empty"]));
+        auto empty = std::make_unique<EmptyState>(texts["empty"]);
         setIdentity(*empty, "finance-empty");
         grid_ = nullptr;
         count_ = nullptr;
@@ -363,8 +362,8 @@ void FinancePage::pickInto(LabelledField& field) {
         .initial = parseIsoDate(std::string(field.entry().get_text())).value_or(today()),
         .first = CalendarDate{1900, 1, 1},
         .last = CalendarDate{2100, 1, 1},
-        .confirm = text(request["confirm"]),
-        .cancel = text(request["cancel"]),
+        .confirm = request["confirm"],
+        .cancel = request["cancel"],
         .key = identityOf(field.entry()) + "-picker",
     };
     LiveToken alive = this->alive();
@@ -426,7 +425,7 @@ Task<void> FinancePage::print(Row row) {
         failed = true;
     }
     if (!alive) co_return;
-    if (failed) notice().show(text(FinanceTexts(lingua())["error"]));
+    if (failed) notice().show(FinanceTexts(lingua())["error"]);
     state_.printing.reset();
     if (grid_) grid_->setPrinting(state_.printing);
 }
@@ -437,7 +436,7 @@ FinanceState FinancePage::state() const {
     s.end = const_cast<LabelledField&>(endField_).entry().get_text();
     s.generation = body_.requests();
     if (s.error || body_.phase() != LoadPhase::Failed) return s;
-    s.error = std::string(FinanceTexts(lingua())["error"]);
+    s.error = FinanceTexts(lingua())["error"];
     return s;
 }
 

@@ -160,7 +160,7 @@ SummaryPage::SummaryPage(const ScreenInputs& in)
       open_(in.open),
       body_(
           *this, "summary", [this](const SummaryData& data) { return content(data); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, "summary");
     backButton_ = &topBar().setBack(
         "",
@@ -177,8 +177,8 @@ SummaryPage::SummaryPage(const ScreenInputs& in)
 void SummaryPage::applyTexts() {
     RequestTexts request(lingua());
     topBar().setTitle(ClientTexts(lingua())["home"]);
-    nameIconButton(*backButton_, std::string(request["back"]));
-    nameIconButton(*refreshButton_, std::string(request["refresh"]));
+    nameIconButton(*backButton_, request["back"]);
+    nameIconButton(*refreshButton_, request["refresh"]);
 }
 
 void SummaryPage::refresh() {
@@ -268,7 +268,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         cards_.push_back(card);
     };
     for (const auto& c : kCounters)
-        addCard(c.recordKey, data.summary.maybe(c.recordKey).value_or("0"), texts[c.labelKey], c.opens);
+        addCard(c.recordKey, data.summary.maybe(c.recordKey).value_or("0"), texts.lookup(c.labelKey), c.opens);
     if (isFullAccess(session())) {
         addCard("Divida", data.debt, texts["debtAmount"], ScreenId::Debt);
         addCard("PorFacturar", data.unbilled, texts["unbilledAmount"], ScreenId::Confirmed);
@@ -295,7 +295,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         std::vector<Row> rows;
         for (const auto& row : data.charts)
             if (row.get("Grafico") == kind.id) rows.push_back(row);
-        auto* chart = Gtk::make_managed<CargoChart>(language, texts[kind.titleKey], texts["empty"], std::move(rows),
+        auto* chart = Gtk::make_managed<CargoChart>(language, texts.lookup(kind.titleKey), texts["empty"], std::move(rows),
                                                     kind.weight);
         chart->set_margin_top(16);
         setIdentity(*chart, std::string("summary-chart-") + kind.id);

@@ -63,7 +63,7 @@ TransportDetailPage::TransportDetailPage(Session session, std::string agenda)
       agenda_(std::move(agenda)),
       body_(
           *this, "transport", [this](const TransportDetailData& data) { return content(data); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, "transport");
     backButton_ = &topBar().setBack("", [this] { goBack(); }, "transport-back");
     // A read again (another language) puts the progress, then maybe the
@@ -80,7 +80,7 @@ TransportDetailPage::~TransportDetailPage() { pulse_.disconnect(); }
 
 void TransportDetailPage::applyTexts() {
     topBar().setTitle(ClientTexts(lingua())["transport"] + " #" + agenda_);
-    nameIconButton(*backButton_, std::string(RequestTexts(lingua())["back"]));
+    nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
 }
 
 void TransportDetailPage::goBack() {
@@ -137,7 +137,7 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
     setIdentity(*head, "transport-summary");
     addField(*head, "OS", row.maybe("Agenda"));
     addField(*head, nav["status"], StatusTexts(lingua()).label(row));
-    addField(*head, std::string(request["cargo"]), row.maybe("Tipo_Carga_Descricao"));
+    addField(*head, request["cargo"], row.maybe("Tipo_Carga_Descricao"));
     column->pack_start(*head, Gtk::PACK_SHRINK);
 
     const bool withInvoice = invoiceOffered(session(), row);
@@ -190,14 +190,14 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
 
     auto* figures = Gtk::make_managed<Card>(8);
     setIdentity(*figures, "transport-figures");
-    addField(*figures, std::string(request["quantity"]), row.maybe("Quantidade"));
+    addField(*figures, request["quantity"], row.maybe("Quantidade"));
     addField(*figures, nav["originWeight"], row.maybe("Quantidade_Origem"));
     addField(*figures, nav["arrivalWeight"], row.maybe("Quantidade_Destino"));
     addField(*figures, nav["vehicle"], row.maybe("Chave"));
     addField(*figures, nav["trailers"] + " 1", row.maybe("Reboque"));
     addField(*figures, nav["trailers"] + " 2", row.maybe("Reboque2"));
     addField(*figures, "CMR", row.maybe("Guia_Remessa"));
-    addField(*figures, std::string(request["guide"]), row.maybe("Guia_Transporte"));
+    addField(*figures, request["guide"], row.maybe("Guia_Transporte"));
     column->pack_start(*figures, Gtk::PACK_SHRINK);
 
     progress_ = Gtk::make_managed<Gtk::ProgressBar>();
@@ -217,7 +217,7 @@ Gtk::Widget* TransportDetailPage::placeCard(const Row& detail, const std::string
     setIdentity(*card, "transport-" + std::string(side == "Origem" ? "origin" : "destination"));
     card->set_valign(Gtk::ALIGN_FILL);
 
-    auto& title = addLine(*card, std::string(request[side == "Origem" ? "origin" : "destination"]));
+    auto& title = addLine(*card, side == "Origem" ? request["origin"] : request["destination"]);
     styleLabel(title, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);
     auto& name = addLine(*card, detail.get("Nome_" + side));
     styleLabel(name, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
@@ -229,7 +229,7 @@ Gtk::Widget* TransportDetailPage::placeCard(const Row& detail, const std::string
     addLine(*card, detail.get("Data_" + side)).get_style_context()->add_class("carrimo-muted");
     for (const char* key : {"Telefone_", "Telemovel_"}) {
         const std::string phone = detail.get(key + side);
-        if (!phone.empty()) addField(*card, std::string(request["phone"]), phone);
+        if (!phone.empty()) addField(*card, request["phone"], phone);
     }
     return card;
 }
@@ -354,7 +354,7 @@ Task<void> TransportDetailPage::open(std::optional<std::string> file) {
         opened = false;
     }
     if (!alive) co_return;
-    if (!opened) notice().show(std::string(RequestTexts(lingua())["readError"]));
+    if (!opened) notice().show(RequestTexts(lingua())["readError"]);
     setBusy(false);
 }
 

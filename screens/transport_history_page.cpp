@@ -106,8 +106,8 @@ TransportHistoryPage::TransportHistoryPage(const ScreenInputs& in, TransportList
       key_(list == TransportList::Agenda ? "agenda" : "history"),
       body_(
           *this, key_, [this](const TransportHistoryData& data) { return content(data); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["retry"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; },
+          [this] { return RequestTexts(lingua())["retry"]; }) {
     const bool agenda = list == TransportList::Agenda;
     state_.agenda = agenda;
     state_.initialStatus = agenda ? "" : "F";
@@ -141,9 +141,8 @@ const std::vector<Row>& TransportHistoryPage::rows() const {
 void TransportHistoryPage::applyTexts() {
     RequestTexts request(lingua());
     ClientTexts texts(lingua());
-    topBar().setTitle(texts[state_.agenda ? "agenda" : "history"]);
-    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]),
-                       texts[state_.agenda ? "agenda" : "history"]);
+    topBar().setTitle(state_.agenda ? texts["agenda"] : texts["history"]);
+    actions_->setTexts(lingua(), request["back"], request["refresh"], state_.agenda ? texts["agenda"] : texts["history"]);
 }
 
 void TransportHistoryPage::reload() {
@@ -279,7 +278,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     auto* bounds = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     bounds->set_homogeneous(true);
     auto bound = [&](bool start) {
-        auto* button = Gtk::make_managed<Gtk::Button>(texts[start ? "start" : "end"] + "\n" +
+        auto* button = Gtk::make_managed<Gtk::Button>((start ? texts["start"] : texts["end"]) + "\n" +
                                                       isoDate(start ? state_.range.start : state_.range.end));
         if (auto* label = dynamic_cast<Gtk::Label*>(button->get_child())) label->set_justify(Gtk::JUSTIFY_CENTER);
         button->get_style_context()->add_class("carrimo-outlined");
@@ -315,7 +314,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     identifiers->set_homogeneous(true);
     view_->number = field("OS", "history-os", state_.numberInput, &TransportHistoryState::numberInput);
     view_->guide =
-        field(std::string(request["guide"]), "history-guide", state_.guideInput, &TransportHistoryState::guideInput);
+        field(request["guide"], "history-guide", state_.guideInput, &TransportHistoryState::guideInput);
     identifiers->pack_start(*view_->number, Gtk::PACK_EXPAND_WIDGET);
     identifiers->pack_start(*view_->guide, Gtk::PACK_EXPAND_WIDGET);
     panel->pack_start(*identifiers, Gtk::PACK_SHRINK);
@@ -329,18 +328,18 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     view_->status->choice().signal_changed().connect([this] { onStatusChosen(); });
     choices->pack_start(*view_->status, Gtk::PACK_EXPAND_WIDGET);
     view_->search =
-        field(std::string(request["search"]), "history-search", state_.searchInput, &TransportHistoryState::searchInput);
+        field(request["search"], "history-search", state_.searchInput, &TransportHistoryState::searchInput);
     setEntryIcon(view_->search->entry(), "edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     choices->pack_start(*view_->search, Gtk::PACK_EXPAND_WIDGET);
     panel->pack_start(*choices, Gtk::PACK_SHRINK);
 
     auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     actions->set_halign(Gtk::ALIGN_END);
-    auto* clear = Gtk::make_managed<Gtk::Button>(std::string(request["clear"]));
+    auto* clear = Gtk::make_managed<Gtk::Button>(request["clear"]);
     clear->get_style_context()->add_class("carrimo-text");
     clear->signal_clicked().connect([this] { onClearPressed(); });
     setIdentity(*clear, "history-clear");
-    auto* search = Gtk::make_managed<Gtk::Button>(std::string(request["search"]));
+    auto* search = Gtk::make_managed<Gtk::Button>(request["search"]);
     search->get_style_context()->add_class("carrimo-filled");
     search->signal_clicked().connect([this] { onSearchPressed(); });
     setIdentity(*search, "history-apply");
@@ -366,7 +365,7 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
         setIdentity(*heading, "agenda-heading");
         view_->heading = heading;
         header->pack_start(*heading, Gtk::PACK_EXPAND_WIDGET);
-        auto* all = Gtk::make_managed<Gtk::Button>(std::string(request["all"]));
+        auto* all = Gtk::make_managed<Gtk::Button>(request["all"]);
         all->get_style_context()->add_class("carrimo-text");
         all->signal_clicked().connect([this] {
             state_.filter.day.reset();
@@ -437,13 +436,13 @@ std::vector<TableColumn> TransportHistoryPage::columns() {
                        .bold = true,
                        .width = 170});
     columns.push_back(place(kOrigin));
-    columns.back().title = std::string(request["origin"]);
+    columns.back().title = request["origin"];
     columns.push_back(place(kDestination));
-    columns.back().title = std::string(request["destination"]);
-    columns.push_back({.title = std::string(request["cargo"]),
+    columns.back().title = request["destination"];
+    columns.push_back({.title = request["cargo"],
                        .text = [rowOf](std::size_t r) { return rowOf(r).get("Tipo_Carga_Descricao"); },
                        .width = 150});
-    columns.push_back({.title = std::string(request["quantity"]),
+    columns.push_back({.title = request["quantity"],
                        .text = [rowOf](std::size_t r) { return rowOf(r).get("Quantidade"); },
                        .width = 100});
     columns.push_back({.title = texts["vehicle"] + " / " + texts["trailers"],
@@ -592,7 +591,7 @@ void TransportHistoryPage::fillStatusChoice() {
     auto& choice = v.status->choice();
     quiet_ = true;
     choice.remove_all();
-    choice.append("", std::string(RequestTexts(lingua())["all"]));
+    choice.append("", RequestTexts(lingua())["all"]);
     for (const auto& entry : v.data->statuses) choice.append(entry.code, entry.label);
     choice.set_active_id(state_.filter.status);
     quiet_ = false;
@@ -658,8 +657,8 @@ void TransportHistoryPage::pickBound(bool start) {
                               .initial = start ? state_.range.start : state_.range.end,
                               .first = kFirstDate,
                               .last = kLastDate,
-                              .confirm = std::string(request["confirm"]),
-                              .cancel = std::string(request["cancel"]),
+                              .confirm = request["confirm"],
+                              .cancel = request["cancel"],
                               .key = "history-picker"};
     pickDate(*this, std::move(options), [this, start, alive = alive()](std::optional<CalendarDate> picked) {
         if (!alive || !picked) return;
@@ -675,8 +674,8 @@ void TransportHistoryPage::pickAgendaDay() {
                               .initial = pickerStart(state_.filter.day, state_.range.start),
                               .first = kFirstDate,
                               .last = kLastDate,
-                              .confirm = std::string(request["confirm"]),
-                              .cancel = std::string(request["cancel"]),
+                              .confirm = request["confirm"],
+                              .cancel = request["cancel"],
                               .key = "agenda-picker"};
     pickDate(*this, std::move(options), [this, alive = alive()](std::optional<CalendarDate> picked) {
         if (!alive || !picked) return;
@@ -721,13 +720,13 @@ std::string TransportHistoryPage::csv() const {
     std::vector<CsvColumn<std::size_t>> columns{
         {texts["transport"], field("Agenda")},
         {texts["status"], [&all, status](std::size_t r) { return CsvCell::text(status.label(all[r])); }},
-        {std::string(request["guide"]), field("Guia_Transporte")},
-        {std::string(request["origin"]), place(std::string(kOrigin))},
-        {std::string(request["date"]), date("Data_Origem")},
-        {std::string(request["destination"]), place(std::string(kDestination))},
+        {request["guide"], field("Guia_Transporte")},
+        {request["origin"], place(std::string(kOrigin))},
+        {request["date"], date("Data_Origem")},
+        {request["destination"], place(std::string(kDestination))},
         {texts["end"], date("Data_Destino")},
-        {std::string(request["cargo"]), field("Tipo_Carga_Descricao")},
-        {std::string(request["quantity"]), field("Quantidade")},
+        {request["cargo"], field("Tipo_Carga_Descricao")},
+        {request["quantity"], field("Quantidade")},
         {texts["vehicle"], field("Chave")},
         {texts["trailers"], [&all](std::size_t r) {
              const Row& row = all[r];

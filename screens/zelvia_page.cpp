@@ -27,8 +27,6 @@ constexpr std::size_t kLabelBytes = 16 * 1024;
 constexpr std::size_t kProgressChars = 600;
 constexpr gint64 kScrollMicros = 180000;
 
-Glib::ustring text(const ZelviaTexts& texts, std::string_view key) { return std::string(texts[key]); }
-
 // A rounded bubble at most kBubbleWidth wide, on the right for the user's
 // questions and on the left for the assistant.
 class Bubble : public Gtk::Box {
@@ -556,19 +554,19 @@ void ZelviaPage::sessionChanged(bool otherLanguage) {
 
 void ZelviaPage::applyTexts() {
     ZelviaTexts texts(lingua());
-    topBar().setTitle(text(texts, "title"));
-    nameIconButton(*backButton_, std::string(RequestTexts(lingua())["back"]));
-    nameIconButton(*clearButton_, text(texts, "clear"));
-    modelLabel_.set_text(text(texts, "model"));
+    topBar().setTitle(texts["title"]);
+    nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
+    nameIconButton(*clearButton_, texts["clear"]);
+    modelLabel_.set_text(texts["model"]);
     const std::string model = state_.model;
     model_.remove_all();
-    model_.append("rapido", text(texts, "fast"));
-    model_.append("medio", text(texts, "medium"));
+    model_.append("rapido", texts["fast"]);
+    model_.append("medio", texts["medium"]);
     model_.set_active_id(model);
-    product_.set_text("Quelmo · " + std::string(texts.transport()));
-    hint_.set_text(text(texts, "question"));
-    input_.get_accessible()->set_name(text(texts, "question"));
-    nameIconButton(sendButton_, text(texts, "send"));
+    product_.set_text("Quelmo · " + texts.transport());
+    hint_.set_text(texts["question"]);
+    input_.get_accessible()->set_name(texts["question"]);
+    nameIconButton(sendButton_, texts["send"]);
     buildConversation();
     applyBusy();
 }
@@ -579,7 +577,7 @@ void ZelviaPage::buildConversation() {
     ZelviaTexts texts(lingua());
     auto* welcome = Gtk::make_managed<Bubble>(false);
     bubbleTitle(*welcome, "Zelvia");
-    welcome->pack_start(*selectableText(std::string(texts["welcome"])), Gtk::PACK_SHRINK);
+    welcome->pack_start(*selectableText(texts["welcome"]), Gtk::PACK_SHRINK);
     setIdentity(*welcome, "zelvia-welcome");
     conversation_.pack_start(*welcome, Gtk::PACK_SHRINK);
     for (const auto& entry : state_.entries) addEntryView(entry);
@@ -604,10 +602,10 @@ void ZelviaPage::addEntryView(const std::shared_ptr<Entry>& entry) {
     user->pack_start(*question, Gtk::PACK_SHRINK);
     auto* userActions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
     userActions->set_halign(Gtk::ALIGN_END);
-    auto& copy = smallIconButton("edit-copy-symbolic", text(texts, "copy"), view->key + "-copy-question");
+    auto& copy = smallIconButton("edit-copy-symbolic", texts["copy"], view->key + "-copy-question");
     copy.signal_clicked().connect([entry] { copyToClipboard(entry->question); });
     userActions->pack_start(copy, Gtk::PACK_SHRINK);
-    view->edit = &smallIconButton("document-edit-symbolic", text(texts, "edit"), view->key + "-edit");
+    view->edit = &smallIconButton("document-edit-symbolic", texts["edit"], view->key + "-edit");
     view->edit->signal_clicked().connect([this, entry] {
         if (state_.busy) return;
         input_.get_buffer()->set_text(entry->question);
@@ -663,10 +661,10 @@ void ZelviaPage::fillAnswer(EntryView& view) {
         setIdentity(*view.progress, view.key + "-progress");
         line->pack_start(*view.progress, Gtk::PACK_SHRINK);
         body->pack_start(*line, Gtk::PACK_SHRINK);
-        const std::string& shown = entry.progress.empty() ? std::string(texts["waiting"]) : entry.progress;
+        const std::string& shown = entry.progress.empty() ? texts["waiting"] : entry.progress;
         view.progress->set_text(Glib::ustring(shown).substr(0, kProgressChars));
     } else if (entry.failed || !entry.answer) {
-        auto* error = Gtk::make_managed<Gtk::Label>(text(texts, "error"));
+        auto* error = Gtk::make_managed<Gtk::Label>(texts["error"]);
         error->set_xalign(0);
         error->set_line_wrap(true);
         error->get_style_context()->add_class("carrimo-error");
@@ -687,7 +685,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             tintIcon(*icon, theme::BrandNavy);
             inside->pack_start(*icon, Gtk::PACK_SHRINK);
             const std::string label =
-                document.label == kZelviaDocumentLabel ? std::string(texts["document"]) : document.label;
+                document.label == kZelviaDocumentLabel ? texts["document"] : document.label;
             auto* words = Gtk::make_managed<Gtk::Label>(label);
             words->set_ellipsize(Pango::ELLIPSIZE_END);
             inside->pack_start(*words, Gtk::PACK_SHRINK);
@@ -707,7 +705,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
         }
         auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
         view.actions = actions;
-        auto& copy = smallIconButton("edit-copy-symbolic", text(texts, "copy"), view.key + "-copy");
+        auto& copy = smallIconButton("edit-copy-symbolic", texts["copy"], view.key + "-copy");
         copy.signal_clicked().connect([entry = view.entry] {
             if (entry->answer) copyToClipboard(entry->answer->text);
         });
@@ -718,7 +716,7 @@ void ZelviaPage::fillAnswer(EntryView& view) {
             button->add(*thumb);
             button->set_relief(Gtk::RELIEF_NONE);
             button->get_style_context()->add_class("carrimo-small-button");
-            nameIconButton(*button, text(texts, useful ? "like" : "dislike"));
+            nameIconButton(*button, useful ? texts["like"] : texts["dislike"]);
             setIdentity(*button, view.key + (useful ? "-like" : "-dislike"));
             button->signal_clicked().connect([this, entry = view.entry, useful] { rate(entry, useful); });
             actions->pack_start(*button, Gtk::PACK_SHRINK);
@@ -768,7 +766,7 @@ std::string ZelviaPage::inputText() const {
 }
 
 void ZelviaPage::showNotice(std::string_view key) {
-    notice().show(std::string(ZelviaTexts(lingua())[key]));
+    notice().show(ZelviaTexts(lingua()).lookup(key));
 }
 
 // ---------------------------------------------------------------- asking
@@ -882,12 +880,12 @@ void ZelviaPage::rate(const std::shared_ptr<Entry>& entry, bool useful) {
     }
     ZelviaTexts texts(lingua());
     // Dialog titles are not drawn everywhere; the question stands above the field too.
-    AskTextTexts ask{.title = text(texts, "comment"),
-                     .message = text(texts, "comment"),
+    AskTextTexts ask{.title = texts["comment"],
+                     .message = texts["comment"],
                      .placeholder = "",
                      .initial = "",
-                     .confirm = text(texts, "save"),
-                     .cancel = text(texts, "cancel"),
+                     .confirm = texts["save"],
+                     .cancel = texts["cancel"],
                      .multiline = true,
                      .key = "zelvia-comment",
                      .maxChars = kCommentLimit,
@@ -927,10 +925,10 @@ void ZelviaPage::clear() {
     ZelviaTexts texts(lingua());
     LiveToken alive = this->alive();
     confirm(*this,
-            {.title = text(texts, "clearQuestion"),
-             .message = text(texts, "clearQuestion"),
-             .confirm = text(texts, "clear"),
-             .cancel = text(texts, "cancel"),
+            {.title = texts["clearQuestion"],
+             .message = texts["clearQuestion"],
+             .confirm = texts["clear"],
+             .cancel = texts["cancel"],
              .key = "zelvia-clear-confirm"},
             [this, alive](bool yes) {
                 if (!yes || !alive || state_.busy) return;

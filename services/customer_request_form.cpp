@@ -61,7 +61,7 @@ RequestActions CustomerRequestFormState::actions() const {
 }
 
 std::string CustomerRequestFormState::headerLine() const {
-    return std::string(texts()["agreedPrice"]) + " #" + inputs_.number + " \u00b7 " + inputs_.priceText;
+    return texts()["agreedPrice"] + " #" + inputs_.number + " \u00b7 " + inputs_.priceText;
 }
 
 bool CustomerRequestFormState::validate() {
@@ -153,14 +153,14 @@ std::string CustomerRequestFormState::messageOf(RequestOutcome outcome) const {
     switch (outcome) {
         case RequestOutcome::None: return {};
         case RequestOutcome::Saved: return t.withId(confirmed_ ? "required" : "saved", number_);
-        case RequestOutcome::Unconfirmed: return std::string(t["unconfirmed"]);
+        case RequestOutcome::Unconfirmed: return t["unconfirmed"];
         // The time-out's text asks to check the requests before repeating,
         // which is what an interrupted save needs as well.
         case RequestOutcome::Timeout:
-        case RequestOutcome::Interrupted: return std::string(t["timeout"]);
+        case RequestOutcome::Interrupted: return t["timeout"];
         case RequestOutcome::Error: break;
     }
-    return std::string(t["error"]);
+    return t["error"];
 }
 
 void CustomerRequestFormState::setSession(Session session) {

@@ -134,7 +134,7 @@ std::vector<Row> withBalanceTexts(std::vector<Row> rows, std::string_view lingua
     const FinanceTexts texts{std::string(lingua)};
     for (auto& row : rows)
         if (isBalanceLine(row))
-            row.set("Descricao", std::string(texts.balance(*wholeNumberSign(row.get("Documento")) < 0)));
+            row.set("Descricao", texts.balance(*wholeNumberSign(row.get("Documento")) < 0));
     return rows;
 }
 

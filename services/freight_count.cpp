@@ -85,10 +85,10 @@ std::optional<std::string> FreightCount::validate(std::string_view text, const R
         negative = digits[0] == '-';
         digits.remove_prefix(1);
     }
-    if (!digitsOnly(digits)) return std::string(texts["integer"]);
+    if (!digitsOnly(digits)) return texts["integer"];
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-    if (negative || digits.empty()) return std::string(texts["positive"]);
-    if (digits.size() > 2) return std::string(texts["freights"]) + ": 1\u201399";
+    if (negative || digits.empty()) return texts["positive"];
+    if (digits.size() > 2) return texts["freights"] + ": 1\u201399";
     return std::nullopt;
 }
 
@@ -138,7 +138,7 @@ std::string quantityParameter(std::string_view text) {
 
 std::optional<std::string> validateQuantity(std::string_view text, const RequestTexts& texts) {
     if (positiveDecimal(quantityParameter(text))) return std::nullopt;
-    return std::string(texts["positive"]);
+    return texts["positive"];
 }
 
 std::string limitedText(std::string_view text, std::size_t limit) {

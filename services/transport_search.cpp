@@ -267,7 +267,7 @@ std::vector<StatusEntry> statusEntries(const std::vector<Row>& rows, std::string
             at->second = &row;
     }
     for (const auto& [code, row] : last) entries.push_back({std::string(code), texts.label(*row)});
-    if (initialCode == "F") set("F", std::string(texts["completed"]));
+    if (initialCode == "F") set("F", texts["completed"]);
     return entries;
 }
 

@@ -6,16 +6,7 @@ namespace {
 
 // Columns in storage order PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB, rows in key order.
 constexpr KeyedTable<54> kTable{
-    {"main",        "home",         "agenda",       "request",     "drafts",        "history",
-     "ai",          "billing",      "statement",    "debt",        "configuration", "settings",
-     "logout",      "more",         "account",      "summary",     "transports",    "upcoming",
-     "draftCount",  "pending",      "accepted",     "completed",   "unbilled",      "debtAmount",
-     "unbilledAmount", "chartAll",  "chart30",      "chartWeight", "empty",         "continue",
-     "cancelDraft", "cancelConfirm", "cancelled",   "registered",  "required",      "draft",
-     "rejected",    "start",        "end",          "status",      "vehicle",       "trailers",
-     "invoice",     "openInvoice",  "attachments",  "noAttachments", "view",        "originWeight",
-     "arrivalWeight", "updated",    "demo",         "transport",   "confirmed",
-     "close"},
+    ClientTexts::kKeys,
     {{
         // PT
         {"Principal", "Início", "Agenda", "Pedir transporte", "Pesquisa de rascunhos", "Histórico",
@@ -211,9 +202,12 @@ constexpr KeyedTable<54> kTable{
     }},
 };
 
+constinit KeyedStrings<54> kStrings{kTable};
+
 }  // namespace
 
-std::string ClientTexts::operator[](std::string_view key) const { return std::string(kTable.at(lingua_, key)); }
+const std::string& ClientTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& ClientTexts::lookup(std::string_view key) const { return kStrings.lookup(lingua_, key); }
 
 const KeyedTable<54>& ClientTexts::table() { return kTable; }
 

@@ -6,11 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<27> kTable{
-    {"title",       "explain",    "pending",   "sent",       "send",          "loadError",
-     "saveError",   "readOnly",   "shared",    "empty",      "invalid",       "conflict",
-     "address",     "contact",    "name",      "Morada1",    "Numero",        "Morada2",
-     "Localidade",  "Codigo_Postal", "Descricao_Postal", "phone", "mobile",   "email",
-     "extension",   "demo",       "noChanges"},
+    EntityProfileTexts::kKeys,
     {{
         // PT
         {"Pedir alteração dos meus dados",
@@ -438,8 +434,16 @@ const KeyedTable<27> kTable{
     }},
 };
 
+constinit KeyedStrings<27> kStrings{kTable};
+
 }  // namespace
 
 const KeyedTable<27>& EntityProfileTexts::table() { return kTable; }
+const std::string& EntityProfileTexts::operator[](Key key) const {
+    return kStrings.at(lingua_, key.index(), CodeReading::Exact);
+}
+const std::string& EntityProfileTexts::lookup(std::string_view key) const {
+    return kStrings.lookup(lingua_, key, CodeReading::Exact);
+}
 
 }  // namespace carrimo

@@ -6,7 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<6> kTable{
-    {"button", "dialog", "saved", "failed", "save", "cancel"},
+    ExportTexts::kKeys,
     {{
         // PT
         {"Exportar para CSV", "Exportar a lista", "Lista exportada para {file}.",
@@ -56,16 +56,19 @@ const KeyedTable<6> kTable{
     }},
 };
 
+constinit KeyedStrings<6> kStrings{kTable};
+
 }  // namespace
 
 std::string ExportTexts::saved(std::string_view file) const {
-    return replaceAll(table().at(lingua_, "saved"), "{file}", file);
+    return replaceAll((*this)["saved"], "{file}", file);
 }
 
 std::string ExportTexts::failed(std::string_view reason) const {
-    return replaceAll(table().at(lingua_, "failed"), "{reason}", reason);
+    return replaceAll((*this)["failed"], "{reason}", reason);
 }
 
 const KeyedTable<6>& ExportTexts::table() { return kTable; }
+const std::string& ExportTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
 
 }  // namespace carrimo

@@ -11,11 +11,16 @@ namespace carrimo {
 
 class ExportTexts {
 public:
+    // The keys, in table order; a key is checked against this list at compile time.
+    static constexpr std::array<std::string_view, 6> kKeys{
+        "button", "dialog", "saved", "failed", "save", "cancel"};
+    using Key = TextKey<6, kKeys>;
+
     explicit ExportTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
 
     // "button", "dialog", "saved" (with {file}), "failed" (with {reason}),
     // and the dialog's "save" and "cancel" buttons.
-    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+    const std::string& operator[](Key key) const;
     // The saved notice with the file's name.
     std::string saved(std::string_view file) const;
     // The failure notice with the reason the system gave.

@@ -6,9 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<24> kTable{
-    {"statement", "debt",   "start", "end",         "address", "all",     "search", "date",
-     "description", "debit", "credit", "balance",   "due",     "document", "amount", "outstanding",
-     "copy",      "empty",  "error", "retry",       "denied",  "dates",   "demo",   "back"},
+    FinanceTexts::kKeys,
     {{
         // PT
         {"Conta corrente", "Documentos em dívida", "Início", "Fim", "Morada", "Todas", "Pesquisar", "Data",
@@ -147,21 +145,29 @@ const SingleTextTable<17> kRunning{{{
     {"DE", "Kumulierter Saldo"}, {"IT", "Saldo cumulativo"},
 }}, "Saldo acumulado"};
 
+constinit KeyedStrings<24> kStrings{kTable};
+constinit TextStrings<4> kNounStrings{kNouns.columns};
+constinit SingleTextStrings<17> kOpeningStrings{kOpening};
+constinit SingleTextStrings<17> kClosingStrings{kClosing};
+constinit SingleTextStrings<17> kRunningStrings{kRunning};
+
 }  // namespace
 
 const KeyedTable<24>& FinanceTexts::table() { return kTable; }
+const std::string& FinanceTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& FinanceTexts::lookup(std::string_view key) const { return kStrings.lookup(lingua_, key); }
 const NumberedTable<4>& FinanceTexts::nouns() { return kNouns; }
 const SingleTextTable<17>& FinanceTexts::openingBalance() { return kOpening; }
 const SingleTextTable<17>& FinanceTexts::closingBalance() { return kClosing; }
 const SingleTextTable<17>& FinanceTexts::runningTitle() { return kRunning; }
 
-std::string_view FinanceTexts::balance(bool negative) const {
-    return negative ? kOpening.at(lingua_) : kClosing.at(lingua_);
+const std::string& FinanceTexts::balance(bool negative) const {
+    return negative ? kOpeningStrings.at(lingua_) : kClosingStrings.at(lingua_);
 }
 
-std::string_view FinanceTexts::running() const { return kRunning.at(lingua_); }
+const std::string& FinanceTexts::running() const { return kRunningStrings.at(lingua_); }
 
-std::string_view FinanceTexts::records(bool debt) const { return kNouns.at(lingua_, debt ? 3 : 2); }
+const std::string& FinanceTexts::records(bool debt) const { return kNounStrings.at(lingua_, debt ? 3 : 2); }
 
 std::string FinanceTexts::recordCount(bool debt, std::size_t n) const {
     const auto column = tableColumn(lingua_);

@@ -13,26 +13,35 @@ namespace carrimo {
 
 class FinanceTexts {
 public:
+    // The keys, in table order; a key is checked against this list at compile time.
+    static constexpr std::array<std::string_view, 24> kKeys{
+        "statement", "debt",   "start", "end",         "address", "all",     "search", "date",
+        "description", "debit", "credit", "balance",   "due",     "document", "amount", "outstanding",
+        "copy",      "empty",  "error", "retry",       "denied",  "dates",   "demo",   "back"};
+    using Key = TextKey<24, kKeys>;
+
     explicit FinanceTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
 
     const std::string& lingua() const { return lingua_; }
 
     // Text of one of the 24 keys in this language.
-    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+    const std::string& operator[](Key key) const;
+    // Text of a key chosen at run time; the empty text for a key not in the list.
+    const std::string& lookup(std::string_view key) const;
 
     // Description of a balance line: opening balance when `negative`, else closing.
     // BR and US have rows of their own; a code without a row reads PT.
-    std::string_view balance(bool negative) const;
+    const std::string& balance(bool negative) const;
 
     // Plural noun of the rows: documents when `debt`, else movements.
-    std::string_view records(bool debt) const;
+    const std::string& records(bool debt) const;
     // The count line's text for `n` counted rows, with each language's number agreement.
     std::string recordCount(bool debt, std::size_t n) const;
 
     // Title of the running-balance column of the outstanding documents.
-    std::string_view running() const;
+    const std::string& running() const;
     // Title of a grid column: "running" from its own table, any other key from the main one.
-    std::string_view title(std::string_view key) const { return key == "running" ? running() : (*this)[key]; }
+    const std::string& title(std::string_view key) const { return key == "running" ? running() : lookup(key); }
 
     // Locale of the language (date picker, number formats).
     Locale locale() const { return localeOf(lingua_); }

@@ -36,9 +36,11 @@ constexpr SingleTextTable<12> kPath{
     "pt-pt",
 };
 
+constinit SingleTextStrings<17> kLabelStrings{kLabel};
+
 }  // namespace
 
-std::string FooterTexts::privacyLabel(std::string_view lingua) { return std::string(kLabel.at(lingua)); }
+const std::string& FooterTexts::privacyLabel(std::string_view lingua) { return kLabelStrings.at(lingua); }
 std::string FooterTexts::privacyPath(std::string_view lingua) { return std::string(kPath.at(lingua)); }
 
 const SingleTextTable<17>& FooterTexts::labelTable() { return kLabel; }

@@ -11,7 +11,7 @@ namespace carrimo {
 class FooterTexts {
 public:
     // Both are looked up by the exact code (US and BR have entries of their own).
-    static std::string privacyLabel(std::string_view lingua);
+    static const std::string& privacyLabel(std::string_view lingua);
     static std::string privacyPath(std::string_view lingua);
 
     static const SingleTextTable<17>& labelTable();

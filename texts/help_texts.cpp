@@ -525,12 +525,14 @@ constexpr NumberedTable<5> kNotes{{{
     },
 }}};
 
+constinit TextStrings<9> kMainStrings{kMain.columns};
+
 }  // namespace
 
-std::string HelpTexts::title() const { return std::string(kMain.at(lingua_, 0)); }
-std::string HelpTexts::next() const { return std::string(kMain.at(lingua_, 1)); }
-std::string HelpTexts::previous() const { return std::string(kMain.at(lingua_, 2)); }
-std::string HelpTexts::finish() const { return std::string(kMain.at(lingua_, 3)); }
+const std::string& HelpTexts::title() const { return kMainStrings.at(lingua_, 0); }
+const std::string& HelpTexts::next() const { return kMainStrings.at(lingua_, 1); }
+const std::string& HelpTexts::previous() const { return kMainStrings.at(lingua_, 2); }
+const std::string& HelpTexts::finish() const { return kMainStrings.at(lingua_, 3); }
 
 std::string HelpTexts::body(int step) const {
     auto i = static_cast<std::size_t>(step);
@@ -560,7 +562,7 @@ std::string HelpTexts::stepLabel(int step) const {
     bool first = true;
     for (auto key : sectionKeys(step)) {
         if (!first) out += " / ";
-        out += labels[key];
+        out += labels.lookup(key);
         first = false;
     }
     return out;

@@ -15,10 +15,10 @@ public:
 
     explicit HelpTexts(std::string lingua) : lingua_(std::move(lingua)) {}
 
-    std::string title() const;
-    std::string next() const;
-    std::string previous() const;
-    std::string finish() const;
+    const std::string& title() const;
+    const std::string& next() const;
+    const std::string& previous() const;
+    const std::string& finish() const;
     // Description of the step, a blank line, then the step's note. step is 0..4.
     std::string body(int step) const;
     // Service language code of the language with US read as GB and BR as PT.

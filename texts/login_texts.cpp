@@ -105,11 +105,15 @@ constexpr SingleTextTable<15> kTest{
     "Test",
 };
 
+constinit TextStrings<11> kStrings{kTable.columns};
+constinit SingleTextStrings<15> kFailedStrings{kFailed};
+constinit SingleTextStrings<15> kTestStrings{kTest};
+
 }  // namespace
 
-std::string LoginTexts::operator[](std::size_t n) const { return std::string(kTable.at(lingua_, n)); }
-std::string LoginTexts::failed() const { return std::string(kFailed.at(lingua_)); }
-std::string LoginTexts::test() const { return std::string(kTest.at(lingua_)); }
+const std::string& LoginTexts::operator[](std::size_t n) const { return kStrings.at(lingua_, n); }
+const std::string& LoginTexts::failed() const { return kFailedStrings.at(lingua_); }
+const std::string& LoginTexts::test() const { return kTestStrings.at(lingua_); }
 
 const NumberedTable<11>& LoginTexts::table() { return kTable; }
 const SingleTextTable<15>& LoginTexts::failedTable() { return kFailed; }

@@ -6,14 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<45> kTable{
-    {"title",          "newTransport", "combinedPrices", "agreedPrice",     "origin",      "destination",
-     "cargo",          "price",        "name",           "phone",           "quantity",    "freights",
-     "guide",          "transport",    "date",           "cancel",          "confirm",     "confirmRequest",
-     "confirmation",   "draft",        "back",           "positive",        "integer",     "unconfirmed",
-     "demo",           "required",     "saved",          "timeout",         "error",       "terms",
-     "retry",          "empty",        "noResults",      "clear",           "search",      "searchHint",
-     "all",            "exceptional",  "exceptionalInfo", "choose",         "count",       "refresh",
-     "confirmed",      "dateError",    "readError"},
+    RequestTexts::kKeys,
     {{
         // PT
         {"Novo pedido",
@@ -709,12 +702,17 @@ const KeyedTable<45> kTable{
     }},
 };
 
+constinit KeyedStrings<45> kStrings{kTable};
+
 }  // namespace
 
 const KeyedTable<45>& RequestTexts::table() { return kTable; }
 
+const std::string& RequestTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& RequestTexts::lookup(std::string_view key) const { return kStrings.lookup(lingua_, key); }
+
 std::string RequestTexts::withId(std::string_view key, std::string_view id) const {
-    return replaceAll((*this)[key], "{id}", id);
+    return replaceAll(lookup(key), "{id}", id);
 }
 
 std::string RequestTexts::count(long long shown, long long total) const {

@@ -12,6 +12,18 @@ namespace carrimo {
 
 class RequestTexts {
 public:
+    // The keys, in table order; a key is checked against this list at compile time.
+    static constexpr std::array<std::string_view, 45> kKeys{
+        "title",          "newTransport", "combinedPrices", "agreedPrice",     "origin",      "destination",
+        "cargo",          "price",        "name",           "phone",           "quantity",    "freights",
+        "guide",          "transport",    "date",           "cancel",          "confirm",     "confirmRequest",
+        "confirmation",   "draft",        "back",           "positive",        "integer",     "unconfirmed",
+        "demo",           "required",     "saved",          "timeout",         "error",       "terms",
+        "retry",          "empty",        "noResults",      "clear",           "search",      "searchHint",
+        "all",            "exceptional",  "exceptionalInfo", "choose",         "count",       "refresh",
+        "confirmed",      "dateError",    "readError"};
+    using Key = TextKey<45, kKeys>;
+
     explicit RequestTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
 
     const std::string& lingua() const { return lingua_; }
@@ -19,7 +31,9 @@ public:
     std::string code() const { return languageCode(lingua_); }
 
     // Text of one of the 45 keys in this language.
-    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+    const std::string& operator[](Key key) const;
+    // Text of a key chosen at run time (a field's, a screen's title); the empty text for a key not in the list.
+    const std::string& lookup(std::string_view key) const;
 
     // The key's text with every "{id}" replaced by `id`, verbatim.
     std::string withId(std::string_view key, std::string_view id) const;

@@ -40,9 +40,11 @@ constexpr NumberedTable<8> kTable{{{
      "Start autentiseringen automatisk", "Oppdateringer", "Varsle når en ny versjon er tilgjengelig"},
 }}};
 
+constinit TextStrings<8> kStrings{kTable.columns};
+
 }  // namespace
 
-std::string ClientSettingsTexts::operator[](std::size_t n) const { return std::string(kTable.at(lingua_, n)); }
+const std::string& ClientSettingsTexts::operator[](std::size_t n) const { return kStrings.at(lingua_, n); }
 
 const NumberedTable<8>& ClientSettingsTexts::table() { return kTable; }
 

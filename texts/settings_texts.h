@@ -14,17 +14,17 @@ public:
 
     // Positions 0..7: 0 save, 1 language heading, 2/3 biometric switch title and subtitle,
     // 4/5 automatic switch title and subtitle, 6/7 updates switch title and subtitle.
-    std::string operator[](std::size_t n) const;
+    const std::string& operator[](std::size_t n) const;
 
     // The rows by name.
-    std::string save() const { return (*this)[0]; }
-    std::string languageHeading() const { return (*this)[1]; }
-    std::string biometricTitle() const { return (*this)[2]; }
-    std::string biometricSubtitle() const { return (*this)[3]; }
-    std::string automaticTitle() const { return (*this)[4]; }
-    std::string automaticSubtitle() const { return (*this)[5]; }
-    std::string updatesTitle() const { return (*this)[6]; }
-    std::string updatesSubtitle() const { return (*this)[7]; }
+    const std::string& save() const { return (*this)[0]; }
+    const std::string& languageHeading() const { return (*this)[1]; }
+    const std::string& biometricTitle() const { return (*this)[2]; }
+    const std::string& biometricSubtitle() const { return (*this)[3]; }
+    const std::string& automaticTitle() const { return (*this)[4]; }
+    const std::string& automaticSubtitle() const { return (*this)[5]; }
+    const std::string& updatesTitle() const { return (*this)[6]; }
+    const std::string& updatesSubtitle() const { return (*this)[7]; }
 
     const std::string& lingua() const { return lingua_; }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB).
 const KeyedTable<6> kLabels{
-    {"confirmed", "planned", "pending", "inProgress", "completed", "cancelled"},
+    StatusTexts::kKeys,
     {{
         {"Confirmado", "Em planeamento", "Pendente", "Em curso", "Finalizado", "Anulado"},
         {"Confirmado", "En planificación", "Pendiente", "En curso", "Finalizado", "Anulado"},
@@ -69,9 +69,13 @@ const std::string_view* find(const std::array<WordMap, N>& map, std::string_view
     return nullptr;
 }
 
+constinit KeyedStrings<6> kStrings{kLabels};
+
 }  // namespace
 
 const KeyedTable<6>& StatusTexts::table() { return kLabels; }
+const std::string& StatusTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& StatusTexts::lookup(std::string_view key) const { return kStrings.lookup(lingua_, key); }
 
 std::string StatusTexts::normalized(std::string_view text) {
     const std::u16string u = icu_text::fromUtf8(text);
@@ -116,10 +120,10 @@ const std::unordered_map<std::string, std::string_view>& StatusTexts::_translate
 std::string StatusTexts::label(const Row& row) const {
     auto description = row.get("Estado_Descricao");
     auto n = normalized(description);
-    if (const auto* key = find(kTransportWords, n)) return std::string((*this)[*key]);
+    if (const auto* key = find(kTransportWords, n)) return lookup(*key);
     const auto& index = _translatedKeys();
-    if (auto it = index.find(n); it != index.end()) return std::string((*this)[it->second]);
-    if (const auto* key = find(kRequestWords, n)) return ClientTexts(lingua_)[*key];
+    if (auto it = index.find(n); it != index.end()) return lookup(it->second);
+    if (const auto* key = find(kRequestWords, n)) return ClientTexts(lingua_).lookup(*key);
     if (!description.empty()) return description;
     return row.get("Estado");
 }

@@ -13,13 +13,20 @@ namespace carrimo {
 
 class StatusTexts {
 public:
+    // The keys, in table order; a key is checked against this list at compile time.
+    static constexpr std::array<std::string_view, 6> kKeys{
+        "confirmed", "planned", "pending", "inProgress", "completed", "cancelled"};
+    using Key = TextKey<6, kKeys>;
+
     explicit StatusTexts(std::string lingua = "PT") : lingua_(std::move(lingua)) {}
 
     const std::string& lingua() const { return lingua_; }
 
     // Label of a canonical key ("confirmed", "planned", "pending", "inProgress",
     // "completed", "cancelled") in this language.
-    std::string_view operator[](std::string_view key) const { return table().at(lingua_, key); }
+    const std::string& operator[](Key key) const;
+    // Label of a canonical key chosen at run time; the empty text for any other key.
+    const std::string& lookup(std::string_view key) const;
 
     // Display label of a transport row, from its "Estado_Descricao" and "Estado".
     std::string label(const Row& row) const;

@@ -6,9 +6,7 @@ namespace {
 
 // Columns in storage order (PT ES GL CA EU GB FR DE IT NL GA SV DA FI NB), rows in key order.
 const KeyedTable<21> kTable{
-    {"title", "welcome", "model",   "fast",  "medium", "question", "send",          "waiting",  "copy",  "edit",
-     "like",  "dislike", "comment", "cancel", "save",  "saved",    "clear",         "clearQuestion", "document",
-     "error", "demo"},
+    ZelviaTexts::kKeys,
     {{
         // PT
         {"Inteligência artificial", "Olá, seja bem-vindo! Como posso ajudar?", "Modelo", "Rápido", "Médio",
@@ -112,9 +110,17 @@ const NumberedTable<1> kTransport{{{
     {"Iompar"},      {"Transport"},   {"Transport"},   {"Kuljetus"},   {"Transport"},
 }}};
 
+constinit KeyedStrings<21> kStrings{kTable};
+constinit TextStrings<1> kTransportStrings{kTransport.columns};
+
 }  // namespace
 
 const KeyedTable<21>& ZelviaTexts::table() { return kTable; }
+const std::string& ZelviaTexts::operator[](Key key) const { return kStrings.at(lingua_, key.index()); }
+const std::string& ZelviaTexts::lookup(std::string_view key) const {
+    return key == "transport" ? transport() : kStrings.lookup(lingua_, key);
+}
+const std::string& ZelviaTexts::transport() const { return kTransportStrings.at(lingua_, 0); }
 const NumberedTable<1>& ZelviaTexts::transportTable() { return kTransport; }
 
 }  // namespace carrimo

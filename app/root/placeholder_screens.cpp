@@ -35,7 +35,7 @@ public:
         if (const FrameFactory* frame = this->frame()) return frame->make(in);
         // A broken installation: say it in the user's language (why is on
         // standard error) rather than show an empty window.
-        return page("frame-missing", std::string(RequestTexts(in.locale)["readError"]));
+        return page("frame-missing", RequestTexts(in.locale)["readError"]);
     }
     bool updateFrame(Gtk::Widget& page, const FrameInputs& in) override {
         const FrameFactory* frame = this->frame();

@@ -77,8 +77,8 @@ ClientMenu::ClientMenu(std::string lingua, std::function<void(int)> open, int se
         pack_start(*title, Gtk::PACK_SHRINK);
     }
     for (const auto& e : menuEntries()) {
-        if (!e.heading.empty()) pack_start(*heading(texts[e.heading]), Gtk::PACK_SHRINK);
-        std::string label = e.menuKey == "help" ? HelpTexts(lingua).title() : texts[e.menuKey];
+        if (!e.heading.empty()) pack_start(*heading(texts.lookup(e.heading)), Gtk::PACK_SHRINK);
+        std::string label = e.menuKey == "help" ? HelpTexts(lingua).title() : texts.lookup(e.menuKey);
         int index = int(e.id);
         pack_start(*entry("menu-" + std::string(e.menuKey), e.icon, label, index == selected, !sidePanel,
                           [open, index] { open(index); }),
@@ -140,7 +140,7 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
         auto* image = Gtk::make_managed<Gtk::Image>();
         setIcon(*image, std::string(item.icon), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         column->pack_start(*image, Gtk::PACK_SHRINK);
-        auto* label = Gtk::make_managed<Gtk::Label>(texts[item.key]);
+        auto* label = Gtk::make_managed<Gtk::Label>(texts.lookup(item.key));
         label->set_line_wrap(true);
         label->set_justify(Gtk::JUSTIFY_CENTER);
         label->set_max_width_chars(12);

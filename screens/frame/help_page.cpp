@@ -28,7 +28,7 @@ std::string iconOf(std::string_view key) {
 HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
     HelpTexts texts(lingua_);
     topBar().setTitle(texts.title());
-    topBar().setBack(std::string(RequestTexts(lingua_)["back"]), [this] { close(); }, "help-back");
+    topBar().setBack(RequestTexts(lingua_)["back"], [this] { close(); }, "help-back");
 
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
     column->set_margin_start(16);
@@ -133,7 +133,7 @@ void HelpPage::rebuild() {
         setIcon(*icon, iconOf(key), Gtk::ICON_SIZE_LARGE_TOOLBAR);
         tintIcon(*icon, theme::BrandTeal);
         row->pack_start(*icon, Gtk::PACK_SHRINK);
-        auto* label = Gtk::make_managed<Gtk::Label>(labels[key]);
+        auto* label = Gtk::make_managed<Gtk::Label>(labels.lookup(key));
         label->set_xalign(0);
         label->set_line_wrap(true);
         styleLabel(*label, theme::BrandNavy, 18, Pango::WEIGHT_BOLD);

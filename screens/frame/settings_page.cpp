@@ -163,7 +163,7 @@ void Settings::rebuild() {
     const std::string lingua = state_.language;
     ClientSettingsTexts texts(lingua);
     topBar().setTitle(ClientTexts(lingua)["settings"]);
-    nameIconButton(*backButton_, std::string(RequestTexts(lingua)["back"]));
+    nameIconButton(*backButton_, RequestTexts(lingua)["back"]);
     saveButton_.set_label(texts.save());
 
     auto scroller = std::make_unique<Gtk::ScrolledWindow>();
@@ -183,7 +183,7 @@ void Settings::rebuild() {
         setIdentity(*entry, "settings-profile");
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
         row->pack_start(icon("x-office-address-book-symbolic", theme::BrandNavy), Gtk::PACK_SHRINK);
-        auto* title = Gtk::make_managed<Gtk::Label>(std::string(EntityProfileTexts(lingua)("title")));
+        auto* title = Gtk::make_managed<Gtk::Label>(EntityProfileTexts(lingua)["title"]);
         title->set_xalign(0);
         styleLabel(*title, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
         row->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);

@@ -17,14 +17,14 @@ namespace carrimo {
 
 ExportAction::ExportAction(TopBar& bar, std::string lingua, std::string screenName, const std::string& key,
                            std::function<std::string()> csv)
-    : button_(bar.addAction("document-save-as-symbolic", Glib::ustring(std::string(ExportTexts(lingua)["button"])),
+    : button_(bar.addAction("document-save-as-symbolic", ExportTexts(lingua)["button"],
                             [this] { open(); }, key)),
       key_(key),
       lingua_(std::move(lingua)),
       screenName_(std::move(screenName)),
       csv_(std::move(csv)) {
     if (auto accessible = button_.get_accessible())
-        accessible->set_name(std::string(ExportTexts(lingua_)["button"]));
+        accessible->set_name(ExportTexts(lingua_)["button"]);
 }
 
 void ExportAction::setLanguage(std::string lingua, std::string screenName) {
@@ -44,11 +44,11 @@ void ExportAction::open() {
     if (chooser_) return;
     ExportTexts texts(lingua_);
     auto* window = dynamic_cast<Gtk::Window*>(button_.get_toplevel());
-    chooser_ = window ? Gtk::FileChooserNative::create(std::string(texts["dialog"]), *window,
-                                                       Gtk::FILE_CHOOSER_ACTION_SAVE, std::string(texts["save"]),
-                                                       std::string(texts["cancel"]))
-                      : Gtk::FileChooserNative::create(std::string(texts["dialog"]), Gtk::FILE_CHOOSER_ACTION_SAVE,
-                                                       std::string(texts["save"]), std::string(texts["cancel"]));
+    chooser_ = window ? Gtk::FileChooserNative::create(texts["dialog"], *window,
+                                                       Gtk::FILE_CHOOSER_ACTION_SAVE, texts["save"],
+                                                       texts["cancel"])
+                      : Gtk::FileChooserNative::create(texts["dialog"], Gtk::FILE_CHOOSER_ACTION_SAVE,
+                                                       texts["save"], texts["cancel"]);
     chooser_->set_modal(true);
     chooser_->set_do_overwrite_confirmation(true);
     chooser_->set_current_name(exportFileName(screenName_, localToday()));

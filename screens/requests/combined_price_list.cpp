@@ -43,8 +43,8 @@ CombinedPriceList::CombinedPriceList(Session session, std::function<void(const C
       onChoose_(std::move(onChoose)),
       body_(
           *this, "combined", [this](const CombinedRead& read) { return content(read); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["retry"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; },
+          [this] { return RequestTexts(lingua())["retry"]; }) {
     setIdentity(*this, "combined-list");
     hideTopBar();
     body_.setErrorLook({.icon = "cloud-off-symbolic",
@@ -79,7 +79,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     filters_ = nullptr;
     list_ = nullptr;
     if (read.prices.empty()) {
-        auto empty = std::make_unique<EmptyState>(std::string(texts["empty"]));
+        auto empty = std::make_unique<EmptyState>(texts["empty"]);
         setIdentity(*empty, "combined-empty");
         return empty;
     }
@@ -98,7 +98,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     filters_->set_margin_end(16);
     for (CombinedField field : kFields) {
         auto* choice = Gtk::make_managed<LabelledChoice>();
-        choice->setLabel(std::string(texts[fieldKey(field)]));
+        choice->setLabel(texts.lookup(fieldKey(field)));
         styleFieldLabel(choice->label(), theme::MutedText);
         choice->set_spacing(4);
         setIdentity(choice->choice(), std::string("combined-") + fieldKey(field));
@@ -112,10 +112,10 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
         fillChoice(field);
     }
     search_ = Gtk::make_managed<LabelledField>();
-    search_->setLabel(std::string(texts["search"]));
+    search_->setLabel(texts["search"]);
     Gtk::Entry& entry = search_->entry();
     setIdentity(entry, "combined-search");
-    entry.set_placeholder_text(std::string(texts["search"]));
+    entry.set_placeholder_text(texts["search"]);
     entry.set_width_chars(8);
     setEntryIcon(entry, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     entry.set_text(state_.filter().search);
@@ -123,7 +123,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     setButtonIcon(*refresh, "view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
     refresh->set_relief(Gtk::RELIEF_NONE);
     refresh->get_style_context()->add_class("carrimo-icon-button");
-    nameIconButton(*refresh, std::string(texts["refresh"]));
+    nameIconButton(*refresh, texts["refresh"]);
     setIdentity(*refresh, "combined-refresh");
     refresh->signal_clicked().connect([this] { reload(); });
     search_->setTrailing(*refresh);
@@ -141,7 +141,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     count_->get_style_context()->add_class("carrimo-muted");
     setIdentity(*count_, "combined-count");
     countRow->pack_start(*count_, Gtk::PACK_EXPAND_WIDGET);
-    auto* clear = Gtk::make_managed<Gtk::Button>(std::string(texts["clear"]));
+    auto* clear = Gtk::make_managed<Gtk::Button>(texts["clear"]);
     clear->get_style_context()->add_class("carrimo-text");
     setIdentity(*clear, "combined-clear");
     clear->signal_clicked().connect([this] {
@@ -191,7 +191,7 @@ std::vector<TableColumn> CombinedPriceList::columns() {
     std::vector<TableColumn> columns;
     columns.push_back({.title = "#", .text = [this](std::size_t r) { return "#" + state_.prices()[r].number; },
                        .width = 90});
-    columns.push_back({.title = std::string(texts["origin"]),
+    columns.push_back({.title = texts["origin"],
                        .kind = CellKind::Place,
                        .text = [this](std::size_t r) { return state_.prices()[r].originCity; },
                        .detail = [this](std::size_t r) { return state_.prices()[r].originName; },
@@ -199,7 +199,7 @@ std::vector<TableColumn> CombinedPriceList::columns() {
                        .boldDetail = true,
                        .width = 190,
                        .expand = true});
-    columns.push_back({.title = std::string(texts["destination"]),
+    columns.push_back({.title = texts["destination"],
                        .kind = CellKind::Place,
                        .text = [this](std::size_t r) { return state_.prices()[r].destinationCity; },
                        .detail = [this](std::size_t r) { return state_.prices()[r].destinationName; },
@@ -207,11 +207,11 @@ std::vector<TableColumn> CombinedPriceList::columns() {
                        .boldDetail = true,
                        .width = 190,
                        .expand = true});
-    columns.push_back({.title = std::string(texts["cargo"]),
+    columns.push_back({.title = texts["cargo"],
                        .text = [this](std::size_t r) { return state_.prices()[r].cargoType; },
                        .width = 170,
                        .expand = true});
-    columns.push_back({.title = std::string(texts["price"]),
+    columns.push_back({.title = texts["price"],
                        .kind = CellKind::Money,
                        .text = [this](std::size_t r) { return state_.prices()[r].price; },
                        .bold = true,
@@ -235,7 +235,7 @@ void CombinedPriceList::fillChoice(CombinedField field) {
     filling_ = true;
     auto& combo = choice->choice();
     combo.remove_all();
-    combo.append(std::string(RequestTexts(lingua())["all"]));
+    combo.append(RequestTexts(lingua())["all"]);
     const auto options = state_.options(field);
     int active = 0;
     const auto& selected = state_.selection(field);
@@ -370,10 +370,10 @@ std::string CombinedPriceList::csv() const {
         {destination, [&](std::size_t r) { return CsvCell::borrowedText(prices[r].destinationCity); }},
         {destination + " \u00b7 " + name,
          [&](std::size_t r) { return CsvCell::borrowedText(prices[r].destinationName); }},
-        {std::string(texts["cargo"]), [&](std::size_t r) { return CsvCell::borrowedText(prices[r].cargoType); }},
-        {std::string(texts["quantity"]), [&](std::size_t r) { return CsvCell::borrowedText(prices[r].quantity); }},
+        {texts["cargo"], [&](std::size_t r) { return CsvCell::borrowedText(prices[r].cargoType); }},
+        {texts["quantity"], [&](std::size_t r) { return CsvCell::borrowedText(prices[r].quantity); }},
         // The exact amount as the service sent it, never the rounded display text.
-        {std::string(texts["price"]),
+        {texts["price"],
          [&](std::size_t r) { return r < amounts_.size() ? CsvCell::serviceMoney(amounts_[r]) : CsvCell(); }},
     };
     return csvText(columns, state_.shown());

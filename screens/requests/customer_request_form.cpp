@@ -219,9 +219,9 @@ void CustomerRequestForm::applyTexts() {
     const auto& in = state_.inputs();
     headerLine_.set_text(state_.headerLine());
     cargo_.set_text(in.cargoType);
-    originTitle_->set_text(std::string(texts["origin"]));
-    destinationTitle_->set_text(std::string(texts["destination"]));
-    transportTitle_->set_text(std::string(texts["transport"]));
+    originTitle_->set_text(texts["origin"]);
+    destinationTitle_->set_text(texts["destination"]);
+    transportTitle_->set_text(texts["transport"]);
     setPlace(*dynamic_cast<Gtk::Box*>(origin_.get_children()[1]), in.originCountry, in.originCity);
     setPlace(*dynamic_cast<Gtk::Box*>(destination_.get_children()[1]), in.destinationCountry, in.destinationCity);
     const std::pair<Field*, const char*> labels[] = {
@@ -229,10 +229,10 @@ void CustomerRequestForm::applyTexts() {
         {fields_[3].get(), "phone"},    {quantity_, "quantity"},     {freights_, "freights"},
         {guide_, "guide"},
     };
-    for (auto [field, key] : labels) field->field->setLabel(std::string(texts[key]));
-    draft_.set_label(std::string(texts["draft"]));
-    confirm_.set_label(std::string(texts["confirmRequest"]));
-    backButton_.set_label(std::string(texts["back"]));
+    for (auto [field, key] : labels) field->field->setLabel(texts.lookup(key));
+    draft_.set_label(texts["draft"]);
+    confirm_.set_label(texts["confirmRequest"]);
+    backButton_.set_label(texts["back"]);
     showDate();
 }
 
@@ -309,10 +309,10 @@ void CustomerRequestForm::save(bool confirm) {
     }
     const RequestTexts texts = state_.texts();
     asking_ = true;
-    ConfirmTexts question{.title = std::string(texts["confirmRequest"]),
-                          .message = std::string(texts["confirmation"]),
-                          .confirm = std::string(texts["confirm"]),
-                          .cancel = std::string(texts["cancel"]),
+    ConfirmTexts question{.title = texts["confirmRequest"],
+                          .message = texts["confirmation"],
+                          .confirm = texts["confirm"],
+                          .cancel = texts["cancel"],
                           .key = "request-confirm-dialog"};
     carrimo::confirm(*this, std::move(question), [this, alive = liveness_.token()](bool yes) {
         if (!alive) return;
@@ -329,10 +329,10 @@ void CustomerRequestForm::pickLoadingDate() {
                               .initial = calendarDate(state_.values.loadingDate),
                               .first = calendarDate(state_.firstDate()),
                               .last = calendarDate(state_.lastDate()),
-                              .confirm = std::string(texts["confirm"]),
-                              .cancel = std::string(texts["cancel"]),
+                              .confirm = texts["confirm"],
+                              .cancel = texts["cancel"],
                               .key = "request-date-picker",
-                              .title = std::string(texts["date"])};
+                              .title = texts["date"]};
     pickDate(*this, std::move(options), [this, alive = liveness_.token()](std::optional<CalendarDate> picked) {
         if (!alive) return;
         picking_ = false;

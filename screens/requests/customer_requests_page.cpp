@@ -106,7 +106,7 @@ ContinueDraftPage::ContinueDraftPage(const Session& session, const Row& draft) :
     auto closing = [this] {
         if (auto* stack = PageStack::of(*this)) stack->popTo(*this);
     };
-    nameIconButton(topBar().setBack("", closing, "continue-back"), std::string(RequestTexts(lingua)["back"]));
+    nameIconButton(topBar().setBack("", closing, "continue-back"), RequestTexts(lingua)["back"]);
     auto form = std::make_unique<CustomerRequestForm>(session, RequestFormInputs::fromDraft(draft), closing);
     form_ = form.get();
     setBody(std::move(form));
@@ -120,7 +120,7 @@ CustomerRequestsPage::CustomerRequestsPage(const ScreenInputs& in, RequestsMode 
       mode_(mode),
       body_(
           list_, "requests", [this](const std::vector<Row>& rows) { return content(rows); },
-          [this] { return Glib::ustring(std::string(RequestTexts(lingua())["readError"])); }) {
+          [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, mode == RequestsMode::Drafts ? "requests-drafts" : "requests-confirmed");
     actions_ = std::make_unique<ListActions>(
         topBar(), ListActions::Parts{.key = "requests",
@@ -188,14 +188,14 @@ void CustomerRequestsPage::buildFilters() {
 void CustomerRequestsPage::applyTexts() {
     ClientTexts nav(lingua());
     RequestTexts request(lingua());
-    const std::string title = nav[mode_ == RequestsMode::Drafts ? "drafts" : "confirmed"];
+    const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
     topBar().setTitle(title);
-    actions_->setTexts(lingua(), std::string(request["back"]), std::string(request["refresh"]), title);
+    actions_->setTexts(lingua(), request["back"], request["refresh"], title);
     os_.setLabel("OS");
-    guide_.setLabel(std::string(request["guide"]));
-    searchField_.setLabel(std::string(request["search"]));
-    clear_.set_label(std::string(request["clear"]));
-    searchButton_.set_label(std::string(request["search"]));
+    guide_.setLabel(request["guide"]);
+    searchField_.setLabel(request["search"]);
+    clear_.set_label(request["clear"]);
+    searchButton_.set_label(request["search"]);
 }
 
 void CustomerRequestsPage::reload() {
@@ -215,7 +215,7 @@ void CustomerRequestsPage::sessionChanged(bool otherLanguage) {
 }
 
 std::string CustomerRequestsPage::status(const Row& row) const {
-    return ClientTexts(lingua())[requestStatusKey(row)];
+    return ClientTexts(lingua()).lookup(requestStatusKey(row));
 }
 
 void CustomerRequestsPage::applySearch() {
@@ -274,7 +274,7 @@ std::vector<TableColumn> CustomerRequestsPage::columns() {
                        .bold = true,
                        .width = 90});
     for (const char* side : {"Origem", "Destino"}) {
-        TableColumn place{.title = std::string(request[std::string_view(side) == "Origem" ? "origin" : "destination"]),
+        TableColumn place{.title = std::string_view(side) == "Origem" ? request["origin"] : request["destination"],
                           .kind = confirmed ? CellKind::Place : CellKind::Text,
                           .text = [this, key = std::string("Nome_") + side](std::size_t r) { return rows_[r].get(key); },
                           .width = 180,
@@ -285,9 +285,9 @@ std::vector<TableColumn> CustomerRequestsPage::columns() {
             };
         columns.push_back(std::move(place));
     }
-    columns.push_back({.title = std::string(request["cargo"]), .text = value("Tipo_Carga_Descricao"), .width = 150});
-    columns.push_back({.title = std::string(request["quantity"]), .text = value("Quantidade"), .width = 110});
-    columns.push_back({.title = std::string(request["guide"]), .text = value("Guia_Transporte"), .width = 160});
+    columns.push_back({.title = request["cargo"], .text = value("Tipo_Carga_Descricao"), .width = 150});
+    columns.push_back({.title = request["quantity"], .text = value("Quantidade"), .width = 110});
+    columns.push_back({.title = request["guide"], .text = value("Guia_Transporte"), .width = 160});
     columns.push_back(
         {.title = nav["status"], .text = [this](std::size_t r) { return status(rows_[r]); }, .width = 120});
     const std::vector<RequestAction> actions =
@@ -297,7 +297,7 @@ std::vector<TableColumn> CustomerRequestsPage::columns() {
     TableColumn actionsColumn{.title = "", .kind = CellKind::IconButtons, .width = 48 * int(actions.size())};
     for (RequestAction action : actions)
         actionsColumn.buttons.push_back({.icon = actionIcon(action),
-                                         .text = [this, action, name = nav[actionText(action)]](std::size_t r) {
+                                         .text = [this, action, name = nav.lookup(actionText(action))](std::size_t r) {
                                              return offers(rows_[r], mode_, action) ? name : std::string();
                                          },
                                          .onPress = [this, action](std::size_t r) { act(action, r); },
@@ -346,8 +346,8 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
         card->pack_start(*route, Gtk::PACK_SHRINK);
     }
     addLine(*card, row.get("Tipo_Carga_Descricao"));
-    addLine(*card, std::string(request["quantity"]) + ": " + row.get("Quantidade") + " · " +
-                       std::string(request["freights"]) + ": " + row.get("Quantidade_Fretes"))
+    addLine(*card, request["quantity"] + ": " + row.get("Quantidade") + " · " +
+                       request["freights"] + ": " + row.get("Quantidade_Fretes"))
         .get_style_context()
         ->add_class("carrimo-muted");
     addLine(*card, row.get("Data_Origem")).get_style_context()->add_class("carrimo-muted");
@@ -362,7 +362,7 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
             setButtonIcon(*button, actionIcon(action), Gtk::ICON_SIZE_BUTTON);
             button->set_relief(Gtk::RELIEF_NONE);
             button->get_style_context()->add_class("carrimo-icon-button");
-            nameIconButton(*button, nav[actionText(action)]);
+            nameIconButton(*button, nav.lookup(actionText(action)));
             setIdentity(*button, actionKey(action) + row.get("Pedido"));
             button->signal_clicked().connect([this, action, r] { act(action, r); });
             if (action != RequestAction::View) {
@@ -392,8 +392,8 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
     // awaited call twice.
     ConfirmTexts texts{.title = nav["cancelDraft"],
                        .message = nav["cancelConfirm"],
-                       .confirm = std::string(request["confirm"]),
-                       .cancel = std::string(request["back"]),
+                       .confirm = request["confirm"],
+                       .cancel = request["back"],
                        .destructive = true,
                        .key = "requests-cancel-dialog"};
     Task<bool> asked = confirmAsync(*this, std::move(texts));
@@ -417,7 +417,7 @@ Task<void> CustomerRequestsPage::cancel(std::size_t r) {
         notice().show(nav["cancelled"]);
         reload();
     } else {
-        notice().show(std::string(request["error"]));
+        notice().show(request["error"]);
     }
 }
 
@@ -461,14 +461,14 @@ std::string CustomerRequestsPage::exportCsv() const {
     };
     std::vector<CsvColumn<std::size_t>> columns{
         {"#", text("Pedido")},
-        {std::string(request["origin"]), text("Nome_Origem")},
-        {std::string(request["destination"]), text("Nome_Destino")},
-        {std::string(request["cargo"]), text("Tipo_Carga_Descricao")},
-        {std::string(request["quantity"]), text("Quantidade")},
-        {std::string(request["freights"]), text("Quantidade_Fretes")},
-        {std::string(request["date"]),
+        {request["origin"], text("Nome_Origem")},
+        {request["destination"], text("Nome_Destino")},
+        {request["cargo"], text("Tipo_Carga_Descricao")},
+        {request["quantity"], text("Quantidade")},
+        {request["freights"], text("Quantidade_Fretes")},
+        {request["date"],
          [this](const std::size_t& r) { return CsvCell::serviceDate(rows_[r].get("Data_Origem")); }},
-        {std::string(request["guide"]), text("Guia_Transporte")},
+        {request["guide"], text("Guia_Transporte")},
         {nav["status"], [this](const std::size_t& r) { return CsvCell::text(status(rows_[r])); }},
     };
     if (mode_ == RequestsMode::Confirmed)

@@ -18,7 +18,7 @@ RequestFlow::RequestFlow(Session session, std::function<void()> back, bool wide)
     get_style_context()->add_class("carrimo-page");
     if (wide_) topBar().get_style_context()->add_class("carrimo-request-heading");
     topBar().setBack("", [this] { this->back(); }, "new-request-back");
-    export_ = std::make_unique<ExportAction>(topBar(), lingua(), std::string(RequestTexts(lingua())["combinedPrices"]),
+    export_ = std::make_unique<ExportAction>(topBar(), lingua(), RequestTexts(lingua())["combinedPrices"],
                                              "combined-export", [this] { return list_ ? list_->csv() : std::string(); });
 
     auto stack = std::make_unique<Gtk::Stack>();
@@ -44,8 +44,8 @@ RequestFlow::~RequestFlow() {
 void RequestFlow::applyTexts() {
     RequestTexts texts(lingua());
     const char* title = !picked_ ? "combinedPrices" : wide_ ? "newTransport" : "title";
-    topBar().setTitle(std::string(texts[title]));
-    nameIconButton(topBar().backButton(), std::string(texts["back"]));
+    topBar().setTitle(texts.lookup(title));
+    nameIconButton(topBar().backButton(), texts["back"]);
 }
 
 void RequestFlow::showCurrent() {

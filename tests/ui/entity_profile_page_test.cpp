@@ -97,7 +97,7 @@ protected:
         if (!click(need(page, "profile-send"))) return false;
         return waitFor([&] { return !page.state().busy && server.requests.size() > before; });
     }
-    static std::string text(std::string_view key) { return std::string(EntityProfileTexts("PT")(key)); }
+    static std::string text(std::string_view key) { return std::string(EntityProfileTexts("PT").lookup(key)); }
 
     SoapTestServer server;
     Session session{{"Sessao", "5f0c1a2b-0000-4000-8000-00000000abcd"}, {"Lingua", "PT"}};
@@ -419,7 +419,7 @@ TEST_F(ProfilePageTest, AnotherLanguageSwitchesTheTextsAndKeepsTheEdits) {
     page.setSession(english);
     settle();
     EXPECT_EQ(page.topBar().titleLabel().get_text(), "Request changes to my details");
-    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")), std::string(EntityProfileTexts("GB")("Morada1")));
+    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")), std::string(EntityProfileTexts("GB")["Morada1"]));
     EXPECT_EQ(field(page, "n:11:Tel:extension").get_text(), "205");
     EXPECT_TRUE(field(page, "n:11:Tel:extension").get_editable());
     EXPECT_EQ(server.requests.size(), 1u);
@@ -472,7 +472,7 @@ TEST_F(ProfilePageTest, SettingsOpensThePageInTheChosenLanguage) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->lingua(), "DE");
     EXPECT_EQ(page->session().get("Sessao"), session.get("Sessao"));
-    EXPECT_EQ(page->topBar().titleLabel().get_text(), std::string(EntityProfileTexts("DE")("title")));
+    EXPECT_EQ(page->topBar().titleLabel().get_text(), std::string(EntityProfileTexts("DE")["title"]));
     ASSERT_TRUE(waitFor([&] { return !page->state().busy; }));
     EXPECT_EQ(server.lastJob().session, session.get("Sessao"));
     EXPECT_EQ(server.lastJob().action, "Trans.Profile.Read");

@@ -613,7 +613,7 @@ TEST_P(FormLanguageTest, TheFormsTextsFollowAtOnceAndThePricesWaitForTheRead) {
     auto formInNewLanguage = [&] {
         for (const char* key : {"origin", "destination", "transport", "name", "phone", "quantity", "freights",
                                 "guide", "date"})
-            EXPECT_TRUE(hasText(form, std::string(t[key]))) << key;
+            EXPECT_TRUE(hasText(form, t.lookup(key))) << key;
         EXPECT_EQ(std::string(findAs<Gtk::Button>(form, "request-draft")->get_label()), std::string(t["draft"]));
         EXPECT_EQ(std::string(findAs<Gtk::Button>(form, "request-confirm")->get_label()),
                   std::string(t["confirmRequest"]));

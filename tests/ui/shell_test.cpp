@@ -273,7 +273,7 @@ TEST_F(ShellTest, LanguagePickedInSettingsReachesMenuFooterAndRequests) {
     EXPECT_EQ(app.session()->get("Lingua"), "FR");
     ClientTexts fr("FR");
     for (const char* key : {"agenda", "statement", "logout"})
-        EXPECT_TRUE(hasText(need(*shell, std::string("menu-") + key), fr[key])) << key;
+        EXPECT_TRUE(hasText(need(*shell, std::string("menu-") + key), fr.lookup(key))) << key;
     EXPECT_TRUE(hasText(need(*shell, "footer-privacy"), FooterTexts::privacyLabel("FR")));
     ASSERT_TRUE(waitFor([&] { return server_->requests.size() > before; }));
     EXPECT_EQ(lastLanguage(*server_), "FR");
@@ -331,7 +331,7 @@ TEST_F(ShellTest, SideMenuHeadingsAndEntriesInOrder) {
     ClientMenu menu("PT", [](int) {}, int(ScreenId::Home), [] {}, true);
     ClientTexts texts("PT");
     auto heading = [&texts](const std::string& key) {
-        return "heading " + std::string(Glib::ustring(texts[key]).uppercase());
+        return "heading " + std::string(Glib::ustring(texts.lookup(key)).uppercase());
     };
     const std::vector<std::string> expected = {
         heading("main"),       "menu-home",     "menu-agenda", "menu-request",       "menu-drafts",

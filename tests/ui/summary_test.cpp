@@ -170,7 +170,7 @@ TEST_P(SummaryChartTest, ChartLegendsColoursAndEmptyCharts) {
     server_->reply(okReply(summaryAnswer({{{"Transportes", "1"}}}, c.rows)));
     auto& page = showSummary(session("7"));
     auto& chart = need(page, "summary-chart-" + c.chart);
-    std::string title = ClientTexts("PT")[c.chart == "Todos" ? "chartAll" : c.chart == "Dias30" ? "chart30" : "chartWeight"];
+    std::string title = ClientTexts("PT").lookup(c.chart == "Todos" ? "chartAll" : c.chart == "Dias30" ? "chart30" : "chartWeight");
     EXPECT_TRUE(hasText(chart, title));
     if (c.legend.empty()) {
         EXPECT_TRUE(hasText(chart, "Sem dados"));

@@ -48,7 +48,7 @@ TEST(FinanceTexts, TablesAreFullWithThePtColumnAsGiven) {
     ASSERT_EQ(std::size(pt), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table.keys[i], pt[i].key) << i;
-        EXPECT_EQ(FinanceTexts("PT")[pt[i].key], pt[i].text);
+        EXPECT_EQ(FinanceTexts("PT").lookup(pt[i].key), pt[i].text);
     }
     // Debit, credit and balance are account terms many languages share.
     testing::expectFullColumns("FinanceTexts", table.columns, {9, 10, 11});
@@ -72,7 +72,7 @@ TEST(FinanceTexts, MainLookupReadsUsAsGbAndBrAsPt) {
         {"xx", "back", "Voltar"},
         {"EK", "balance", "Saldoa"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FinanceTexts(c.lingua)[c.key], c.text) << c.lingua << " " << c.key;
+    for (const auto& c : cases) EXPECT_EQ(FinanceTexts(c.lingua).lookup(c.key), c.text) << c.lingua << " " << c.key;
 }
 
 TEST(FinanceTexts, BalanceAndRunningTitlesHaveOwnRowsForBrAndUs) {
@@ -189,7 +189,7 @@ TEST(EntityProfileTexts, TableIsFullWithTheQuotedTexts) {
     ASSERT_EQ(std::size(pt), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table.keys[i], pt[i].key) << i;
-        EXPECT_EQ(EntityProfileTexts("PT")(pt[i].key), pt[i].text);
+        EXPECT_EQ(EntityProfileTexts("PT").lookup(pt[i].key), pt[i].text);
     }
     const KeyText gb[] = {
         {"title", "Request changes to my details"},
@@ -206,7 +206,7 @@ TEST(EntityProfileTexts, TableIsFullWithTheQuotedTexts) {
         {"conflict", "The details have changed. Refresh the page before sending."},
         {"noChanges", "There are no changes to send."},
     };
-    for (const auto& row : gb) EXPECT_EQ(EntityProfileTexts("GB")(row.key), row.text);
+    for (const auto& row : gb) EXPECT_EQ(EntityProfileTexts("GB").lookup(row.key), row.text);
     testing::expectFullColumns("EntityProfileTexts", table.columns);
 }
 
@@ -223,7 +223,7 @@ TEST(EntityProfileTexts, NoUsOrBrSubstitution) {
         {"en", "Check the completed fields."},       {"EK", "Egiaztatu betetako eremuak."},
         {"de-DE", "Prüfen Sie die ausgefüllten Felder."},
     };
-    for (const auto& c : cases) EXPECT_EQ(EntityProfileTexts(c.lingua)("invalid"), c.text) << c.lingua;
+    for (const auto& c : cases) EXPECT_EQ(EntityProfileTexts(c.lingua)["invalid"], c.text) << c.lingua;
 }
 
 TEST(ZelviaTexts, TableIsFullWithThePtColumnAsGiven) {
@@ -254,7 +254,7 @@ TEST(ZelviaTexts, TableIsFullWithThePtColumnAsGiven) {
     ASSERT_EQ(std::size(pt), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table.keys[i], pt[i].key) << i;
-        EXPECT_EQ(ZelviaTexts("PT")[pt[i].key], pt[i].text);
+        EXPECT_EQ(ZelviaTexts("PT").lookup(pt[i].key), pt[i].text);
     }
     EXPECT_EQ(ZelviaTexts("ES")["welcome"], "¡Hola y bienvenido! ¿Cómo puedo ayudarle?");
     EXPECT_EQ(ZelviaTexts("CA")["welcome"], "Hola i benvingut! Com us puc ajudar?");
@@ -279,7 +279,7 @@ TEST(ZelviaTexts, TransportWordFromItsOwnTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZelviaTexts(c.lingua).transport(), c.word) << c.lingua;
-        EXPECT_EQ(ZelviaTexts(c.lingua)["transport"], c.word) << c.lingua;
+        EXPECT_EQ(ZelviaTexts(c.lingua).lookup("transport"), c.word) << c.lingua;
     }
 }
 

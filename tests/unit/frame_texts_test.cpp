@@ -44,7 +44,7 @@ TEST(ClientTexts, KeyedLookupFollowsLanguage) {
         {"de-DE", "settings", "Einstellungen"},
         {"fr_FR", "logout", "Déconnexion"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClientTexts(c.lingua)[c.key], c.text) << c.lingua << " " << c.key;
+    for (const auto& c : cases) EXPECT_EQ(ClientTexts(c.lingua).lookup(c.key), c.text) << c.lingua << " " << c.key;
 
     for (const char* lingua : {"US", "pt-BR", "fr-FR"}) {
         auto request = ClientTexts(lingua).request();
@@ -119,7 +119,7 @@ TEST(ClientTexts, KeysInTableOrderWithTheirPortugueseTexts) {
     ASSERT_EQ(std::size(kClientRows), t.keys.size());
     for (std::size_t i = 0; i < t.keys.size(); ++i) {
         EXPECT_EQ(t.keys[i], kClientRows[i].key) << "row " << i + 1;
-        EXPECT_EQ(ClientTexts("PT")[kClientRows[i].key], kClientRows[i].pt) << kClientRows[i].key;
+        EXPECT_EQ(ClientTexts("PT").lookup(kClientRows[i].key), kClientRows[i].pt) << kClientRows[i].key;
     }
     // Words Portuguese, Spanish and Galician share ("Principal", "Continuar",
     // "Estado", "Matrícula", "Ver").

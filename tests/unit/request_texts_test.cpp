@@ -67,7 +67,7 @@ TEST(RequestTexts, TableHasTheKeysInOrderWithTheirPortugueseTextsAndFifteenFullC
     ASSERT_EQ(std::size(kRows), t.keys.size());
     for (std::size_t i = 0; i < t.keys.size(); ++i) {
         EXPECT_EQ(t.keys[i], kRows[i].key) << "row " << i + 1;
-        EXPECT_EQ(RequestTexts("PT")[kRows[i].key], kRows[i].pt) << kRows[i].key;
+        EXPECT_EQ(RequestTexts("PT").lookup(kRows[i].key), kRows[i].pt) << kRows[i].key;
     }
     testing::expectFullColumns("RequestTexts", t.columns);
 }
@@ -149,7 +149,7 @@ TEST(RequestTexts, QuotedTextsStandAsGiven) {
         {"NB", "saved", "Utkast #{id} lagret."},
         {"NB", "count", "{shown} av {total} avtalte priser"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RequestTexts(c.lingua)[c.key], c.text) << c.lingua << " " << c.key;
+    for (const auto& c : cases) EXPECT_EQ(RequestTexts(c.lingua).lookup(c.key), c.text) << c.lingua << " " << c.key;
 }
 
 TEST(RequestTexts, LanguageValuesPickTheirColumn) {

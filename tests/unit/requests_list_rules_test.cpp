@@ -46,7 +46,7 @@ TEST(RequestRows, DraftRuleAgendaNumberAndStatusLabel) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(isDraft(c.row), c.draft);
         EXPECT_EQ(agendaNumber(c.row), c.agenda);
-        EXPECT_EQ(pt[requestStatusKey(c.row)], c.statusPt);
+        EXPECT_EQ(pt.lookup(requestStatusKey(c.row)), c.statusPt);
     }
 }
 

@@ -41,7 +41,7 @@ TEST(StatusTexts, LabelTableHoldsTheVocabularyInKeyOrder) {
     EXPECT_EQ(StatusTexts::table().keys, kKeys);
     for (const auto& row : kLabels)
         for (std::size_t k = 0; k < kKeys.size(); ++k)
-            EXPECT_EQ(StatusTexts(row.code)[kKeys[k]], row.labels[k]) << row.code << " " << kKeys[k];
+            EXPECT_EQ(StatusTexts(row.code).lookup(kKeys[k]), row.labels[k]) << row.code << " " << kKeys[k];
     // Several languages share words for four of the states.
     testing::expectFullColumns("StatusTexts", StatusTexts::table().columns, {0, 2, 4, 5});
 }
@@ -96,7 +96,7 @@ TEST(StatusTexts, KeyLabelsFollowTheLanguage) {
         {"DE", "inProgress", "In Bearbeitung"}, {"GA", "planned", "Á phleanáil"}, {"NB", "inProgress", "Pågår"},
         {"FI", "completed", "Valmis"},      {"es-GA", "planned", "En planificación"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StatusTexts(c.lingua)[c.key], c.label) << c.lingua << " " << c.key;
+    for (const auto& c : cases) EXPECT_EQ(StatusTexts(c.lingua).lookup(c.key), c.label) << c.lingua << " " << c.key;
 }
 
 TEST(StatusTexts, LabelOfARow) {
