@@ -365,12 +365,7 @@ bool reportsEnabled(AtkObject* object) {
 // The darkest grey level of a row's print cell as the display shows it: the
 // icon's darkest line.
 int darkestInPrintCell(Gtk::TreeView& view, int position) {
-    bool drawn = false;
-    auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
-                                            true);
-    view.queue_draw();
-    waitFor([&] { return drawn; });
-    watch.disconnect();
+    redrawNow(view);
     Gdk::Rectangle area;
     view.get_cell_area(Gtk::TreeModel::Path(std::to_string(position)), *view.get_column(0), area);
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), area.get_x(), area.get_y(),

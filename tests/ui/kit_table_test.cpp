@@ -86,12 +86,7 @@ protected:
 
     // A pixel of the view's rows as drawn on the display (bin window coordinates).
     static std::uint32_t pixel(Gtk::TreeView& view, int x, int y) {
-        bool drawn = false;
-        auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
-                                                true);
-        view.queue_draw();
-        waitFor([&] { return drawn; });
-        watch.disconnect();
+        redrawNow(view);
         GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), x, y, 1, 1);
         if (!shot) return 0xFFFFFFFFu;
         const guchar* p = gdk_pixbuf_get_pixels(shot);

@@ -295,12 +295,7 @@ TEST_F(KitTest, ThemeStyleSheetParses) {
 // The darkest pixel the widget draws (0 black .. 765 white): an icon drawn
 // in navy is far darker than one drawn faded.
 int darkestPixel(Gtk::Widget& widget) {
-    bool drawn = false;
-    auto watch = widget.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
-                                              false);
-    widget.queue_draw();
-    waitFor([&] { return drawn; });
-    watch.disconnect();
+    redrawNow(widget);
     settle();
     const auto area = widget.get_allocation();
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(widget.get_window()->gobj(), area.get_x(), area.get_y(),

@@ -296,6 +296,17 @@ inline void savePicture(Gtk::Window& w, const std::string& folder, const std::st
     pixbuf->save(folder + "/" + name + ".png", "png");
 }
 
+// Redraws the widget and waits until it has been drawn on the display.
+inline void redrawNow(Gtk::Widget& widget) {
+    bool drawn = false;
+    auto watch = widget.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
+                                              true);
+    widget.queue_draw();
+    waitFor([&] { return drawn; });
+    watch.disconnect();
+}
+
+
 // Whether each of the view's first `rows` rows is drawn in the tables' band
 // colour, as the display shows it (sampled above the row's text, in the
 // middle of its first column). Selected rows are drawn in the selection
@@ -304,12 +315,7 @@ inline std::vector<bool> bandedRows(Gtk::TreeView& view, int rows) {
     Gdk::RGBA band{Glib::ustring(std::string(theme::RowBand))};
     const std::uint32_t bandPixel = std::uint32_t(band.get_red_u() >> 8) << 16 |
                                     std::uint32_t(band.get_green_u() >> 8) << 8 | (band.get_blue_u() >> 8);
-    bool drawn = false;
-    auto watch = view.signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) { return drawn = true, false; },
-                                            true);
-    view.queue_draw();
-    waitFor([&] { return drawn; });
-    watch.disconnect();
+    redrawNow(view);
     std::vector<bool> out;
     for (int position = 0; position < rows; ++position) {
         Gdk::Rectangle area;
