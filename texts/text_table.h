@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -101,14 +102,18 @@ inline const std::string& emptyText() {
 
 // std::string copies of a table's columns. A column is copied on its first
 // lookup only (a session reads one or two languages), then every lookup is an
-// index into it.
+// index into it. The copies live on the heap: a static array of strings would
+// be constant-initialised string by string, which crashes clang 14 for the
+// larger tables.
 template <std::size_t N>
 class TextStrings {
 public:
     constexpr explicit TextStrings(const TextColumns<N>& columns) : columns_(&columns) {}
     const std::string& at(std::size_t column, std::size_t n) {
         std::call_once(made_[column], [&] {
-            for (std::size_t i = 0; i < N; ++i) strings_[column][i] = std::string((*columns_)[column][i]);
+            auto strings = std::make_unique<std::string[]>(N);
+            for (std::size_t i = 0; i < N; ++i) strings[i] = std::string((*columns_)[column][i]);
+            strings_[column] = std::move(strings);
         });
         return strings_[column][n];
     }
@@ -121,7 +126,7 @@ public:
 private:
     const TextColumns<N>* columns_;
     std::array<std::once_flag, kColumns> made_{};
-    std::array<std::array<std::string, N>, kColumns> strings_{};
+    std::array<std::unique_ptr<std::string[]>, kColumns> strings_{};
 };
 
 // The copies of a keyed table, with the run-time lookup of a key.
@@ -148,6 +153,7 @@ public:
     constexpr explicit SingleTextStrings(const SingleTextTable<N>& table) : table_(&table) {}
     const std::string& at(std::string_view lingua) {
         std::call_once(made_, [&] {
+            strings_ = std::make_unique<std::string[]>(N + 1);
             for (std::size_t i = 0; i < N; ++i) strings_[i] = std::string(table_->entries[i].second);
             strings_[N] = std::string(table_->fallback);
         });
@@ -157,7 +163,7 @@ public:
 private:
     const SingleTextTable<N>* table_;
     std::once_flag made_{};
-    std::array<std::string, N + 1> strings_{};  // the entries, then the fallback
+    std::unique_ptr<std::string[]> strings_;  // the entries, then the fallback
 };
 
 // Replaces every occurrence of `from` in `text` by `to` (no re-scan of inserted text).
