@@ -99,7 +99,9 @@ TEST_P(CombinedListWidthTest, TableFrom650AndFiltersInOneRowOnlyWhenWider) {
     settle();
     ASSERT_EQ(list.get_allocated_width(), c.width);
     EXPECT_EQ(list.showsTable(), c.table);
-    EXPECT_EQ(list.filtersInOneRow(), c.oneRow);
+    // The filters are arranged when the width watch hears of the width, which
+    // may be a frame after the list's own allocation.
+    EXPECT_TRUE(waitFor([&] { return list.filtersInOneRow() == c.oneRow; })) << "filters in one row: " << !c.oneRow;
     const auto& first = list.state().prices().front();
     Gtk::Widget* card = find(list, "combined-row-" + first.number);
     if (c.table) {
