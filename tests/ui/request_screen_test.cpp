@@ -542,6 +542,32 @@ TEST_P(RequestFormWidthTest, PanelsSideBySideFrom650) {
 INSTANTIATE_TEST_SUITE_P(Widths, RequestFormWidthTest, ::testing::Values(649, 650),
                          [](const auto& info) { return "Width" + std::to_string(info.param); });
 
+// Both places have a name and a phone under the same labels: a screen reader
+// tells them apart by the place, in the form's language and after a change
+// of it; the labels on screen stay the label alone.
+TEST_F(RequestScreenTest, FieldsThatShareALabelAreNamedByTheirPlace) {
+    const CombinedPrice price{"9",           "Lisboa", "Madrid", "Paletes", "1520,00 €",
+                              "24 paletes",  "",       "",       "PT",      "ES"};
+    auto& form = show(std::make_unique<CustomerRequestForm>(session("PT"), RequestFormInputs::fromPrice(price), [] {}),
+                      900, 700);
+    struct Case {
+        const char* key;
+        const char* pt;
+        const char* gb;
+    };
+    const Case cases[] = {{"request-origin-name", "Origem — Nome", "Origin — Name"},
+                          {"request-origin-phone", "Origem — Telefone", "Origin — Phone"},
+                          {"request-destination-name", "Destino — Nome", "Destination — Name"},
+                          {"request-destination-phone", "Destino — Telefone", "Destination — Phone"},
+                          {"request-quantity", "Quantidade", "Quantity"}};
+    for (const auto& c : cases) EXPECT_EQ(accessibleNameOf(need(form, c.key)), c.pt);
+    EXPECT_TRUE(hasText(form, "Nome"));
+    EXPECT_FALSE(hasText(form, "Origem — Nome"));
+    form.setSession(session("GB"));
+    settle();
+    for (const auto& c : cases) EXPECT_EQ(accessibleNameOf(need(form, c.key)), c.gb);
+}
+
 // ---------------------------------------------------------------- language
 
 TEST_F(RequestScreenTest, ALanguageChangeKeepsTypedValuesAndOnlyTheNewestReadApplies) {
