@@ -125,6 +125,23 @@ TEST_P(CombinedListWidthTest, TableFrom650AndFiltersInOneRowOnlyWhenWider) {
         EXPECT_EQ(chosen, std::vector<std::string>{first.number});
     }
     EXPECT_EQ(unnamedControls(list), std::vector<std::string>{});
+    // The filters are read in the order they are seen, in one row or two.
+    Gtk::Widget* filters = &need(list, "combined-search");
+    while (filters && !GTK_IS_GRID(filters->gobj())) filters = filters->get_parent();
+    ASSERT_NE(filters, nullptr);
+    std::vector<std::string> read;
+    AtkObject* grid = gtk_widget_get_accessible(filters->gobj());
+    for (int i = 0; i < atk_object_get_n_accessible_children(grid); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(grid, i);
+        std::string key;
+        forEachWidget(*Glib::wrap(gtk_accessible_get_widget(GTK_ACCESSIBLE(child))), [&](Gtk::Widget& w) {
+            if (key.empty() && identityOf(w).rfind("combined-", 0) == 0) key = identityOf(w);
+        });
+        read.push_back(key);
+        g_object_unref(child);
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"combined-origin", "combined-destination", "combined-cargo",
+                                              "combined-search"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, CombinedListWidthTest,
