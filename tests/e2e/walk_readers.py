@@ -1,7 +1,8 @@
 """What a screen reader hears, read over the accessibility bus on the real
 bundle: the home cards named by caption and figure in the order they are
-seen, the current menu entry selected, and the request form's fields that
-share a label named by their place."""
+seen, the current menu entry selected, the request form's fields that share
+a label named by their place and the profile's by their card's address or
+contact."""
 import re
 
 from carrimo_e2e import Carrimo, main
@@ -14,6 +15,10 @@ CARDS = [("Transportes", "Transportes nos últimos 30 dias"), ("Proximos", "Pró
 FIELDS = {"request-origin-name": "Origem — Nome", "request-origin-phone": "Origem — Telefone",
           "request-destination-name": "Destino — Nome", "request-destination-phone": "Destino — Telefone",
           "request-quantity": "Quantidade"}
+
+PROFILE = {"a:1:Morada1": "Rua do Grilo, Lisboa — Rua / morada",
+           "a:2:Morada1": "Zona Industrial da Maia, Sector X, Maia — Rua / morada",
+           "n:11:Tel:value": "Ana Ribeiro — Telefone", "n:12:Tel:value": "João Matos — Telefone"}
 
 
 def selected(app, ident):
@@ -52,6 +57,14 @@ def walk():
         app.wait_for("request-form")
         for ident, name in FIELDS.items():
             assert app.wait_for(ident).name == name, (ident, app.wait_for(ident).name)
+
+        # The profile: every card has the same labels, its fields name their card.
+        app.click("menu-settings")
+        app.click("settings-profile")
+        app.wait_for("a:2:Morada1", timeout=30)
+        for ident, name in PROFILE.items():
+            assert app.wait_for(ident).name == name, (ident, app.wait_for(ident).name)
+        assert app.wait_for("profile-refresh").name == "Atualizar", app.wait_for("profile-refresh").name
 
 
 if __name__ == "__main__":
