@@ -387,7 +387,8 @@ void EntityProfilePage::showError(FieldView& view) {
 
 void EntityProfilePage::nameRefresh() {
     // "Try again" only where something failed; otherwise it refreshes.
-    nameIconButton(*refreshButton_, state_.blocked ? FinanceTexts(lingua())["retry"] : RequestTexts(lingua())["refresh"]);
+    nameIconButton(*refreshButton_,
+                   state_.blocked ? FinanceTexts(lingua())["retry"] : RequestTexts(lingua())["refresh"]);
 }
 
 void EntityProfilePage::update() {
