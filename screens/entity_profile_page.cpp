@@ -106,8 +106,8 @@ void EntityProfilePage::applyTexts() {
     EntityProfileTexts texts(lingua());
     topBar().setTitle(texts["title"]);
     nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
-    nameIconButton(*refreshButton_, FinanceTexts(lingua())["retry"]);
     explain_->set_text(texts["explain"]);
+    nameRefresh();
 }
 
 // ---------------------------------------------------------------- load and send
@@ -293,17 +293,27 @@ void EntityProfilePage::buildCard(std::size_t item) {
     card->pack_start(title, Gtk::PACK_SHRINK);
     bool editableItem;
     std::vector<ProfileField> fields;
+    // Every card has the same labels: its fields are named by the card's
+    // address or contact as loaded, or by its title when that is blank.
+    std::string group;
     if (isAddress) {
         const auto& a = profile.addresses[item];
         setIdentity(*card, "profile-address-" + a.id);
         editableItem = a.editable;
         fields = profileFields(a);
+        for (const char* key : {"Morada1", "Localidade"}) {
+            const std::string part = trimmed(a.value(key));
+            if (!part.empty()) group += (group.empty() ? "" : ", ") + part;
+        }
     } else {
         const auto& c = profile.contacts[item - profile.addresses.size()];
         setIdentity(*card, "profile-contact-" + c.id);
         editableItem = c.editable;
         fields = profileFields(c);
+        group = trimmed(c.name);
     }
+    if (group.empty()) group = title.get_text();
+    group = clipped(group, kShownCharacters, true);
     if (!editableItem) {
         auto& shared = textLabel(texts["shared"], "");
         shared.get_style_context()->add_class("carrimo-muted");
@@ -317,12 +327,12 @@ void EntityProfilePage::buildCard(std::size_t item) {
         const bool narrowSecond = (key == "Morada1" && next == "Numero") || next == "extension";
         const bool narrowFirst = key == "Codigo_Postal" && next == "Descricao_Postal";
         if (!narrowFirst && !narrowSecond) {
-            card->pack_start(input(fields[i]), Gtk::PACK_SHRINK);
+            card->pack_start(input(fields[i], group), Gtk::PACK_SHRINK);
             continue;
         }
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-        auto& first = input(fields[i]);
-        auto& second = input(fields[i + 1]);
+        auto& first = input(fields[i], group);
+        auto& second = input(fields[i + 1], group);
         (narrowFirst ? first : second).set_size_request(130, -1);
         (narrowFirst ? first : second).set_hexpand(false);
         (narrowFirst ? second : first).set_hexpand(true);
@@ -335,10 +345,10 @@ void EntityProfilePage::buildCard(std::size_t item) {
     cards_->pack_start(*card, Gtk::PACK_SHRINK);
 }
 
-Gtk::Widget& EntityProfilePage::input(const ProfileField& field) {
+Gtk::Widget& EntityProfilePage::input(const ProfileField& field, const Glib::ustring& group) {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     auto* labelled = Gtk::make_managed<LabelledField>();
-    labelled->setLabel(EntityProfileTexts(lingua()).lookup(field.labelKey));
+    labelled->setLabel(EntityProfileTexts(lingua()).lookup(field.labelKey), group);
     Gtk::Entry& entry = labelled->entry();
     setIdentity(entry, field.key);
     entry.set_width_chars(6);
@@ -375,9 +385,16 @@ void EntityProfilePage::showError(FieldView& view) {
                                invalid ? view.error->get_text().c_str() : "");
 }
 
+void EntityProfilePage::nameRefresh() {
+    // "Try again" only where something failed; otherwise it refreshes.
+    nameIconButton(*refreshButton_,
+                   state_.blocked ? FinanceTexts(lingua())["retry"] : RequestTexts(lingua())["refresh"]);
+}
+
 void EntityProfilePage::update() {
     const bool editable = state_.editable();
     refreshButton_->set_sensitive(!state_.busy);
+    nameRefresh();
     body_->set_visible_child(state_.busy && !state_.profile ? "progress" : "form");
     if (state_.message) message_->set_text(EntityProfileTexts(lingua()).lookup(*state_.message));
     message_->set_visible(state_.message.has_value());

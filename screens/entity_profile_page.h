@@ -80,7 +80,9 @@ private:
     bool buildBatch();
     void buildCard(std::size_t item);
     // One labelled field with its error line (not yet packed).
-    Gtk::Widget& input(const ProfileField& field);
+    void nameRefresh();
+    // `group`: what tells the field from the same field of the other cards (their address, their contact).
+    Gtk::Widget& input(const ProfileField& field, const Glib::ustring& group);
     // Shows the flags: body, message, notices, send button, read-only fields.
     void update();
     void showError(FieldView& view);

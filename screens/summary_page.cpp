@@ -10,6 +10,7 @@
 #include "screens/kit/cards.h"
 #include "screens/kit/label_style.h"
 #include "screens/kit/width_watch.h"
+#include "screens/kit/reading_order.h"
 #include "services/current_account_rows.h"
 #include "texts/app_formats.h"
 #include "texts/client_texts.h"
@@ -265,6 +266,8 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         l->set_lines(3);
         l->get_style_context()->add_class("carrimo-muted");
         card->box().pack_start(*l, Gtk::PACK_SHRINK);
+        // A button reads out its first label alone, the bare figure: named by what the figure counts.
+        atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(card->gobj())), (label + ": " + value).c_str());
         cards_.push_back(card);
     };
     for (const auto& c : kCounters)
@@ -316,10 +319,10 @@ void SummaryPage::placeCards(int columns) {
         card->reference();
         if (card->get_parent()) grid_->remove(*card);
     }
-    for (std::size_t i = 0; i < cards_.size(); ++i) {
-        grid_->attach(*cards_[i], int(i) % columns, int(i) / columns);
-        cards_[i]->unreference();
-    }
+    std::vector<GridCell> cells;
+    for (std::size_t i = 0; i < cards_.size(); ++i) cells.push_back({cards_[i], int(i) % columns, int(i) / columns});
+    attachInReadingOrder(*grid_, std::move(cells));
+    for (auto* card : cards_) card->unreference();
     grid_->show_all();
 }
 

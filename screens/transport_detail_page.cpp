@@ -13,6 +13,7 @@
 #include "screens/kit/cards.h"
 #include "screens/kit/label_style.h"
 #include "screens/kit/width_watch.h"
+#include "screens/kit/reading_order.h"
 #include "services/client_service.h"
 #include "services/transport_detail_rules.h"
 #include "texts/client_texts.h"
@@ -242,13 +243,11 @@ void TransportDetailPage::arrangePlaces(bool sideBySide) {
         card->reference();
         if (card->get_parent()) places_->remove(*card);
     }
-    for (std::size_t i = 0; i < placeCards_.size(); ++i) {
-        if (sideBySide)
-            places_->attach(*placeCards_[i], int(i), 0);
-        else
-            places_->attach(*placeCards_[i], 0, int(i));
-        placeCards_[i]->unreference();
-    }
+    std::vector<GridCell> cells;
+    for (std::size_t i = 0; i < placeCards_.size(); ++i)
+        cells.push_back({placeCards_[i], sideBySide ? int(i) : 0, sideBySide ? 0 : int(i)});
+    attachInReadingOrder(*places_, std::move(cells));
+    for (auto* card : placeCards_) card->unreference();
     places_->show_all();
 }
 

@@ -11,6 +11,7 @@
 #include "screens/kit/icons.h"
 #include "screens/kit/data_table.h"
 #include "screens/kit/theme.h"
+#include "screens/kit/reading_order.h"
 #include "services/soap_client.h"
 #include "services/zelvia_answer_text.h"
 #include "texts/request_texts.h"
@@ -283,12 +284,14 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows, const 
     scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
     scroller->set_propagate_natural_width(true);
     scroller->set_overlay_scrolling(false);
-    auto* grid = Gtk::make_managed<Gtk::Grid>();
+    // Read as a table: its first row the column headers, then row by row.
+    auto* grid = Gtk::make_managed<TextTable>();
     grid->get_style_context()->add_class("carrimo-grid");
     grid->set_halign(Gtk::ALIGN_START);
     grid->set_valign(Gtk::ALIGN_START);
     setIdentity(*grid, "zelvia-table");
     const std::size_t columns = shown.columns + (shown.moreColumns ? 1 : 0);
+    std::vector<std::vector<Gtk::Widget*>> cells(shown.rows);
     for (std::size_t r = 0; r < shown.rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
             auto* cell = Gtk::make_managed<Gtk::Label>(cellText(rows, shown, r, c));
@@ -299,8 +302,9 @@ Gtk::Widget* gridTable(const std::vector<std::vector<std::string>>& rows, const 
             cell->set_can_focus(false);
             cell->get_style_context()->add_class("carrimo-grid-cell");
             if (r == 0) cell->get_style_context()->add_class("carrimo-title");
-            grid->attach(*cell, int(c), int(r));
+            cells[r].push_back(cell);
         }
+    grid->setCells(cells);
     scroller->add(*grid);
     return scroller;
 }

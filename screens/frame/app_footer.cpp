@@ -51,6 +51,8 @@ AppFooter::AppFooter(std::string lingua) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2
     contact_.set_relief(Gtk::RELIEF_NONE);
     contact_.signal_clicked().connect(sigc::mem_fun(*this, &AppFooter::openContact));
     setIdentity(contact_, "footer-contact");
+    // The dot separates it from the privacy link on screen; read out, it is the address alone.
+    if (auto accessible = contact_.get_accessible()) accessible->set_name(build::kContactAddress);
     applyTexts();
 
     // One row, or two lines when the width does not hold both (see on_size_allocate).

@@ -8,6 +8,7 @@
 #include "screens/frame/screen_registry.h"
 #include "screens/kit/theme.h"
 #include "screens/kit/label_style.h"
+#include "screens/kit/reading_order.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/width_watch.h"
 #include "texts/client_texts.h"
@@ -35,11 +36,11 @@ Gtk::Label* heading(const std::string& text) {
 
 Gtk::Button* entry(const std::string& key, std::string_view icon, const std::string& text, bool selected,
                    bool chevron, std::function<void()> onTap) {
-    auto* button = Gtk::make_managed<Gtk::Button>();
+    // The current screen's entry is read out as selected.
+    auto* button = Gtk::make_managed<SelectableButton>();
     button->set_relief(Gtk::RELIEF_NONE);
-    auto style = button->get_style_context();
-    style->add_class("carrimo-menu-entry");
-    if (selected) style->add_class("selected");
+    button->get_style_context()->add_class("carrimo-menu-entry");
+    button->setSelected(selected);
     setIdentity(*button, key);
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
     auto* image = Gtk::make_managed<Gtk::Image>();
@@ -129,10 +130,10 @@ MobileNav::MobileNav(int index, std::function<void(int)> open, std::string lingu
     setIdentity(*this, "mobile-nav");
     ClientTexts texts(lingua);
     for (const auto& item : items) {
-        auto* button = Gtk::make_managed<Gtk::Button>();
+        auto* button = Gtk::make_managed<SelectableButton>();
         button->set_relief(Gtk::RELIEF_NONE);
         button->get_style_context()->add_class("carrimo-bottom-item");
-        if (int(item.screen) == index) button->get_style_context()->add_class("selected");
+        button->setSelected(int(item.screen) == index);
         button->set_size_request(58, -1);
         button->set_halign(Gtk::ALIGN_CENTER);
         setIdentity(*button, "nav-" + std::string(item.key));

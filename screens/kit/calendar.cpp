@@ -11,6 +11,7 @@
 
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
+#include "screens/kit/reading_order.h"
 #include "texts/icu_text.h"
 #include "texts/languages.h"
 
@@ -132,7 +133,6 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
     grid_.set_halign(Gtk::ALIGN_CENTER);
     for (int c = 0; c < 7; ++c) {
         headings_[c].get_style_context()->add_class("carrimo-weekday");
-        grid_.attach(headings_[c], c, 0);
     }
     for (int i = 0; i < 42; ++i) {
         Gtk::Button& cell = cells_[i];
@@ -144,8 +144,11 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
             if (cellDay_[i] <= 0) return;
             moveTo(CalendarDate{year_, month_, cellDay_[i]});
         });
-        grid_.attach(cell, i % 7, 1 + i / 7);
     }
+    std::vector<GridCell> cells;
+    for (int c = 0; c < 7; ++c) cells.push_back({&headings_[c], c, 0});
+    for (int i = 0; i < 42; ++i) cells.push_back({&cells_[i], i % 7, 1 + i / 7});
+    attachInReadingOrder(grid_, std::move(cells));
     pack_start(grid_, Gtk::PACK_SHRINK);
     // Before the children's own handling: arrows would otherwise move focus.
     signal_key_press_event().connect(sigc::mem_fun(*this, &MonthCalendar::onKey), false);

@@ -6,6 +6,7 @@
 
 #include "screens/kit/icons.h"
 #include "screens/kit/label_style.h"
+#include "screens/kit/reading_order.h"
 #include "screens/kit/theme.h"
 
 namespace carrimo {
@@ -104,8 +105,7 @@ ValueField::ValueField(const Glib::ustring& label, const Glib::ustring& value) {
     AtkObject* valueAccessible = accessibleOf(value_);
     atk_object_add_relationship(valueAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
     atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, valueAccessible);
-    attach(label_, 0, 0, 2, 1);
-    attach(value_, 2, 0, 3, 1);
+    attachInReadingOrder(*this, {{&label_, 0, 0, 2, 1}, {&value_, 2, 0, 3, 1}});
 }
 
 LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
@@ -124,6 +124,15 @@ LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     row_.add(entry_);
     pack_start(label_, Gtk::PACK_SHRINK);
     pack_start(row_, Gtk::PACK_SHRINK);
+}
+
+Glib::ustring groupedName(const Glib::ustring& group, const Glib::ustring& label) {
+    return group.empty() ? label : group + " — " + label;
+}
+
+void LabelledField::setLabel(const Glib::ustring& text, const Glib::ustring& group) {
+    label_.set_text(text);  // the linked name follows the label: set the grouped one after it
+    atk_object_set_name(accessibleOf(entry_), groupedName(group, text).c_str());
 }
 
 void LabelledField::setTrailing(Gtk::Widget& button) {

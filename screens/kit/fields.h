@@ -49,6 +49,10 @@ void ellipsizeEntries(Gtk::ComboBox& choice);
 // check can still show it as too long. No counter is shown.
 void limitTyping(Gtk::Entry& entry, std::size_t maxCharacters);
 
+// The name of a field in a group that shares its label with fields of
+// other groups: "Origem — Nome" (the group alone names nothing).
+Glib::ustring groupedName(const Glib::ustring& group, const Glib::ustring& label);
+
 // The name a screen reader announces for the widget ("" when none).
 std::string accessibleName(Gtk::Widget& widget);
 
@@ -73,6 +77,10 @@ class LabelledField : public Gtk::Box {
 public:
     LabelledField();
     void setLabel(const Glib::ustring& text) { label_.set_text(text); }
+    // A label other fields of the form share ("Nome" of the origin and of
+    // the destination): the field is named by its group too, "Origem — Nome";
+    // the visible label stays the label alone.
+    void setLabel(const Glib::ustring& text, const Glib::ustring& group);
     void setTrailing(Gtk::Widget& button);
     Gtk::Label& label() { return label_; }
     Gtk::Entry& entry() { return entry_; }

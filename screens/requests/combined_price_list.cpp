@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screens/kit/reading_order.h"
 #include "screens/kit/country_label.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
@@ -284,13 +285,11 @@ void CombinedPriceList::arrangeFilters(bool oneRow) {
         part->reference();
         if (part->get_parent()) filters_->remove(*part);
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (oneRow)
-            filters_->attach(*parts[i], int(i), 0);
-        else
-            filters_->attach(*parts[i], int(i % 2), int(i / 2));
-        parts[i]->unreference();
-    }
+    std::vector<GridCell> cells;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        cells.push_back({parts[i], oneRow ? int(i) : int(i % 2), oneRow ? 0 : int(i / 2)});
+    attachInReadingOrder(*filters_, std::move(cells));
+    for (auto* part : parts) part->unreference();
     filters_->show_all();
 }
 

@@ -1,5 +1,7 @@
 #include "screens/requests/customer_request_form.h"
 
+#include <tuple>
+
 #include "screens/kit/country_label.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/calendar.h"
@@ -224,12 +226,15 @@ void CustomerRequestForm::applyTexts() {
     transportTitle_->set_text(texts["transport"]);
     setPlace(*dynamic_cast<Gtk::Box*>(origin_.get_children()[1]), in.originCountry, in.originCity);
     setPlace(*dynamic_cast<Gtk::Box*>(destination_.get_children()[1]), in.destinationCountry, in.destinationCity);
-    const std::pair<Field*, const char*> labels[] = {
-        {fields_[0].get(), "name"},     {fields_[1].get(), "phone"}, {fields_[2].get(), "name"},
-        {fields_[3].get(), "phone"},    {quantity_, "quantity"},     {freights_, "freights"},
-        {guide_, "guide"},
+    // Both places have a name and a phone: each is named with its place's title.
+    const std::string origin(texts["origin"]), destination(texts["destination"]);
+    const std::tuple<Field*, const char*, std::string> labels[] = {
+        {fields_[0].get(), "name", origin},      {fields_[1].get(), "phone", origin},
+        {fields_[2].get(), "name", destination}, {fields_[3].get(), "phone", destination},
+        {quantity_, "quantity", ""},             {freights_, "freights", ""},
+        {guide_, "guide", ""},
     };
-    for (auto [field, key] : labels) field->field->setLabel(texts.lookup(key));
+    for (const auto& [field, key, group] : labels) field->field->setLabel(texts.lookup(key), group);
     draft_.set_label(texts["draft"]);
     confirm_.set_label(texts["confirmRequest"]);
     backButton_.set_label(texts["back"]);

@@ -12,6 +12,7 @@
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/entity_profile_texts.h"
+#include "texts/request_texts.h"
 #include "texts/finance_texts.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -375,6 +376,9 @@ TEST_F(ProfilePageTest, AFailedFirstLoadShowsItsTextAndARefreshRecovers) {
     EXPECT_FALSE(shownNamed(page, "profile-message"));
     EXPECT_TRUE(page.editable());
     EXPECT_TRUE(need(page, "profile-send").is_sensitive());
+    // Nothing failed any more: the button refreshes, it does not try again.
+    EXPECT_EQ(accessibleNameOf(need(page, "profile-refresh")), std::string(RequestTexts("PT")["refresh"]));
+    EXPECT_EQ(need(page, "profile-refresh").get_tooltip_text(), std::string(RequestTexts("PT")["refresh"]));
 }
 
 TEST_F(ProfilePageTest, AnswersAfterThePageHasGoneChangeNothing) {
@@ -392,10 +396,20 @@ TEST_F(ProfilePageTest, AnswersAfterThePageHasGoneChangeNothing) {
 TEST_F(ProfilePageTest, FieldsAreNamedByTheirLabelsAndReachedByKeyboard) {
     answer(profileAnswer(Flags{}));
     auto& page = open();
-    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")), "Rua / morada");
-    EXPECT_EQ(accessibleNameOf(field(page, "n:11:Tel:value")), "Telefone");
-    EXPECT_EQ(accessibleNameOf(field(page, "n:11:Movel:value")), "Telemóvel");
-    EXPECT_EQ(accessibleNameOf(field(page, "n:11:E_Mail:value")), "Email de contacto");
+    // Every card has the same labels: each field is named by its card's address or contact too.
+    const std::pair<const char*, const char*> names[] = {
+        {"a:1:Morada1", "Rua do Grilo, Lisboa — Rua / morada"},
+        {"a:1:Codigo_Postal", "Rua do Grilo, Lisboa — Código postal"},
+        {"a:3:Morada1", "Calle de Alcalá, Madrid — Rua / morada"},
+        {"c:11:name", "Ana Ribeiro — Nome do contacto"},
+        {"n:11:Tel:value", "Ana Ribeiro — Telefone"},
+        {"n:11:Tel:extension", "Ana Ribeiro — Extensão"},
+        {"n:11:Movel:value", "Ana Ribeiro — Telemóvel"},
+        {"n:11:E_Mail:value", "Ana Ribeiro — Email de contacto"},
+        {"n:14:Tel:value", "Portaria — Telefone"}};
+    for (auto [key, name] : names) EXPECT_EQ(accessibleNameOf(field(page, key)), name) << key;
+    EXPECT_TRUE(hasText(page, "Rua / morada"));  // the labels on screen stay the labels alone
+    EXPECT_EQ(accessibleNameOf(need(page, "profile-refresh")), std::string(RequestTexts("PT")["refresh"]));
     EXPECT_EQ(find(page, "n:11:E_Mail:extension"), nullptr);
     EXPECT_EQ(field(page, "n:11:E_Mail:value").get_input_purpose(), Gtk::INPUT_PURPOSE_EMAIL);
     EXPECT_EQ(field(page, "n:11:Tel:value").get_input_purpose(), Gtk::INPUT_PURPOSE_PHONE);
@@ -419,7 +433,8 @@ TEST_F(ProfilePageTest, AnotherLanguageSwitchesTheTextsAndKeepsTheEdits) {
     page.setSession(english);
     settle();
     EXPECT_EQ(page.topBar().titleLabel().get_text(), "Request changes to my details");
-    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")), std::string(EntityProfileTexts("GB")["Morada1"]));
+    EXPECT_EQ(accessibleNameOf(field(page, "a:1:Morada1")),
+              "Rua do Grilo, Lisboa — " + std::string(EntityProfileTexts("GB")["Morada1"]));
     EXPECT_EQ(field(page, "n:11:Tel:extension").get_text(), "205");
     EXPECT_TRUE(field(page, "n:11:Tel:extension").get_editable());
     EXPECT_EQ(server.requests.size(), 1u);

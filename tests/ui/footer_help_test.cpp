@@ -66,6 +66,9 @@ TEST_F(FooterTest, PrivacyLinkByLanguageAndContactMail) {
         EXPECT_EQ(unnamedControls(footer), std::vector<std::string>{});
         EXPECT_TRUE(hasText(footer, c.label));
         EXPECT_TRUE(hasText(footer, std::string("· ") + build::kContactAddress));
+        // The dot separates it on screen; a screen reader reads the address alone.
+        EXPECT_EQ(accessibleNameOf(need(footer, "footer-contact")), build::kContactAddress);
+        EXPECT_EQ(accessibleNameOf(need(footer, "footer-privacy")), c.label);
         ASSERT_TRUE(click(need(footer, "footer-privacy")));
         ASSERT_TRUE(click(need(footer, "footer-contact")));
         EXPECT_EQ(links_->opened, (std::vector<std::string>{std::string(build::kPrivacyAddress) + c.path + "/",

@@ -127,6 +127,23 @@ TEST_P(CombinedListWidthTest, TableFrom650AndFiltersInOneRowOnlyWhenWider) {
         EXPECT_EQ(chosen, std::vector<std::string>{first.number});
     }
     EXPECT_EQ(unnamedControls(list), std::vector<std::string>{});
+    // The filters are read in the order they are seen, in one row or two.
+    Gtk::Widget* filters = &need(list, "combined-search");
+    while (filters && !GTK_IS_GRID(filters->gobj())) filters = filters->get_parent();
+    ASSERT_NE(filters, nullptr);
+    std::vector<std::string> read;
+    AtkObject* grid = gtk_widget_get_accessible(filters->gobj());
+    for (int i = 0; i < atk_object_get_n_accessible_children(grid); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(grid, i);
+        std::string key;
+        forEachWidget(*Glib::wrap(gtk_accessible_get_widget(GTK_ACCESSIBLE(child))), [&](Gtk::Widget& w) {
+            if (key.empty() && identityOf(w).rfind("combined-", 0) == 0) key = identityOf(w);
+        });
+        read.push_back(key);
+        g_object_unref(child);
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"combined-origin", "combined-destination", "combined-cargo",
+                                              "combined-search"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, CombinedListWidthTest,
@@ -543,6 +560,32 @@ TEST_P(RequestFormWidthTest, PanelsSideBySideFrom650) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, RequestFormWidthTest, ::testing::Values(649, 650),
                          [](const auto& info) { return "Width" + std::to_string(info.param); });
+
+// Both places have a name and a phone under the same labels: a screen reader
+// tells them apart by the place, in the form's language and after a change
+// of it; the labels on screen stay the label alone.
+TEST_F(RequestScreenTest, FieldsThatShareALabelAreNamedByTheirPlace) {
+    const CombinedPrice price{"9",           "Lisboa", "Madrid", "Paletes", "1520,00 €",
+                              "24 paletes",  "",       "",       "PT",      "ES"};
+    auto& form = show(std::make_unique<CustomerRequestForm>(session("PT"), RequestFormInputs::fromPrice(price), [] {}),
+                      900, 700);
+    struct Case {
+        const char* key;
+        const char* pt;
+        const char* gb;
+    };
+    const Case cases[] = {{"request-origin-name", "Origem — Nome", "Origin — Name"},
+                          {"request-origin-phone", "Origem — Telefone", "Origin — Phone"},
+                          {"request-destination-name", "Destino — Nome", "Destination — Name"},
+                          {"request-destination-phone", "Destino — Telefone", "Destination — Phone"},
+                          {"request-quantity", "Quantidade", "Quantity"}};
+    for (const auto& c : cases) EXPECT_EQ(accessibleNameOf(need(form, c.key)), c.pt);
+    EXPECT_TRUE(hasText(form, "Nome"));
+    EXPECT_FALSE(hasText(form, "Origem — Nome"));
+    form.setSession(session("GB"));
+    settle();
+    for (const auto& c : cases) EXPECT_EQ(accessibleNameOf(need(form, c.key)), c.gb);
+}
 
 // ---------------------------------------------------------------- language
 

@@ -327,6 +327,37 @@ TEST(ScreenTable, MenuInOrderAndOneRowPerIndex) {
 }
 
 // The side menu from top to bottom: its three section headings before their first entries.
+// A screen reader hears which entry is the current screen: that entry, and
+// only it, reports the selected state, in the side menu and the bottom bar.
+TEST_P(ShellLayoutTest, TheCurrentEntryIsReadAsSelected) {
+    struct Case {
+        std::string open;      // clicked first ("" none)
+        std::string selected;  // the one entry read as selected
+    };
+    const bool wide = GetParam() >= Shell::kWideFrom;
+    // Wide: home at start although the index is 0. Compact: the bottom bar's items.
+    const std::vector<Case> cases =
+        wide ? std::vector<Case>{{"", "menu-home"}, {"menu-agenda", "menu-agenda"}, {"menu-debt", "menu-debt"}}
+             : std::vector<Case>{{"", "nav-more"}, {"nav-agenda", "nav-agenda"}, {"nav-account", "nav-account"}};
+    const std::vector<std::string> menu = {"menu-home",      "menu-agenda",    "menu-request", "menu-drafts",
+                                           "menu-confirmed", "menu-history",   "menu-ai",      "menu-statement",
+                                           "menu-debt",      "menu-settings",  "menu-help",    "menu-logout"};
+    const std::vector<std::string> bar = {"nav-home", "nav-request", "nav-agenda", "nav-account", "nav-more"};
+    auto& shell = showShell(GetParam());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        if (!c.open.empty()) {
+            ASSERT_TRUE(click(need(shell, c.open)));
+        }
+        settle();
+        for (const auto& key : wide ? menu : bar) {
+            Gtk::Widget& entry = need(shell, key);
+            EXPECT_TRUE(hasAccessibleState(entry, ATK_STATE_SELECTABLE)) << key;
+            EXPECT_EQ(hasAccessibleState(entry, ATK_STATE_SELECTED), key == c.selected) << key;
+        }
+    }
+}
+
 TEST_F(ShellTest, SideMenuHeadingsAndEntriesInOrder) {
     ClientMenu menu("PT", [](int) {}, int(ScreenId::Home), [] {}, true);
     ClientTexts texts("PT");

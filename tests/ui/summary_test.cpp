@@ -131,6 +131,28 @@ TEST_F(SummaryTest, CardsShowLabelsAndOpenTheirScreens) {
     EXPECT_EQ(backs_, 1);
 }
 
+// A screen reader reads each card by what it counts and its figure, the
+// cards in the order they are seen, in two columns and in three.
+class SummaryReadingTest : public SummaryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SummaryReadingTest, CardsAreNamedByCaptionAndValueInReadingOrder) {
+    server_->reply(okReply(summaryAnswer({{{"Transportes", "79"}, {"Proximos", "4"}, {"Divida", "12,5"}}})));
+    auto& page = showSummary(session("7"), GetParam());
+    const int columns = GetParam() >= SummaryPage::kThreeColumnsFrom ? 3 : 2;
+    ASSERT_TRUE(waitFor([&] { return page.columns() == columns; }));
+    EXPECT_EQ(accessibleNameOf(need(page, "summary-card-Transportes")), "Transportes nos últimos 30 dias: 79");
+    EXPECT_EQ(accessibleNameOf(need(page, "summary-card-Divida")), "Valor em dívida: 12,50" + kNbsp + "€");
+    const std::vector<std::string> expected = {
+        "Transportes nos últimos 30 dias: 79", "Próximos transportes (30 dias): 4", "Pedidos em rascunho: 0",
+        "A aguardar validação: 0",            "Pedidos aceites: 0",                "Transportes concluídos: 0",
+        "Concluídos por faturar: 0",          "Valor em dívida: 12,50" + kNbsp + "€",
+        "Valor ainda a faturar: 0,00" + kNbsp + "€"};
+    EXPECT_EQ(readingOrder(*need(page, "summary-card-Transportes").get_parent()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SummaryReadingTest, ::testing::Values(600, 800),
+                         [](const auto& info) { return "Width" + std::to_string(info.param); });
+
 struct UpdatedCase {
     std::string name, sent, shown;  // shown "": no line
 };

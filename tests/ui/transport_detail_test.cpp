@@ -576,6 +576,14 @@ TEST_P(PlaceLayoutTest, PlaceCardsSideBySideFrom650) {
         EXPECT_EQ(a.x, b.x);
         EXPECT_LT(a.y, b.y);
     }
+    // Read as seen in either layout: the origin first, and in every field the label before its value.
+    EXPECT_EQ(readingIds(*origin.get_parent()), (std::vector<std::string>{"transport-origin", "transport-destination"}));
+    for (Gtk::Widget* child : dynamic_cast<Gtk::Box&>(need(page, "transport-figures")).get_children()) {
+        auto* field = dynamic_cast<ValueField*>(child);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(readingOrder(*field),
+                  (std::vector<std::string>{field->label().get_text(), field->value().get_text()}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PlaceLayoutTest,

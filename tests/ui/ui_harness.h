@@ -196,6 +196,41 @@ inline std::string accessibleNameOf(Gtk::Widget& w) {
     return name ? name : "";
 }
 
+// The names a screen reader reads for the accessible children of the
+// widget, in the order it reads them (a child without a name as "").
+inline std::vector<std::string> readingOrder(Gtk::Widget& w) {
+    std::vector<std::string> out;
+    AtkObject* parent = gtk_widget_get_accessible(w.gobj());
+    for (int i = 0, n = atk_object_get_n_accessible_children(parent); i < n; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(parent, i);
+        const char* name = child ? atk_object_get_name(child) : nullptr;
+        out.push_back(name ? name : "");
+        if (child) g_object_unref(child);
+    }
+    return out;
+}
+
+// The accessible ids of the widget's accessible children, in reading order.
+inline std::vector<std::string> readingIds(Gtk::Widget& w) {
+    std::vector<std::string> out;
+    AtkObject* parent = gtk_widget_get_accessible(w.gobj());
+    for (int i = 0, n = atk_object_get_n_accessible_children(parent); i < n; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(parent, i);
+        const char* id = child ? atk_object_get_accessible_id(child) : nullptr;
+        out.push_back(id ? id : "");
+        if (child) g_object_unref(child);
+    }
+    return out;
+}
+
+// Whether the widget's accessible reports the state (selected, checked...).
+inline bool hasAccessibleState(Gtk::Widget& w, AtkStateType state) {
+    AtkStateSet* states = atk_object_ref_state_set(gtk_widget_get_accessible(w.gobj()));
+    const bool has = atk_state_set_contains_state(states, state);
+    g_object_unref(states);
+    return has;
+}
+
 // The shown controls of the subtree (fields, drop-downs, switches, buttons)
 // that a screen reader could not announce by name: their identity keys (or
 // type names), for a test that expects none.
