@@ -386,9 +386,11 @@ void EntityProfilePage::showError(FieldView& view) {
 }
 
 void EntityProfilePage::nameRefresh() {
-    // "Try again" only where something failed; otherwise it refreshes.
+    // The tooltip is the finance "retry" text, always; a screen reader calls
+    // the button "try again" only where something failed, else it refreshes.
     nameIconButton(*refreshButton_,
                    state_.blocked ? FinanceTexts(lingua())["retry"] : RequestTexts(lingua())["refresh"]);
+    refreshButton_->set_tooltip_text(FinanceTexts(lingua())["retry"]);
 }
 
 void EntityProfilePage::update() {

@@ -378,7 +378,8 @@ TEST_F(ProfilePageTest, AFailedFirstLoadShowsItsTextAndARefreshRecovers) {
     EXPECT_TRUE(need(page, "profile-send").is_sensitive());
     // Nothing failed any more: the button refreshes, it does not try again.
     EXPECT_EQ(accessibleNameOf(need(page, "profile-refresh")), std::string(RequestTexts("PT")["refresh"]));
-    EXPECT_EQ(need(page, "profile-refresh").get_tooltip_text(), std::string(RequestTexts("PT")["refresh"]));
+    // The tooltip stays the finance "retry" text.
+    EXPECT_EQ(need(page, "profile-refresh").get_tooltip_text(), FinanceTexts("PT")["retry"]);
 }
 
 TEST_F(ProfilePageTest, AnswersAfterThePageHasGoneChangeNothing) {
@@ -410,6 +411,8 @@ TEST_F(ProfilePageTest, FieldsAreNamedByTheirLabelsAndReachedByKeyboard) {
     for (auto [key, name] : names) EXPECT_EQ(accessibleNameOf(field(page, key)), name) << key;
     EXPECT_TRUE(hasText(page, "Rua / morada"));  // the labels on screen stay the labels alone
     EXPECT_EQ(accessibleNameOf(need(page, "profile-refresh")), std::string(RequestTexts("PT")["refresh"]));
+    // The tooltip stays the finance "retry" text.
+    EXPECT_EQ(need(page, "profile-refresh").get_tooltip_text(), FinanceTexts("PT")["retry"]);
     EXPECT_EQ(find(page, "n:11:E_Mail:extension"), nullptr);
     EXPECT_EQ(field(page, "n:11:E_Mail:value").get_input_purpose(), Gtk::INPUT_PURPOSE_EMAIL);
     EXPECT_EQ(field(page, "n:11:Tel:value").get_input_purpose(), Gtk::INPUT_PURPOSE_PHONE);
