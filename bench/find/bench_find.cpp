@@ -1,0 +1,277 @@
+// Find anything over 50,000 transports, 5,000 requests and 20,000 finance
+// documents: each keystroke of typed references to the frame that shows its
+// results. The reference is the plain way: every reference's texts joined
+// (normalised as the index does, once, outside the time), searched with
+// std::string::find one after another, the first matches of each kind put
+// in a stock list, cleared and filled anew. The index does the same
+// keystroke with its ranking and its highlight spans; its results go into
+// the same kind of stock list, rewriting only the rows that changed. The
+// search alone is printed too: the drawing is most of either keystroke.
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../lists/bench_frames.h"
+#include "services/find_index.h"
+
+namespace {
+
+using carrimo::FindIndex;
+using carrimo::FindKind;
+using carrimo::Row;
+
+constexpr std::size_t kTransports = 50000, kRequests = 5000, kDocuments = 20000;
+constexpr std::size_t kShown = 8;  // results kept per kind
+
+struct Random {
+    std::uint64_t seed = 88172645463325252ull;
+    std::uint64_t operator()() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    }
+};
+
+const char* const kCities[] = {"Lisboa", "Porto", "Évora", "São João da Madeira", "Madrid", "Sevilla", "A Coruña",
+                               "Bordeaux", "Lyon", "Köln", "München", "Milano", "Zürich", "Göteborg", "Århus"};
+const char* const kCompanies[] = {"Têxteis do Ave Lda", "Cerâmica Aveirense SA", "Frutas Oeste", "Metalúrgica Beira",
+                                  "Transportes Ibéricos", "Logística Norte", "Papelera del Ebro", "Vinhos Douro"};
+const char* const kCargo[] = {"Paletes", "Granel sólido", "Contentor 40'", "Carga refrigerada", "Cortiça"};
+
+template <std::size_t N>
+const char* pick(const char* const (&list)[N], Random& r) {
+    return list[r() % N];
+}
+
+std::string digits(Random& r, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char('0' + r() % 10);
+    return s;
+}
+
+struct Data {
+    std::vector<Row> transports, requests, documents;
+};
+
+Data makeData() {
+    Data d;
+    Random r;
+    for (std::size_t i = 0; i < kTransports; ++i) {
+        const std::string plate = std::string(1, char('A' + r() % 26)) + char('A' + r() % 26) + "-" + digits(r, 2) + "-" +
+                                  char('A' + r() % 26) + char('A' + r() % 26);
+        d.transports.push_back(Row{{"Agenda", std::to_string(100000 + i)},
+                                   {"Guia_Transporte", "GT" + digits(r, 7)},
+                                   {"Guia_Remessa", "CMR " + digits(r, 8)},
+                                   {"Chave", plate},
+                                   {"Reboque", "L-" + digits(r, 6)},
+                                   {"Reboque2", i % 7 ? "" : "L-" + digits(r, 6)},
+                                   {"Cidade_Origem", pick(kCities, r)},
+                                   {"Cidade_Destino", pick(kCities, r)},
+                                   {"Nome_Origem", pick(kCompanies, r)},
+                                   {"Nome_Destino", pick(kCompanies, r)},
+                                   {"Tipo_Carga_Descricao", pick(kCargo, r)}});
+    }
+    for (std::size_t i = 0; i < kRequests; ++i)
+        d.requests.push_back(Row{{"Pedido", std::to_string(7000 + i)},
+                                 {"Cidade_Origem", pick(kCities, r)},
+                                 {"Cidade_Destino", pick(kCities, r)},
+                                 {"Nome_Origem", pick(kCompanies, r)},
+                                 {"Nome_Destino", pick(kCompanies, r)}});
+    for (std::size_t i = 0; i < kDocuments; ++i)
+        d.documents.push_back(Row{{"Documento", std::to_string(2024000000 + i * 7)},
+                                  {"Descricao", std::string(i % 3 ? "Fatura FT " : "Nota de crédito NC ") + digits(r, 5)}});
+    return d;
+}
+
+// The reference's texts: per reference, its fields normalised and joined.
+struct Plain {
+    std::vector<std::string> texts[carrimo::kFindKinds];
+    std::vector<std::string> numbers[carrimo::kFindKinds];
+};
+
+Plain plainTexts(const Data& d) {
+    Plain p;
+    const std::vector<Row>* kinds[] = {&d.transports, &d.requests, &d.documents};
+    for (std::size_t k = 0; k < carrimo::kFindKinds; ++k)
+        for (const auto& row : *kinds[k]) {
+            std::string joined;
+            for (const auto& source : carrimo::findFields(FindKind(k))) {
+                joined += carrimo::findNormalised(row.view(source.key));
+                joined += '\n';
+            }
+            p.texts[k].push_back(std::move(joined));
+            p.numbers[k].push_back(row.get(carrimo::findFields(FindKind(k)).front().key));
+        }
+    return p;
+}
+
+struct Columns : Gtk::TreeModelColumnRecord {
+    Gtk::TreeModelColumn<unsigned> index;
+    std::array<Gtk::TreeModelColumn<Glib::ustring>, 2> text;
+    Columns() {
+        add(index);
+        add(text[0]);
+        add(text[1]);
+    }
+};
+
+struct Side {
+    Glib::RefPtr<Gtk::ListStore> store;
+    Gtk::Window* window;
+    Gtk::TreeView* view;
+    Gtk::Entry* entry;  // where the keystroke lands, as in the box
+    std::vector<double> times;
+};
+
+void show(Side& side, const Columns& columns, const std::vector<std::pair<std::string, std::string>>& rows) {
+    side.store->clear();
+    unsigned i = 0;
+    for (const auto& [kind, text] : rows) {
+        auto row = *side.store->append();
+        row.set_value(columns.index, i++);
+        row.set_value(columns.text[0], Glib::ustring(kind));
+        row.set_value(columns.text[1], Glib::ustring(text));
+    }
+}
+
+// The index's side keeps its rows and rewrites only what changed, as a
+// result list does that is refilled every keystroke: typing on mostly
+// changes a few rows, or none.
+void update(Side& side, const Columns& columns, const std::vector<std::pair<std::string, std::string>>& rows) {
+    auto children = side.store->children();
+    while (children.size() > rows.size()) side.store->erase(--children.end());
+    auto it = children.begin();
+    for (unsigned i = 0; i < rows.size(); ++i) {
+        if (it == children.end()) {
+            auto row = *side.store->append();
+            row.set_value(columns.index, i);
+            row.set_value(columns.text[0], Glib::ustring(rows[i].first));
+            row.set_value(columns.text[1], Glib::ustring(rows[i].second));
+            continue;
+        }
+        auto row = *it++;
+        if (row.get_value(columns.text[0]) != rows[i].first) row.set_value(columns.text[0], Glib::ustring(rows[i].first));
+        if (row.get_value(columns.text[1]) != rows[i].second)
+            row.set_value(columns.text[1], Glib::ustring(rows[i].second));
+    }
+}
+
+Side makeSide(const Columns& columns) {
+    Side side;
+    side.store = Gtk::ListStore::create(columns);
+    side.window = new Gtk::Window();
+    side.window->set_default_size(700, 600);
+    auto list = bench::stockList(Glib::RefPtr<Gtk::TreeModel>(side.store), columns.text, {120, 540});
+    side.view = list.view;
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    side.entry = Gtk::make_managed<Gtk::Entry>();
+    column->pack_start(*side.entry, Gtk::PACK_SHRINK);
+    column->pack_start(*list.scroller, Gtk::PACK_EXPAND_WIDGET);
+    side.window->add(*column);
+    side.window->show_all();
+    return side;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        std::printf("find: no display\n");
+        return 1;
+    }
+    Gtk::Main::init_gtkmm_internals();
+    const Data data = makeData();
+    FindIndex index;
+    index.add(FindKind::Transport, data.transports);
+    index.add(FindKind::Request, data.requests);
+    index.add(FindKind::Document, data.documents);
+    const Plain plain = plainTexts(data);
+
+    Columns columns;
+    Side ours = makeSide(columns), theirs = makeSide(columns);
+    bench::drain();
+    // A blinking cursor draws frames of its own; both sides have one.
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+
+    // What people type: a guide, a transport number with and without "#",
+    // a plate, a place with its accent left out, an invoice, a request.
+    const char* const words[] = {"gt1234567", "#100471", "104711", "aa-1", "evora", "sao joao", "ft 123",
+                                 "2024000", "7042", "cortica", "lisboa"};
+    std::vector<std::string> keys;
+    for (const char* w : words)
+        for (std::size_t n = 1; n <= std::string_view(w).size(); ++n) keys.emplace_back(w, n);
+
+    const char* const kindWords[] = {"transport", "request", "document"};
+    auto oursKey = [&](const std::string& query) {
+        ours.entry->set_text(query);
+        const auto found = index.search(query, kShown);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (std::size_t k = 0; k < carrimo::kFindKinds; ++k)
+            for (const auto& hit : found.hits[k]) rows.emplace_back(kindWords[k], std::string(index.number(hit.entry)));
+        update(ours, columns, rows);
+    };
+    auto theirsKey = [&](const std::string& query) {
+        theirs.entry->set_text(query);
+        const std::string needle = carrimo::findNeedle(query);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (std::size_t k = 0; k < carrimo::kFindKinds; ++k) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < plain.texts[k].size(); ++i)
+                if (plain.texts[k][i].find(needle) != std::string::npos && kept++ < kShown)
+                    rows.emplace_back(kindWords[k], plain.numbers[k][i]);
+        }
+        show(theirs, columns, rows);
+    };
+
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round)
+        for (const auto& key : keys) {
+            ours.times.push_back(bench::keystrokeShown(*ours.window, *ours.view, bench::stockRows(ours.store, 0),
+                                                       [&] { oursKey(key); }));
+            theirs.times.push_back(bench::keystrokeShown(*theirs.window, *theirs.view,
+                                                         bench::stockRows(theirs.store, 0),
+                                                         [&] { theirsKey(key); }));
+        }
+    // The search alone, without the list, to tell search from drawing.
+    auto searchOnly = [&](auto&& search) {
+        double worst = 0, sum = 0;
+        for (const auto& key : keys) {
+            const auto start = bench::Clock::now();
+            search(key);
+            const double ms = std::chrono::duration<double, std::milli>(bench::Clock::now() - start).count();
+            sum += ms;
+            worst = std::max(worst, ms);
+        }
+        return std::pair(sum / double(keys.size()), worst);
+    };
+    std::size_t sink = 0;
+    const auto oursSearch = searchOnly([&](const std::string& q) { sink += index.search(q, kShown).total[0]; });
+    const auto theirsSearch = searchOnly([&](const std::string& q) {
+        const std::string needle = carrimo::findNeedle(q);
+        for (const auto& kind : plain.texts)
+            for (const auto& text : kind) sink += text.find(needle) != std::string::npos;
+    });
+    auto mean = [](const std::vector<double>& t) {
+        double s = 0;
+        for (double v : t) s += v;
+        return s / double(t.size());
+    };
+    const double oursMean = mean(ours.times), theirsMean = mean(theirs.times);
+    const double oursWorst = *std::max_element(ours.times.begin(), ours.times.end());
+    const double theirsWorst = *std::max_element(theirs.times.begin(), theirs.times.end());
+    std::printf("references: %zu transports, %zu requests, %zu documents; %zu keystrokes x %d rounds\n", kTransports,
+                kRequests, kDocuments, keys.size(), kRounds);
+    std::printf("  keystroke -> results drawn, mean:  index %6.2f ms   string::find loop %6.2f ms\n", oursMean,
+                theirsMean);
+    std::printf("  slowest keystroke:                 index %6.2f ms   string::find loop %6.2f ms (one frame: 16.7 ms)\n",
+                oursWorst, theirsWorst);
+    std::printf("  search alone, mean (slowest):      index %6.2f (%.2f) ms   string::find loop %6.2f (%.2f) ms [%zu]\n",
+                oursSearch.first, oursSearch.second, theirsSearch.first, theirsSearch.second, sink % 2);
+    std::printf("find: ratio %.3f (goal <= 0.5)\n", oursMean / theirsMean);
+    return 0;
+}
