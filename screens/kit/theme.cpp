@@ -35,11 +35,11 @@ entry selection, spinbutton selection, textview text selection, label selection,
 menu menuitem:hover, .menu menuitem:hover, .context-menu menuitem:hover {
     background-color: @Selection; color: #ffffff; }
 menu, .menu, .context-menu { background-color: #ffffff; color: @BodyText; }
-button { background-image: none; background-color: #F6F8FA; color: @BodyText; border-color: @FieldBorder;
-         text-shadow: none; }
+button { background-image: none; background-color: #F6F8FA; color: @BodyText; text-shadow: none; }
 button:hover { background-color: #EDF2F6; }
 button:active, button:checked { background-color: #E1E9EF; }
-button.flat, scrollbar button { background-color: transparent; }
+button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
+entry image { color: @MutedText; }
 label:disabled, button:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: #ffffff; color: @TableHeading; }
 .carrimo-page { background-color: @PageBackground; color: @BodyText; }
@@ -183,7 +183,7 @@ button.carrimo-day:disabled label { color: alpha(@MutedText, 0.45); }
 .carrimo-message-warning { background-color: #FFF2D8; border-radius: 10px; padding: 12px 16px; }
 .carrimo-message-success label, .carrimo-message-warning label { color: @BrandNavy; }
 /* white on the confirm green is 3.7:1: its words are large and bold (3:1 is enough there) */
-button.carrimo-confirm { background-color: #069865; }
+button.carrimo-confirm { background-color: #069865; padding: 0 12px; }
 button.carrimo-confirm label { font-size: 19px; font-weight: bold; }
 button.carrimo-confirm:hover { background-color: shade(#069865, 1.1); }
 button.carrimo-confirm:disabled { background-color: alpha(#069865, 0.38); }
