@@ -122,5 +122,39 @@ TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
     }
 }
 
+// A selected row's second line was drawn in its own muted colour on the
+// selection: the words of a selected row take the selection's white.
+TEST_F(DarkThemeTest, SelectedRowDrawsItsSecondLineInTheSelectionsText) {
+    std::vector<TableColumn> columns;
+    columns.push_back({.title = "Destino",
+                       .text = [](std::size_t) { return std::string("Porto"); },
+                       .detail = [](std::size_t) { return std::string("Metalúrgica Bracarense"); }});
+    auto& table = show(std::make_unique<DataTable>("dark-detail", std::move(columns)), 500, 300);
+    table.setRows(3);
+    settle();
+    Gtk::TreeView& view = table.view();
+    const Gtk::TreeModel::Path first("0");
+    view.get_selection()->select(first);
+    redrawNow(view);
+    Gdk::Rectangle cell;
+    view.get_cell_area(first, *view.get_column(0), cell);
+    // The second line: the cell's lower half.
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), cell.get_x(),
+                                                 cell.get_y() + cell.get_height() / 2, cell.get_width(),
+                                                 cell.get_height() / 2);
+    ASSERT_NE(shot, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    double lightest = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            lightest = std::max(lightest, test::luminance({p[0] / 255.0, p[1] / 255.0, p[2] / 255.0}));
+        }
+    g_object_unref(shot);
+    // White words on the selection (4.7:1) have near-white pixels; muted ones none above 0.2.
+    EXPECT_GT(lightest, 0.8);
+}
+
 }  // namespace
 }  // namespace carrimo
