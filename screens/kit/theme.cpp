@@ -40,7 +40,7 @@ button:hover { background-color: #EDF2F6; }
 button:active, button:checked { background-color: #E1E9EF; }
 button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
 entry image { color: @MutedText; }
-label:disabled, button:disabled { color: alpha(@BodyText, 0.5); }
+label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: #ffffff; color: @TableHeading; }
 .carrimo-page { background-color: @PageBackground; color: @BodyText; }
 .carrimo-title { color: @BrandNavy; font-weight: bold; }

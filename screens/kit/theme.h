@@ -70,7 +70,8 @@ inline constexpr ColourPair kDeclaredPairs[] = {
     {"request header, success message", BrandNavy, "#E8F7F2"},
     {"warning message", BrandNavy, "#FFF2D8"},
     {"date button", BrandNavy, "#ffffff"},
-    {"menu, popover", BodyText, "#ffffff"},
+    {"menu", BodyText, "#ffffff"},
+    {"window, popover", BodyText, PageBackground},
 };
 
 // The application's style sheet (colours, radii, sizes). Style classes the
