@@ -71,6 +71,7 @@ inline constexpr ColourPair kDeclaredPairs[] = {
     {"warning message", BrandNavy, "#FFF2D8"},
     {"date button", BrandNavy, "#ffffff"},
     {"menu", BodyText, "#ffffff"},
+    {"profile pending notice", BrandNavy, PageBackground},
     {"request status chip (teal at 12 % on a card)", BrandNavy, "#E1F1F1"},
     {"window, popover", BodyText, PageBackground},
 };
