@@ -39,6 +39,7 @@ button { background-image: none; background-color: #F6F8FA; color: @BodyText; te
 button:hover { background-color: #EDF2F6; }
 button:active, button:checked { background-color: #E1E9EF; }
 button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
+combobox button { border-color: @FieldBorder; }
 entry image { color: @MutedText; }
 label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: #ffffff; color: @TableHeading; }
