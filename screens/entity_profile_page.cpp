@@ -233,7 +233,8 @@ void EntityProfilePage::buildProfile() {
     section_->pack_start(name, Gtk::PACK_SHRINK);
 
     pending_ = &textLabel(texts["pending"], "profile-pending");
-    styleLabel(*pending_, theme::BrandTeal, 14, Pango::WEIGHT_SEMIBOLD);
+    // In the primary colour: teal words on the page were 3.8:1.
+    styleLabel(*pending_, theme::BrandNavy, 14, Pango::WEIGHT_SEMIBOLD);
     section_->pack_start(*pending_, Gtk::PACK_SHRINK);
     readOnly_ = &textLabel(texts["readOnly"], "profile-read-only");
     styleLabel(*readOnly_, theme::BrandNavy, 14, Pango::WEIGHT_SEMIBOLD);

@@ -200,7 +200,8 @@ G_DEFINE_TYPE(CarrimoButtonCell, carrimo_button_cell, GTK_TYPE_CELL_RENDERER_TEX
 
 namespace {
 
-void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines);
+void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines,
+                 bool selected = false);
 
 void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
                       const GdkRectangle* area, GtkCellRendererState) {
@@ -312,7 +313,11 @@ namespace {
 
 // The cell's words laid out at `width`: each paragraph on at most `lines`
 // lines, the last one ellipsised.
-PangoLayout* cellLayout(GtkCellRenderer* cell, GtkWidget* widget, int width, int lines) {
+gboolean isForeground(PangoAttribute* attribute, gpointer) { return attribute->klass->type == PANGO_ATTR_FOREGROUND; }
+
+// `selected`: the row's own colours are dropped, so the words take the
+// selection's foreground, the one chosen with its background.
+PangoLayout* cellLayout(GtkCellRenderer* cell, GtkWidget* widget, int width, int lines, bool selected = false) {
     gchar* text = nullptr;
     PangoAttrList* attributes = nullptr;
     gint weight = PANGO_WEIGHT_NORMAL;
@@ -324,7 +329,10 @@ PangoLayout* cellLayout(GtkCellRenderer* cell, GtkWidget* widget, int width, int
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, text ? text : "");
     PangoAttrList* all = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
     if (weight != PANGO_WEIGHT_NORMAL) pango_attr_list_insert_before(all, pango_attr_weight_new(PangoWeight(weight)));
-    if (foregroundSet && foreground)
+    if (selected) {
+        if (PangoAttrList* dropped = pango_attr_list_filter(all, isForeground, nullptr))
+            pango_attr_list_unref(dropped);
+    } else if (foregroundSet && foreground)
         pango_attr_list_insert_before(all, pango_attr_foreground_new(guint16(foreground->red * 65535),
                                                                      guint16(foreground->green * 65535),
                                                                      guint16(foreground->blue * 65535)));
@@ -346,10 +354,11 @@ PangoLayout* cellLayout(GtkCellRenderer* cell, GtkWidget* widget, int width, int
 // Lays the words out once, at the cell's width, centred in its height. (The
 // stock text cell lays them out twice: at their natural width to place them,
 // then again at the cell's width to ellipsise them.)
-void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines) {
+void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle* area, int lines,
+                 bool selected) {
     gint xpad = 0, ypad = 0;
     gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
-    PangoLayout* layout = cellLayout(cell, widget, area->width - 2 * xpad, lines);
+    PangoLayout* layout = cellLayout(cell, widget, area->width - 2 * xpad, lines, selected);
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     int y = area->y + std::max(0, (area->height - logical.height) / 2);
@@ -364,14 +373,15 @@ void renderLines(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const Gd
 }
 
 void wrapCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
-                    const GdkRectangle* area, GtkCellRendererState) {
-    renderLines(cell, cr, widget, area, reinterpret_cast<CarrimoWrapCell*>(cell)->lines);
+                    const GdkRectangle* area, GtkCellRendererState flags) {
+    renderLines(cell, cr, widget, area, reinterpret_cast<CarrimoWrapCell*>(cell)->lines,
+                (flags & GTK_CELL_RENDERER_SELECTED) != 0);
 }
 
 // One line a paragraph, as the stock cell shows it.
 void textCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, const GdkRectangle*,
-                    const GdkRectangle* area, GtkCellRendererState) {
-    renderLines(cell, cr, widget, area, 1);
+                    const GdkRectangle* area, GtkCellRendererState flags) {
+    renderLines(cell, cr, widget, area, 1, (flags & GTK_CELL_RENDERER_SELECTED) != 0);
 }
 
 void wrapCellHeight(GtkCellRenderer* cell, GtkWidget* widget, gint* minimum, gint* natural) {

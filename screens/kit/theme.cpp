@@ -16,6 +16,7 @@ std::string colourNames() {
         {"MutedText", MutedText},         {"FieldBorder", FieldBorder}, {"MenuSelection", MenuSelection},
         {"ErrorText", ErrorText},         {"Danger", Danger},           {"RowBand", RowBand},
         {"BodyText", BodyText},           {"Ribbon", Ribbon},
+        {"Selection", Selection},         {"TableHeading", TableHeading},
     };
     for (auto& [name, value] : colours) css += "@define-color " + std::string(name) + " " + std::string(value) + ";\n";
     return css;
@@ -24,7 +25,25 @@ std::string colourNames() {
 // Widgets opt in through style classes, so the toolkit's own look stays
 // intact elsewhere. First the rules of the kit and the sign-in screen...
 constexpr const char* kStartRules = R"css(
-.carrimo-page { background-color: @PageBackground; }
+/* Our own colour pairs: wherever the toolkit's theme would give a text colour
+   or a background, we set both, so a dark theme's light text never lands on
+   our light backgrounds (nor its dark backgrounds under our dark texts). */
+window, dialog, popover.background, messagedialog.background { background-color: @PageBackground; color: @BodyText; }
+entry, spinbutton, .view, textview text, iconview { background-color: #ffffff; color: @BodyText; }
+entry selection, spinbutton selection, textview text selection, label selection,
+.view:selected, .view:selected:focus, .view text:selected, treeview.view:selected, treeview.view:selected:focus,
+menu menuitem:hover, .menu menuitem:hover, .context-menu menuitem:hover {
+    background-color: @Selection; color: #ffffff; }
+menu, .menu, .context-menu { background-color: #ffffff; color: @BodyText; }
+button { background-image: none; background-color: #F6F8FA; color: @BodyText; text-shadow: none; }
+button:hover { background-color: #EDF2F6; }
+button:active, button:checked { background-color: #E1E9EF; }
+button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
+combobox button { border-color: @FieldBorder; }
+entry image { color: @MutedText; }
+label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
+treeview header button { background-image: none; background-color: #ffffff; color: @TableHeading; }
+.carrimo-page { background-color: @PageBackground; color: @BodyText; }
 .carrimo-title { color: @BrandNavy; font-weight: bold; }
 .carrimo-heading { color: @BrandNavy; font-weight: bold; font-size: 16px; }
 .carrimo-navy { color: @BrandNavy; }
@@ -60,7 +79,8 @@ entry.carrimo-field, textview.carrimo-field, combobox.carrimo-field button, spin
 entry.carrimo-field { padding: 0 12px; }
 entry.carrimo-field:focus { border-color: @BrandNavy; box-shadow: inset 0 0 0 1px @BrandNavy; }
 entry.carrimo-field:disabled { border-color: alpha(@FieldBorder, 0.5); }
-entry.carrimo-field.carrimo-read-only { background-color: @PageBackground; color: @MutedText; }
+/* not editable: muted text on white (4.6:1), told apart by a dashed border */
+entry.carrimo-field.carrimo-read-only { background-color: #ffffff; color: @MutedText; border-style: dashed; }
 .carrimo-field-label { color: @MutedText; font-size: 12px; }
 
 /* buttons: filled min-height 44 radius 8; outlined radius 8 */
@@ -81,9 +101,10 @@ button.carrimo-outlined { background-image: none; background-color: transparent;
 button.carrimo-outlined label { color: @BrandNavy; }
 button.carrimo-outlined:hover { background-color: alpha(@BrandNavy, 0.06); }
 button.carrimo-outlined:disabled { border-color: alpha(@BrandNavy, 0.3); }
+/* text buttons take the primary colour: teal words on the page were 3.8:1 */
 button.carrimo-text { background-image: none; background-color: transparent; border: none; box-shadow: none;
-                      color: @BrandTeal; font-weight: 600; border-radius: 8px; }
-button.carrimo-text label { color: @BrandTeal; }
+                      color: @BrandNavy; font-weight: 600; border-radius: 8px; }
+button.carrimo-text label { color: @BrandNavy; }
 button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 
 /* notices, sheets, dialogs */
@@ -151,7 +172,7 @@ button.carrimo-day { background-image: none; background-color: transparent; bord
 button.carrimo-day label { color: @BrandNavy; }
 button.carrimo-day:hover { background-color: alpha(@BrandTeal, 0.12); }
 button.carrimo-day.today { border: 1px solid @BrandTeal; }
-button.carrimo-day.selected { background-color: @BrandTeal; }
+button.carrimo-day.selected { background-color: @BrandNavy; }
 button.carrimo-day.selected label { color: #ffffff; font-weight: bold; }
 button.carrimo-day:disabled label { color: alpha(@MutedText, 0.45); }
 
@@ -162,7 +183,9 @@ button.carrimo-day:disabled label { color: alpha(@MutedText, 0.45); }
 .carrimo-message-success { background-color: #E8F7F2; border-radius: 10px; padding: 12px 16px; }
 .carrimo-message-warning { background-color: #FFF2D8; border-radius: 10px; padding: 12px 16px; }
 .carrimo-message-success label, .carrimo-message-warning label { color: @BrandNavy; }
-button.carrimo-confirm { background-color: #069865; }
+/* white on the confirm green is 3.7:1: its words are large and bold (3:1 is enough there) */
+button.carrimo-confirm { background-color: #069865; padding: 0 12px; }
+button.carrimo-confirm label { font-size: 19px; font-weight: bold; }
 button.carrimo-confirm:hover { background-color: shade(#069865, 1.1); }
 button.carrimo-confirm:disabled { background-color: alpha(#069865, 0.38); }
 button.carrimo-date { background-image: none; background-color: #ffffff; border: 1px solid @FieldBorder;

@@ -52,13 +52,14 @@ Gtk::Label& addLine(Gtk::Box& box, const Glib::ustring& text) {
     return *label;
 }
 
-// A small rounded label in the brand's teal. One style for every chip: a
+// A small rounded label on the brand's teal tint, its words in the primary
+// colour (teal words on the tint were 3.6:1). One style for every chip: a
 // list of thousands of requests parses it once.
 void chip(Gtk::Label& label) {
     static const Glib::RefPtr<Gtk::CssProvider> css = [] {
         auto provider = Gtk::CssProvider::create();
         provider->load_from_data("label { background-color: alpha(" + std::string(theme::BrandTeal) +
-                                 ", 0.12); color: " + std::string(theme::BrandTeal) +
+                                 ", 0.12); color: " + std::string(theme::BrandNavy) +
                                  "; border-radius: 10px; padding: 2px 10px; font-weight: bold; font-size: 12px; }");
         return provider;
     }();

@@ -13,6 +13,7 @@
 #include "services/transport_service.h"
 #include "texts/request_texts.h"
 #include "tests/service/soap_test_server.h"
+#include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -233,6 +234,27 @@ TEST_P(RequestsLayoutTest, TableFrom700ElseCards) {
         EXPECT_EQ(data.shownCount(), page.shown().size());
         EXPECT_EQ(data.columns()[0].text(page.shown()[0]), "#" + page.rows()[page.shown()[0]].get("Pedido"));
         EXPECT_EQ(data.columns()[1].kind, c.mode == RequestsMode::Confirmed ? CellKind::Place : CellKind::Text);
+    } else {
+        // The status chips (the labels with a background of their own, on a
+        // white card) are readable: 4.5:1.
+        int chips = 0;
+        forEachWidget(*cards, [&](Gtk::Widget& w) {
+            auto* label = dynamic_cast<Gtk::Label*>(&w);
+            if (!label) return;
+            GdkRGBA* tint = nullptr;
+            gtk_style_context_get(label->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                                  GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &tint, nullptr);
+            const double alpha = tint->alpha;
+            const test::Rgb background{tint->red * alpha + 1 - alpha, tint->green * alpha + 1 - alpha,
+                                       tint->blue * alpha + 1 - alpha};
+            gdk_rgba_free(tint);
+            if (alpha == 0) return;
+            const Gdk::RGBA text = label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
+            ++chips;
+            EXPECT_GE(test::contrast({text.get_red(), text.get_green(), text.get_blue()}, background), 4.5)
+                << label->get_text();
+        });
+        EXPECT_GT(chips, 0);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "services/transport_service.h"
 #include "tests/support/soap_text.h"
 #include "tests/service/soap_test_server.h"
+#include "screens/kit/theme.h"
+#include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/request_texts.h"
@@ -329,6 +331,16 @@ TEST_F(ProfilePageTest, AnExtensionAloneGoesOutThenThePageIsPending) {
     // Pending without asking again; the sent notice shows briefly.
     settle();
     EXPECT_TRUE(shownNamed(page, "profile-pending"));
+    {
+        // The notice's words are readable on the page (teal was 3.8:1).
+        auto& pending = static_cast<Gtk::Label&>(need(page, "profile-pending"));
+        PangoAttrIterator* at = pango_attr_list_get_iterator(gtk_label_get_attributes(pending.gobj()));
+        auto* colour = reinterpret_cast<PangoAttrColor*>(pango_attr_iterator_get(at, PANGO_ATTR_FOREGROUND));
+        ASSERT_NE(colour, nullptr);
+        const test::Rgb text{colour->color.red / 65535.0, colour->color.green / 65535.0, colour->color.blue / 65535.0};
+        pango_attr_iterator_destroy(at);
+        EXPECT_GE(test::contrast(text, test::parseHex(theme::PageBackground)), 4.5);
+    }
     EXPECT_FALSE(shownNamed(page, "profile-send"));
     EXPECT_FALSE(field(page, "n:11:Tel:extension").get_editable());
     EXPECT_EQ(page.notice().text(), "Pedido enviado para aprovação.");
@@ -357,6 +369,16 @@ TEST_F(ProfilePageTest, APendingAnswerReloadsIntoThePendingState) {
     ASSERT_TRUE(waitFor([&] { return server.requests.size() == 3 && !page.state().busy; }));
     settle();
     EXPECT_TRUE(shownNamed(page, "profile-pending"));
+    {
+        // The notice's words are readable on the page (teal was 3.8:1).
+        auto& pending = static_cast<Gtk::Label&>(need(page, "profile-pending"));
+        PangoAttrIterator* at = pango_attr_list_get_iterator(gtk_label_get_attributes(pending.gobj()));
+        auto* colour = reinterpret_cast<PangoAttrColor*>(pango_attr_iterator_get(at, PANGO_ATTR_FOREGROUND));
+        ASSERT_NE(colour, nullptr);
+        const test::Rgb text{colour->color.red / 65535.0, colour->color.green / 65535.0, colour->color.blue / 65535.0};
+        pango_attr_iterator_destroy(at);
+        EXPECT_GE(test::contrast(text, test::parseHex(theme::PageBackground)), 4.5);
+    }
     EXPECT_FALSE(shownNamed(page, "profile-send"));
     EXPECT_FALSE(page.state().blocked);
     EXPECT_EQ(field(page, "c:11:name").get_text(), "Ana Ribeiro");

@@ -167,11 +167,12 @@ TEST_F(SettingsTest, ShownLanguageAndProfileEntry) {
                   ClientSettingsTexts(c.textsIn)[0]);
         EXPECT_EQ(find(page, "settings-profile") != nullptr, c.profile);
 
-        // The save button wears the theme's text-button look (teal words).
+        // The save button wears the theme's text-button look (words in the
+        // primary colour: teal words on the page were below 4.5:1).
         auto* saveLabel = static_cast<Gtk::Button&>(need(page, "settings-save")).get_child();
         ASSERT_NE(saveLabel, nullptr);
         EXPECT_EQ(saveLabel->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL),
-                  Gdk::RGBA(Glib::ustring(std::string(theme::BrandTeal))));
+                  Gdk::RGBA(Glib::ustring(std::string(theme::BrandNavy))));
         // Screen readers announce every control by the words shown with it.
         ClientSettingsTexts texts(c.textsIn);
         EXPECT_EQ(accessibleNameOf(*field), texts.languageHeading());

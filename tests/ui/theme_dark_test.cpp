@@ -1,0 +1,160 @@
+// Under the toolkit's dark theme every text keeps a readable contrast with
+// the background it is drawn on: the application sets both colours of every
+// pair itself, so the theme's light text never lands on our light pages.
+#include <gtkmm.h>
+
+#include "screens/kit/data_table.h"
+#include "screens/kit/theme.h"
+#include "tests/support/contrast.h"
+#include "tests/ui/ui_harness.h"
+
+namespace carrimo {
+namespace {
+
+using namespace carrimo::ui;
+
+test::Rgb over(const GdkRGBA& top, test::Rgb below) {
+    return {top.red * top.alpha + below.r * (1 - top.alpha), top.green * top.alpha + below.g * (1 - top.alpha),
+            top.blue * top.alpha + below.b * (1 - top.alpha)};
+}
+
+GdkRGBA backgroundColour(GtkStyleContext* style, GtkStateFlags state) {
+    GdkRGBA* colour = nullptr;
+    gtk_style_context_get(style, state, GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &colour, nullptr);
+    GdkRGBA out = *colour;
+    gdk_rgba_free(colour);
+    return out;
+}
+
+// The colour a widget's text is drawn on: its own background over its
+// ancestors' (a background image counts as unknown: the widget must set a colour).
+test::Rgb backgroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
+    if (!widget) return {0, 0, 0};  // nothing paints below: whatever the display shows
+    GdkRGBA own = backgroundColour(gtk_widget_get_style_context(widget), state);
+    test::Rgb below = own.alpha >= 1 ? test::Rgb{0, 0, 0} : backgroundOf(gtk_widget_get_parent(widget));
+    return over(own, below);
+}
+
+test::Rgb foregroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
+    GdkRGBA colour{};
+    gtk_style_context_get_color(gtk_widget_get_style_context(widget), state, &colour);
+    return over(colour, backgroundOf(widget, state));
+}
+
+class DarkThemeTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped()) return;
+        g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme",
+                     TRUE, nullptr);
+        settle();
+    }
+    void TearDown() override {
+        GtkTest::TearDown();
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+        settle();
+    }
+};
+
+TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
+    auto page = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+    page->get_style_context()->add_class("carrimo-page");
+    // What tells that the dark theme is in force: the toolkit's own header bar.
+    auto* themed = Gtk::make_managed<Gtk::HeaderBar>();
+    page->pack_start(*themed, Gtk::PACK_SHRINK);
+
+    auto* entry = Gtk::make_managed<Gtk::Entry>();
+    entry->get_style_context()->add_class("carrimo-field");
+    entry->set_text("Lisboa");
+    page->pack_start(*entry, Gtk::PACK_SHRINK);
+
+    auto* card = Gtk::make_managed<Gtk::Box>();
+    card->get_style_context()->add_class("carrimo-card");
+    auto* legend = Gtk::make_managed<Gtk::Label>("Paletes");  // a chart legend's cargo line
+    card->pack_start(*legend);
+    page->pack_start(*card, Gtk::PACK_SHRINK);
+
+    auto* plain = Gtk::make_managed<Gtk::Button>("Teste");
+    auto* text = Gtk::make_managed<Gtk::Button>("Limpar");
+    text->get_style_context()->add_class("carrimo-text");
+    auto* muted = Gtk::make_managed<Gtk::Label>("3 linhas");
+    muted->get_style_context()->add_class("carrimo-muted");
+    page->pack_start(*plain, Gtk::PACK_SHRINK);
+    page->pack_start(*text, Gtk::PACK_SHRINK);
+    page->pack_start(*muted, Gtk::PACK_SHRINK);
+
+    std::vector<TableColumn> columns;
+    columns.push_back({.title = "Destino", .text = [](std::size_t r) { return "Porto " + std::to_string(r); }});
+    auto* table = Gtk::make_managed<DataTable>("dark-table", std::move(columns));
+    table->set_size_request(-1, 160);
+    page->pack_start(*table, Gtk::PACK_EXPAND_WIDGET);
+
+    show(std::move(page), 600, 500);
+    table->setRows(4);
+    settle();
+
+    ASSERT_LT(test::luminance(backgroundOf(GTK_WIDGET(themed->gobj()))), 0.1) << "the dark theme is not in force";
+
+    GtkWidget* view = GTK_WIDGET(table->view().gobj());
+    GtkWidget* heading = gtk_tree_view_column_get_button(table->view().get_column(0)->gobj());
+    GtkWidget* plainLabel = GTK_WIDGET(plain->get_child()->gobj());
+    GtkWidget* textLabel = GTK_WIDGET(text->get_child()->gobj());
+    struct Case {
+        const char* what;
+        test::Rgb text, background;
+    } cases[] = {
+        {"typed text", foregroundOf(GTK_WIDGET(entry->gobj())), backgroundOf(GTK_WIDGET(entry->gobj()))},
+        {"legend", foregroundOf(GTK_WIDGET(legend->gobj())), backgroundOf(GTK_WIDGET(legend->gobj()))},
+        {"plain button", foregroundOf(plainLabel), backgroundOf(plainLabel)},
+        {"text button", foregroundOf(textLabel), backgroundOf(textLabel)},
+        {"muted text on the page", foregroundOf(GTK_WIDGET(muted->gobj())), backgroundOf(GTK_WIDGET(muted->gobj()))},
+        {"table row", foregroundOf(view), backgroundOf(view)},
+        {"banded table row", foregroundOf(view), test::parseHex(theme::RowBand)},
+        {"selected row", foregroundOf(view, GTK_STATE_FLAG_SELECTED), backgroundOf(view, GTK_STATE_FLAG_SELECTED)},
+        {"table heading", foregroundOf(heading), backgroundOf(heading)},
+    };
+    for (const Case& c : cases) {
+        // Muted text on the page background is one of the brand's own pairs (4.2:1).
+        const double needed = std::string_view(c.what) == "muted text on the page" ? 4.2 : 4.5;
+        EXPECT_GE(test::contrast(c.text, c.background), needed) << c.what;
+    }
+}
+
+// A selected row's second line was drawn in its own muted colour on the
+// selection: the words of a selected row take the selection's white.
+TEST_F(DarkThemeTest, SelectedRowDrawsItsSecondLineInTheSelectionsText) {
+    std::vector<TableColumn> columns;
+    columns.push_back({.title = "Destino",
+                       .text = [](std::size_t) { return std::string("Porto"); },
+                       .detail = [](std::size_t) { return std::string("Metalúrgica Bracarense"); }});
+    auto& table = show(std::make_unique<DataTable>("dark-detail", std::move(columns)), 500, 300);
+    table.setRows(3);
+    settle();
+    Gtk::TreeView& view = table.view();
+    const Gtk::TreeModel::Path first("0");
+    view.get_selection()->select(first);
+    redrawNow(view);
+    Gdk::Rectangle cell;
+    view.get_cell_area(first, *view.get_column(0), cell);
+    // The second line: the cell's lower half.
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), cell.get_x(),
+                                                 cell.get_y() + cell.get_height() / 2, cell.get_width(),
+                                                 cell.get_height() / 2);
+    ASSERT_NE(shot, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    double lightest = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            lightest = std::max(lightest, test::luminance({p[0] / 255.0, p[1] / 255.0, p[2] / 255.0}));
+        }
+    g_object_unref(shot);
+    // White words on the selection (4.7:1) have near-white pixels; muted ones none above 0.2.
+    EXPECT_GT(lightest, 0.8);
+}
+
+}  // namespace
+}  // namespace carrimo
