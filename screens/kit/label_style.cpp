@@ -97,8 +97,11 @@ void fitToWidth(Gtk::Label& label, double pixels, double smallest) {
     label.signal_size_allocate().connect([&label, pixels, smallest, shown](Gtk::Allocation& allocation) {
         const int full = widthAt(label, pixels);
         double size = pixels;
-        if (full > allocation.get_width() && full > 0)
+        if (full > allocation.get_width() && full > 0) {
             size = std::max(smallest, std::floor(pixels * allocation.get_width() / full));
+            // Text does not scale exactly with its size (hinting): step down until it fits.
+            while (size > smallest && widthAt(label, size) > allocation.get_width()) size -= 1;
+        }
         if (size == *shown) return;
         *shown = size;
         // Not while the label is being allocated: the new size asks for a new layout.
