@@ -272,11 +272,9 @@ void DataTable::addColumn(std::size_t index) {
     if (!description.title.empty()) {
         // The stock heading is as wide as its words and is clipped mid-letter
         // by a narrower column: this one ends in an ellipsis, and the whole
-        // title shows on hover. Two words take two lines before any is cut.
+        // title shows on hover.
         GtkWidget* heading = gtk_label_new(description.title.c_str());
         gtk_label_set_ellipsize(GTK_LABEL(heading), PANGO_ELLIPSIZE_END);
-        gtk_label_set_line_wrap(GTK_LABEL(heading), TRUE);
-        gtk_label_set_lines(GTK_LABEL(heading), 2);
         gtk_label_set_width_chars(GTK_LABEL(heading), 1);
         gtk_widget_set_tooltip_text(heading, description.title.c_str());
         gtk_widget_show(heading);

@@ -87,11 +87,15 @@ std::vector<std::string> faults(Gtk::Widget& page, Gtk::Window& window) {
         const int right = x + w.get_allocated_width();
         if ((x < 0 || right > width) && !scrollerAround(w, true))
             found.push_back("outside [" + std::to_string(x) + "," + std::to_string(right) + "]: " + describe(w));
-        // A cut label inside a button: its text is no longer there to read.
+        // A cut label inside a button: its text is no longer there to read. (A
+        // table's heading is no control: it ends in an ellipsis, whole on hover.)
         if (auto* label = dynamic_cast<Gtk::Label*>(&w)) {
-            bool inButton = false;
-            for (Gtk::Widget* p = w.get_parent(); p && p != &page; p = p->get_parent())
+            bool inButton = false, inTable = false;
+            for (Gtk::Widget* p = w.get_parent(); p && p != &page; p = p->get_parent()) {
+                if (dynamic_cast<Gtk::TreeView*>(p)) inTable = true;
                 if (dynamic_cast<Gtk::Button*>(p)) inButton = true;
+            }
+            inButton = inButton && !inTable;
             if (inButton && label->get_layout()->is_ellipsized()) found.push_back("cut: " + describe(w));
         }
     });
