@@ -253,12 +253,10 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         card->set_hexpand(true);
         auto* v = Gtk::make_managed<Gtk::Label>(value);
         v->set_xalign(0);
-        // Large amounts break onto a second line rather than losing digits
-        // (between digit groups: the currency sign stays with its digits).
-        v->set_line_wrap(true);
-        v->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+        // One line, never broken inside the amount: drawn smaller where the card is narrow.
         styleLabel(*v, theme::BrandNavy, 26, Pango::WEIGHT_BOLD);
         keepAmountTogether(*v);
+        fitToWidth(*v, 26, 14);
         card->box().pack_start(*v, Gtk::PACK_SHRINK);
         auto* l = Gtk::make_managed<Gtk::Label>(label);
         l->set_xalign(0);

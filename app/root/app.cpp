@@ -28,6 +28,8 @@ struct Batch {
 App::App(std::unique_ptr<RootScreens> screens) : screens_(std::move(screens)) {
     theme::installForStart(Gtk::Widget::gobj());
     set_name("app-root");
+    // Every screen is laid out down to this width; the window goes no narrower.
+    set_size_request(kMinWidth, -1);
 
     setIdentity(ribbon_, "test-ribbon");
     ribbon_.set_no_show_all(true);

@@ -69,6 +69,9 @@ std::unique_ptr<RootScreens> defaultRootScreens();
 
 class App : public Gtk::Overlay {
 public:
+    // The narrowest window every screen is laid out for.
+    static constexpr int kMinWidth = 420;
+
     explicit App(std::unique_ptr<RootScreens> screens = defaultRootScreens());
     ~App() override;
 

@@ -185,6 +185,7 @@ void Settings::rebuild() {
         row->pack_start(icon("x-office-address-book-symbolic", theme::BrandNavy), Gtk::PACK_SHRINK);
         auto* title = Gtk::make_managed<Gtk::Label>(EntityProfileTexts(lingua)["title"]);
         title->set_xalign(0);
+        title->set_line_wrap(true);  // long in some languages: wraps rather than widening the window
         styleLabel(*title, theme::BrandNavy, 15, Pango::WEIGHT_SEMIBOLD);
         row->pack_start(*title, Gtk::PACK_EXPAND_WIDGET);
         row->pack_start(icon("go-next-symbolic", theme::MutedText), Gtk::PACK_SHRINK);

@@ -315,8 +315,10 @@ void DataTable::addColumn(std::size_t index) {
             binding, nullptr);
     }
 
+    // An amount is never broken across lines: one line, cut at its end only when too long.
     const bool wrapped = description.lines > 1 && description.kind != CellKind::IconButton &&
-                         description.kind != CellKind::Button && !description.detail;
+                         description.kind != CellKind::Button && description.kind != CellKind::Money &&
+                         !description.detail;
     GtkCellRenderer* renderer =
         description.kind == CellKind::IconButton ? GTK_CELL_RENDERER(g_object_new(carrimo_icon_cell_get_type(), nullptr))
         : description.kind == CellKind::Button ? GTK_CELL_RENDERER(g_object_new(carrimo_button_cell_get_type(), nullptr))

@@ -2,6 +2,9 @@
 
 #include <pangomm.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace carrimo {
@@ -31,28 +34,19 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
 
 void styleFieldLabel(Gtk::Label& label, std::string_view colour) { styleLabel(label, colour, 0, Pango::WEIGHT_NORMAL); }
 
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 void keepAmountTogether(Gtk::Label& label) {
     const std::string text = label.get_text();
     const std::size_t sign = text.find("€");
     if (sign == std::string::npos) return;
     const std::size_t firstDigit = text.find_first_of("0123456789");
-    const std::size_t lastMark = text.find_last_of(".,");  // the decimal mark: cents always follow it
-    std::size_t start = 0, end = text.size();
-    if (firstDigit != std::string::npos && sign > firstDigit) {
-        // Sign after the amount: the last digit group, the cents and the sign stay together.
-        start = lastMark != std::string::npos && lastMark < sign ? lastMark : sign;
-        while (start > 0 && isDigit(text[start - 1])) --start;
-    } else if (firstDigit != std::string::npos) {
-        // Sign before the amount: the sign and the first digit group.
-        end = firstDigit;
-        while (end < text.size() && isDigit(text[end])) ++end;
-        if (end == lastMark) end = text.size();
+    const std::size_t lastDigit = text.find_last_of("0123456789");
+    // The whole amount, from its sign or first digit to its sign or last digit,
+    // is one run no line breaks inside: "233." never ends a line before "313,43 €".
+    std::size_t start = sign, end = sign + std::string("€").size();
+    if (firstDigit != std::string::npos) {
+        start = std::min(start, firstDigit);
+        if (start > 0 && (text[start - 1] == '-' || text[start - 1] == '+')) --start;
+        end = std::max(end, lastDigit + 1);
     }
     PangoAttrList* attrs = gtk_label_get_attributes(label.gobj());
     attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
@@ -62,6 +56,59 @@ void keepAmountTogether(Gtk::Label& label) {
     pango_attr_list_insert(attrs, together);
     gtk_label_set_attributes(label.gobj(), attrs);
     pango_attr_list_unref(attrs);
+}
+
+}  // namespace carrimo
+
+namespace carrimo {
+
+namespace {
+
+// The text's width in one line at the given pixel size, with the label's other attributes.
+int widthAt(Gtk::Label& label, double pixels) {
+    PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(label.gobj()));
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    PangoAttrList* attrs = gtk_label_get_attributes(label.gobj());
+    attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    pango_attr_list_change(attrs, pango_attr_size_new_absolute(static_cast<int>(pixels * PANGO_SCALE)));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width;
+}
+
+void setSize(Gtk::Label& label, double pixels) {
+    PangoAttrList* attrs = gtk_label_get_attributes(label.gobj());
+    attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    pango_attr_list_change(attrs, pango_attr_size_new_absolute(static_cast<int>(pixels * PANGO_SCALE)));
+    gtk_label_set_attributes(label.gobj(), attrs);
+    pango_attr_list_unref(attrs);
+}
+
+}  // namespace
+
+void fitToWidth(Gtk::Label& label, double pixels, double smallest) {
+    label.set_line_wrap(false);
+    label.set_ellipsize(Pango::ELLIPSIZE_END);  // asks for little width; cuts only below `smallest`
+    auto shown = std::make_shared<double>(pixels);
+    label.signal_size_allocate().connect([&label, pixels, smallest, shown](Gtk::Allocation& allocation) {
+        const int full = widthAt(label, pixels);
+        double size = pixels;
+        if (full > allocation.get_width() && full > 0) {
+            size = std::max(smallest, std::floor(pixels * allocation.get_width() / full));
+            // Text does not scale exactly with its size (hinting): step down until it fits.
+            while (size > smallest && widthAt(label, size) > allocation.get_width()) size -= 1;
+        }
+        if (size == *shown) return;
+        *shown = size;
+        // Not while the label is being allocated: the new size asks for a new layout.
+        Glib::signal_idle().connect_once([&label, size, shown] {
+            if (*shown == size) setSize(label, size);
+        });
+    });
 }
 
 }  // namespace carrimo

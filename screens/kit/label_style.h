@@ -25,9 +25,14 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
 // frame.
 void styleFieldLabel(Gtk::Label& label, std::string_view colour);
 
-// A wrapping label that shows a money amount: a long amount may break between
-// its digit groups, but the currency sign never stands on a line of its own
-// (it keeps the digit group next to it). Call after the text and style are set.
+// A wrapping label that shows a money amount: the amount and its currency sign
+// never break across lines (only text around them may). Call after the text and
+// style are set.
 void keepAmountTogether(Gtk::Label& label);
+
+// A one-line value (an amount, a count) shown whole: when its text at `pixels`
+// is wider than the label, it is drawn smaller, down to `smallest` pixels (cut
+// with an ellipsis only below that), so a narrow card never widens the window.
+void fitToWidth(Gtk::Label& label, double pixels, double smallest);
 
 }  // namespace carrimo

@@ -331,7 +331,9 @@ Gtk::Widget& CombinedPriceList::makeCard(std::size_t index) {
     right->pack_start(number, Gtk::PACK_SHRINK);
     auto& price = smallLabel(p.price);
     price.set_xalign(1);
+    price.set_line_wrap(false);  // the price stays whole on one line
     styleLabel(price, theme::BrandNavy, 15, Pango::WEIGHT_BOLD);
+    keepAmountTogether(price);
     right->pack_start(price, Gtk::PACK_SHRINK);
     row->pack_start(*right, Gtk::PACK_SHRINK);
     auto* chevron = Gtk::make_managed<Gtk::Image>();

@@ -250,6 +250,31 @@ TEST_F(TableTest, TwoLineCellsKeepTwoLinesAndEllipsiseLongTexts) {
     EXPECT_EQ(longTable->view().get_column(0)->get_width(), 140);
 }
 
+// An amount never breaks across lines, even in a column asking for two: a
+// two-line text column is twice as high as an amount column of the same width.
+TEST_F(TableTest, AmountsStayOnOneLineInTwoLineColumns) {
+    auto& box = show(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0), 400, 400);
+    const std::string amount = "-233" + std::string("\u202F") + "313" + "\u202F" + "313,43" + "\u00A0€";
+    auto table = [&](const char* key, CellKind kind) {
+        auto* t = Gtk::make_managed<DataTable>(
+            key, std::vector<TableColumn>{{.title = "Saldo", .kind = kind,
+                                           .text = [amount](std::size_t) { return amount; }, .width = 60, .lines = 2}});
+        t->setRows(1);
+        box.pack_start(*t, Gtk::PACK_EXPAND_WIDGET);
+        return t;
+    };
+    DataTable* text = table("text", CellKind::Text);
+    DataTable* money = table("money", CellKind::Money);
+    box.show_all();
+    ASSERT_TRUE(waitFor([&] {
+        for (DataTable* t : {text, money})
+            if (t->view().get_column(0)->get_width() == 0 || rowArea(*t, 0).get_height() == 0) return false;
+        return true;
+    }));
+    settle();
+    EXPECT_GT(rowArea(*text, 0).get_height(), rowArea(*money, 0).get_height() * 3 / 2);
+}
+
 struct KeyCase {
     std::string name;
     guint key;

@@ -9,6 +9,7 @@
 
 #include "app/api_endpoint.h"
 #include "screens/summary_page.h"
+#include "app/root/app.h"
 #include "tests/ui/summary_fake.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/app_formats.h"
@@ -340,6 +341,33 @@ TEST_F(SummaryTest, CardColumnsFollowTheAllocatedWidth) {
     }
 }
 
+// In German the amounts are the longest ("233.313,43 €"): at every width down to
+// the window's minimum each amount stays whole on one line, nothing cut, and
+// the cards keep the page within its width.
+TEST_F(SummaryTest, AmountsNeverWrapInsideThemselves) {
+    server_->reply(okReply(summaryAnswer({{{"Divida", "233313,43"}, {"PorFacturar", "-98765432,10"}}})));
+    auto& page = showSummary(session("7", "DE"), 700);
+    for (int width : {700, 699, 520, App::kMinWidth}) {
+        window().resize(width, 700);
+        ASSERT_TRUE(waitFor([&] { return need(page, "summary-body").get_allocated_width() == width; })) << width;
+        for (const char* key : {"Divida", "PorFacturar"}) {
+            Gtk::Label* value = nullptr;  // the card's first label
+            forEachWidget(need(page, std::string("summary-card-") + key), [&](Gtk::Widget& w) {
+                if (!value) value = dynamic_cast<Gtk::Label*>(&w);
+            });
+            ASSERT_NE(value, nullptr) << key;
+            // The smaller size for a narrow card is applied after the allocation.
+            EXPECT_TRUE(waitFor([&] {
+                settle();
+                return value->get_layout()->get_line_count() == 1 && !value->get_layout()->is_ellipsized();
+            }, std::chrono::seconds(2)))
+                << key << " at " << width << ": " << value->get_layout()->get_line_count() << " lines";
+            EXPECT_EQ(value->get_text(), cardValue(page, key));
+            EXPECT_NE(std::string(value->get_text()).find("€"), std::string::npos) << key;
+        }
+    }
+}
+
 struct FailureCase {
     std::string name;
     SoapTestServer::Reply reply;
@@ -414,9 +442,9 @@ TEST_F(SummaryTest, AnotherLanguageReadsAgainInThatLanguage) {
     EXPECT_EQ(cardValue(page, "Divida"), "5,00" + kNbsp + "€");
 }
 
-// On a narrow card a long amount breaks between digit groups; the euro sign
-// stays on the line of the cents.
-TEST_F(SummaryTest, TheEuroSignStaysWithItsAmountOnNarrowCards) {
+// On a narrow card a long amount is never broken: it stays on one line, every
+// digit and the euro sign shown (drawn smaller where the card needs it).
+TEST_F(SummaryTest, LongAmountsStayWholeOnNarrowCards) {
     server_->reply(okReply(summaryAnswer({{{"Divida", "1252234,43"}, {"PorFacturar", "10928,76"}}})));
     auto& page = showSummary(session("7"), 420);
     for (const char* key : {"Divida", "PorFacturar"}) {
@@ -426,18 +454,14 @@ TEST_F(SummaryTest, TheEuroSignStaysWithItsAmountOnNarrowCards) {
             if (!value) value = dynamic_cast<Gtk::Label*>(&w);
         });
         ASSERT_NE(value, nullptr);
-        const std::string text = value->get_text();
-        auto layout = value->get_layout();
-        ASSERT_GE(layout->get_line_count(), 2) << "the card is wide enough for the amount on one line";
-        const auto sign = static_cast<int>(text.find("€"));
-        const auto cents = static_cast<int>(text.find_last_of("0123456789"));
-        int signLine = -1, centsLine = -1, x = 0;
-        layout->index_to_line_x(sign, false, signLine, x);
-        layout->index_to_line_x(cents, false, centsLine, x);
-        EXPECT_EQ(signLine, centsLine) << text;
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return value->get_layout()->get_line_count() == 1 && !value->get_layout()->is_ellipsized();
+        }, std::chrono::seconds(2)));
         // Every digit is still shown: nothing is cut off.
-        EXPECT_EQ(text, key == std::string("Divida") ? "1" + kNbsp + "252" + kNbsp + "234,43" + kNbsp + "€"
-                                                     : "10" + kNbsp + "928,76" + kNbsp + "€");
+        EXPECT_EQ(value->get_text(), key == std::string("Divida")
+                                         ? "1" + kNbsp + "252" + kNbsp + "234,43" + kNbsp + "€"
+                                         : "10" + kNbsp + "928,76" + kNbsp + "€");
     }
 }
 
