@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "screens/kit/dialogs.h"
 #include "screens/kit/fields.h"
@@ -215,6 +216,63 @@ TEST_F(KitTest, BackGivesTheFocusToWhatOpenedThePage) {
         SCOPED_TRACE(expected);
         ASSERT_TRUE(stack.back());
         EXPECT_TRUE(waitFor([&] { return focusOf(stack) && focusOf(stack)->get_name() == expected; }, std::chrono::seconds(2)));
+    }
+}
+
+// WCAG contrast of two opaque colours.
+double contrast(const Gdk::RGBA& a, const Gdk::RGBA& b) {
+    auto lum = [](const Gdk::RGBA& c) {
+        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.get_red()) + 0.7152 * ch(c.get_green()) + 0.0722 * ch(c.get_blue());
+    };
+    double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(KitTest, TheFocusRingStandsOutFromWhatIsUnderIt) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> around;  // the classes of the box the button is in
+        std::vector<const char*> classes;  // the button's
+        std::string_view under;            // the colour drawn under the ring
+    };
+    const Case cases[] = {
+        {"a button on the page", {"carrimo-page"}, {}, theme::PageBackground},
+        {"an outlined button", {"carrimo-page"}, {"carrimo-outlined"}, theme::PageBackground},
+        {"a filled button", {"carrimo-page"}, {"carrimo-filled"}, theme::BrandNavy},
+        {"a destructive button", {"carrimo-page"}, {"carrimo-danger"}, theme::Danger},
+        {"the side menu's entry", {"carrimo-side-panel"}, {"carrimo-menu-entry"}, theme::BrandNavy},
+        {"the side menu's current entry", {"carrimo-side-panel"}, {"carrimo-menu-entry", "selected"},
+         theme::MenuSelection},
+    };
+    auto& box = show(std::make_unique<Gtk::Box>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* inner = Gtk::make_managed<Gtk::Box>();
+        for (const char* k : c.around) inner->get_style_context()->add_class(k);
+        auto* button = Gtk::make_managed<Gtk::Button>("Entrar");
+        for (const char* k : c.classes) button->get_style_context()->add_class(k);
+        inner->add(*button);
+        box.add(*inner);
+        box.show_all();
+        // As the keyboard focus leaves it (grab_focus sets it only in the active window).
+        button->set_state_flags(Gtk::STATE_FLAG_FOCUSED, false);
+        GdkRGBA* ring = nullptr;
+        GtkBorderStyle style = GTK_BORDER_STYLE_NONE;
+        auto read = [&] {
+            if (ring) gdk_rgba_free(ring);
+            gtk_style_context_get(button->get_style_context()->gobj(), GTK_STATE_FLAG_FOCUSED, "outline-color", &ring,
+                                  "outline-style", &style, nullptr);
+            return ring && ring->alpha == 1.0;
+        };
+        // The theme's colour transition (200 ms) ends first.
+        waitFor(read, std::chrono::seconds(2));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(style, GTK_BORDER_STYLE_SOLID);
+        EXPECT_DOUBLE_EQ(ring->alpha, 1.0);
+        EXPECT_GE(contrast(Gdk::RGBA(ring), Gdk::RGBA(Glib::ustring(std::string(c.under)))), 3.0);
+        gdk_rgba_free(ring);
+        box.remove(*inner);
     }
 }
 
