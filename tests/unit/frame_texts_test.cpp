@@ -9,6 +9,7 @@
 #include "texts/client_texts.h"
 #include "texts/footer_texts.h"
 #include "texts/shortcut_texts.h"
+#include "texts/calendar_texts.h"
 #include "texts/help_texts.h"
 #include "texts/login_texts.h"
 #include "texts/settings_texts.h"
@@ -210,6 +211,12 @@ TEST(ShortcutTexts, EveryLanguageNamesEveryShortcut) {
     EXPECT_EQ(ShortcutTexts("DE")[5], "Fenster schließen");
     // The window's title and the entry that opens it say the same.
     expectFullColumns("ShortcutTexts", ShortcutTexts::table().columns, {0, 8});
+}
+
+TEST(CalendarTexts, TheMonthButtonsInEveryLanguage) {
+    EXPECT_EQ(CalendarTexts("PT")[0], "Mês anterior");
+    EXPECT_EQ(CalendarTexts("en-GB")[1], "Next month");
+    expectFullColumns("CalendarTexts", CalendarTexts::table().columns);
 }
 
 TEST(FooterTexts, PrivacyLabelAndPath) {
