@@ -447,6 +447,13 @@ TEST_F(ShellTest, Screenshots) {
     };
     ASSERT_TRUE(waitFor(summaryReady));
     shoot("frame-wide");
+    // The focus ring as the keyboard shows it, on the side menu and on the page.
+    window().set_focus_visible(true);
+    for (const char* key : {"menu-agenda", "summary-refresh"}) {
+        need(shell, key).grab_focus();
+        need(shell, key).set_state_flags(Gtk::STATE_FLAG_FOCUSED, false);
+        shoot(std::string("focus-") + key);
+    }
 
     window().resize(420, 860);
     ASSERT_TRUE(waitFor([&] { return !shell.wide() && shell.get_allocated_width() == 420; }))
