@@ -240,16 +240,14 @@ void BottomSheet::takeFocus() {
 }
 
 bool BottomSheet::onTab(GdkEventKey* e) {
-    if (!open_) return false;
+    // A sheet under a page pushed on top is not the keyboard's.
+    if (!open_ || !panel_.get_is_drawable()) return false;
     const auto mods = e->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
     if (mods != 0) return false;
     if (e->keyval == GDK_KEY_ISO_Left_Tab || (e->keyval == GDK_KEY_Tab && (e->state & GDK_SHIFT_MASK)))
-        focusInside(panel_, Gtk::DIR_TAB_BACKWARD);
-    else if (e->keyval == GDK_KEY_Tab || e->keyval == GDK_KEY_KP_Tab)
-        focusInside(panel_, Gtk::DIR_TAB_FORWARD);
-    else
-        return false;
-    return true;
+        return focusInside(panel_, Gtk::DIR_TAB_BACKWARD);
+    if (e->keyval == GDK_KEY_Tab || e->keyval == GDK_KEY_KP_Tab) return focusInside(panel_, Gtk::DIR_TAB_FORWARD);
+    return false;
 }
 
 void BottomSheet::releaseBackHooks() {

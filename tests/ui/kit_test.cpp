@@ -186,6 +186,21 @@ TEST_F(KitTest, ASheetHoldsTheFocusWhileOpenAndGivesItBack) {
     EXPECT_EQ(focusOf(page)->get_name(), "opener");
 }
 
+TEST_F(KitTest, ASheetUnderAPageOnTopLeavesTabToThatPage) {
+    auto& stack = show(std::make_unique<PageStack>());
+    auto& page = static_cast<PageScaffold&>(stack.reset(std::make_unique<PageScaffold>()));
+    page.sheet().open(twoButtons("sheet-a", "sheet-b"));
+    ASSERT_TRUE(waitFor([&] { return focusOf(page) && focusOf(page)->get_name() == "sheet-a"; }));
+    stack.push(twoButtons("top-a", "top-b"));
+    ASSERT_TRUE(waitFor([&] { return !need(page, "sheet-a").get_is_drawable(); }));
+    need(*stack.top(), "top-a").grab_focus();
+    // Not swallowed by the sheet below: the window's own focus move handles it.
+    EmissionCount moves(GTK_TYPE_WINDOW, "move-focus");
+    sendKey(stack, GDK_KEY_Tab);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_FALSE(need(page, "sheet-a").is_focus());
+}
+
 TEST_F(KitTest, ANoticeIsDrawnAboveAnOpenSheet) {
     auto& page = show(std::make_unique<PageScaffold>());
     page.sheet().open(std::make_unique<Gtk::Label>("anexos"));
