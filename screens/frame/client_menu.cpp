@@ -13,6 +13,7 @@
 #include "screens/kit/width_watch.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
+#include "texts/shortcut_texts.h"
 #include "texts/languages.h"
 
 namespace carrimo {
@@ -193,9 +194,142 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     // Built at the first allocation, in the layout its width asks for: a
     // narrow start never builds (and throws away) the wide layout's summary.
     frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
+    signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchShortcuts(); });
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() { shortcutKeys_.disconnect(); }
+
+void Shell::watchShortcuts() {
+    shortcutKeys_.disconnect();
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    if (!window || window == static_cast<Gtk::Widget*>(this)) return;
+    // Before the focused widget: none of these keys is a field's own.
+    shortcutKeys_ = window->signal_key_press_event().connect(sigc::mem_fun(*this, &Shell::shortcut), false);
+}
+
+namespace {
+
+// The shown, sensitive widgets of the subtree, in tree order.
+void shownWidgets(GtkWidget* w, std::vector<GtkWidget*>& out) {
+    if (!gtk_widget_is_drawable(w) || !gtk_widget_is_sensitive(w)) return;
+    out.push_back(w);
+    if (!GTK_IS_CONTAINER(w)) return;
+    std::vector<GtkWidget*> children;
+    gtk_container_forall(
+        GTK_CONTAINER(w), [](GtkWidget* c, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(c); },
+        &children);
+    for (GtkWidget* c : children) shownWidgets(c, out);
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+bool Shell::shortcut(GdkEventKey* e) {
+    if (!get_mapped()) return false;
+    const auto mods = e->state & gtk_accelerator_get_default_mod_mask();
+    const guint key = gdk_keyval_to_lower(e->keyval);
+    const bool ctrl = mods == GDK_CONTROL_MASK;
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    // Ctrl+? is Ctrl+Shift+/ on most layouts.
+    if ((mods & GDK_CONTROL_MASK) && !(mods & GDK_MOD1_MASK) && e->keyval == GDK_KEY_question) {
+        showShortcuts();
+        return true;
+    }
+    if (ctrl && key == GDK_KEY_f) return focusSearch();
+    if ((mods == 0 && e->keyval == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) return refresh();
+    if (mods == 0 && e->keyval == GDK_KEY_F1) {
+        openOnTop(ScreenId::Help);
+        return true;
+    }
+    if (ctrl && key == GDK_KEY_comma) {
+        openOnTop(ScreenId::Settings);
+        return true;
+    }
+    if (ctrl && key == GDK_KEY_w && window) {
+        window->close();
+        return true;
+    }
+    if (ctrl && key == GDK_KEY_q && window) {
+        if (auto app = window->get_application()) app->quit();
+        else window->close();
+        return true;
+    }
+    return false;
+}
+
+bool Shell::focusSearch() {
+    Gtk::Widget* page = top() == frame_ ? content_.get() : top();
+    if (!page) return false;
+    std::vector<GtkWidget*> shown;
+    shownWidgets(page->gobj(), shown);
+    // The screen's search field; without one, its first filter.
+    GtkWidget* filter = nullptr;
+    for (GtkWidget* w : shown) {
+        const bool field = GTK_IS_ENTRY(w) || GTK_IS_COMBO_BOX(w);
+        if (!field) continue;
+        if (GTK_IS_ENTRY(w) && identityOf(*Glib::wrap(w)).find("search") != std::string::npos) {
+            filter = w;
+            break;
+        }
+        // A drop-down takes the focus through its button; its own entry counts as the drop-down.
+        if (!filter) filter = w;
+    }
+    if (!filter) return false;
+    gtk_widget_grab_focus(filter);
+    return true;
+}
+
+bool Shell::refresh() {
+    Gtk::Widget* page = top() == frame_ ? content_.get() : top();
+    if (!page) return false;
+    std::vector<GtkWidget*> shown;
+    shownWidgets(page->gobj(), shown);
+    for (GtkWidget* w : shown)
+        if (GTK_IS_BUTTON(w) && endsWith(identityOf(*Glib::wrap(w)), "-refresh")) {
+            gtk_button_clicked(GTK_BUTTON(w));
+            return true;
+        }
+    return false;
+}
+
+void Shell::openOnTop(ScreenId id) {
+    // Pressed again while that page is open: it is not opened twice.
+    if (onTop_ && holds(*onTop_) && onTopId_ == id) return;
+    open(int(id));
+    onTop_ = top();
+    onTopId_ = id;
+}
+
+void Shell::showShortcuts() {
+    const ShortcutTexts texts(lingua());
+    auto* window = GTK_WINDOW(g_object_new(GTK_TYPE_SHORTCUTS_WINDOW, "modal", TRUE, nullptr));
+    shortcutsWindow_.reset(Glib::wrap(window, false));
+    shortcutsWindow_->set_title(texts[0]);
+    setIdentity(*shortcutsWindow_, "shortcuts-window");
+    if (auto* parent = dynamic_cast<Gtk::Window*>(get_toplevel()); parent && parent->get_is_toplevel())
+        shortcutsWindow_->set_transient_for(*parent);
+    GtkWidget* section = GTK_WIDGET(
+        g_object_new(GTK_TYPE_SHORTCUTS_SECTION, "section-name", "frame", "title", texts[0].c_str(), "visible", TRUE, nullptr));
+    GtkWidget* group =
+        GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_GROUP, "title", texts[0].c_str(), "visible", TRUE, nullptr));
+    const std::pair<std::size_t, const char*> rows[] = {
+        {1, "<Control>f"},      {2, "F5 <Control>r"},   {3, "<Alt>Left Escape"}, {6, "F1"},
+        {7, "<Control>comma"},  {5, "<Control>w"},      {4, "<Control>q"},       {8, "<Control>question"},
+    };
+    int n = 0;
+    for (const auto& [text, accelerator] : rows) {
+        GtkWidget* row = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "accelerator", accelerator, "title",
+                                                 texts[text].c_str(), "visible", TRUE, nullptr));
+        gtk_widget_set_name(row, ("shortcut-" + std::to_string(n++)).c_str());
+        gtk_container_add(GTK_CONTAINER(group), row);
+    }
+    gtk_container_add(GTK_CONTAINER(section), group);
+    gtk_container_add(GTK_CONTAINER(window), section);
+    shortcutsWindow_->present();
+}
 
 Session Shell::session() const {
     Session s = inputs_.session;
@@ -270,6 +404,11 @@ bool Shell::onBack() {
     // Compact: back leads to the menu first; only the menu lets the frame go.
     if (!wide_ && index_ != int(ScreenId::Menu)) {
         open(int(ScreenId::Menu));
+        return false;
+    }
+    // Wide: a menu screen goes back to home, where the menu begins.
+    if (wide_ && screenFor(index_, true) != int(ScreenId::Home)) {
+        open(int(ScreenId::Home));
         return false;
     }
     return true;

@@ -92,7 +92,18 @@ public:
     // value an index of the screen table with a screen of its own.
     static int screenFor(int index, bool wide);
 
+    // The frame's keyboard shortcuts (Ctrl+F, F5 and Ctrl+R, F1, Ctrl+comma,
+    // Ctrl+W, Ctrl+Q, Ctrl+?); true when the key was one of them.
+    bool shortcut(GdkEventKey* event);
+    // The window listing them, in the frame's language (nullptr until first asked).
+    Gtk::Window* shortcutsWindow() const { return shortcutsWindow_.get(); }
+
 private:
+    void watchShortcuts();
+    bool focusSearch();
+    bool refresh();
+    void openOnTop(ScreenId id);
+    void showShortcuts();
     void setWide(bool wide);
     ScreenInputs screenInputs();
     void rebuild();
@@ -113,6 +124,10 @@ private:
     bool contentWide_ = true;
     std::unique_ptr<Gtk::Widget> chrome_;  // the layout around the content and the footer
     FreeLater retired_;
+    sigc::connection shortcutKeys_;
+    Gtk::Widget* onTop_ = nullptr;  // the page a shortcut last put on top
+    ScreenId onTopId_ = ScreenId::Menu;
+    std::unique_ptr<Gtk::Window> shortcutsWindow_;
 };
 
 }  // namespace carrimo

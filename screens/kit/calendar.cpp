@@ -1,5 +1,7 @@
 #include "screens/kit/calendar.h"
 
+#include "texts/calendar_texts.h"
+
 #include <gtkmm/dialog.h>
 #include <gtkmm/window.h>
 #include <unicode/ucal.h>
@@ -104,8 +106,9 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
     for (auto* b : {&previous_, &next_}) {
         b->set_relief(Gtk::RELIEF_NONE);
         b->get_style_context()->add_class("carrimo-icon-button");
-        b->set_can_focus(false);
+        b->set_can_focus(true);
     }
+    nameArrows();
     setIdentity(previous_, "calendar-previous");
     setIdentity(next_, "calendar-next");
     previous_.signal_clicked().connect([this] {
@@ -137,7 +140,6 @@ MonthCalendar::MonthCalendar(std::string lingua, CalendarDate selected, std::opt
     for (int i = 0; i < 42; ++i) {
         Gtk::Button& cell = cells_[i];
         cell.get_style_context()->add_class("carrimo-day");
-        cell.set_can_focus(true);
         // Blank cells stay hidden whatever shows the calendar's parent.
         cell.set_no_show_all(true);
         cell.signal_clicked().connect([this, i] {
@@ -174,8 +176,17 @@ CalendarDate MonthCalendar::clamp(CalendarDate date) const {
 void MonthCalendar::setLanguage(std::string lingua) {
     lingua_ = std::move(lingua);
     names_ = std::make_unique<CalendarNames>(lingua_);
+    nameArrows();
     rebuild();
     refreshDays();
+}
+
+void MonthCalendar::nameArrows() {
+    const CalendarTexts texts(lingua_);
+    for (auto [button, n] : {std::pair{&previous_, 0}, {&next_, 1}}) {
+        button->set_tooltip_text(texts[std::size_t(n)]);
+        button->get_accessible()->set_name(texts[std::size_t(n)]);
+    }
 }
 
 void MonthCalendar::setRange(std::optional<CalendarDate> first, std::optional<CalendarDate> last) {
@@ -241,6 +252,13 @@ void MonthCalendar::refreshDays() {
         else
             style->remove_class("today");
     }
+    // The days are one Tab stop, as a list is: the selected day (or, in
+    // another month, its first selectable one); the arrows move between them.
+    int stop = 0;
+    if (selected_.y == year_ && selected_.m == month_) stop = selected_.d;
+    for (int d = 1; d <= days && !stop; ++d)
+        if (inRange({year_, month_, d})) stop = d;
+    for (int i = 0; i < 42; ++i) cells_[i].set_can_focus(cellDay_[i] > 0 && cellDay_[i] == stop);
     // No arrow leads to a month without a selectable day.
     previous_.set_sensitive(!first_ || *first_ < CalendarDate{year_, month_, 1});
     next_.set_sensitive(!last_ || *last_ > CalendarDate{year_, month_, days});

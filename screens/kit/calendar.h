@@ -44,7 +44,8 @@ private:
 
 // One month as a grid of day buttons under a title with previous/next arrows.
 // Days outside [first, last] are insensitive. Keyboard: arrows move the
-// selection by a day or a week, Page Up/Down by a month, Enter picks.
+// selection by a day or a week, Page Up/Down by a month, Enter picks. The
+// month arrows take the focus; the days are a single Tab stop.
 // Identity keys (tests and accessibility tools): "calendar-title", "calendar-previous",
 // "calendar-next", "calendar-day-<d>".
 class MonthCalendar : public Gtk::Box {
@@ -79,6 +80,7 @@ public:
 
 private:
     void rebuild();
+    void nameArrows();
     void refreshDays();
     bool inRange(const CalendarDate& date) const;
     CalendarDate clamp(CalendarDate date) const;

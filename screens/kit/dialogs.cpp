@@ -106,15 +106,18 @@ void limitText(Gtk::TextView& view, int max) {
         limit, [](gpointer data, GClosure*) { delete static_cast<Limit*>(data); }, GConnectFlags(0));
 }
 
-void addButtons(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring& cancel,
-                const Glib::ustring& confirm, bool destructive) {
+// A dialog that destroys something starts on its harmless button, and Enter
+// answers that one: the destructive answer is always a deliberate choice.
+Gtk::Button* addButtons(Gtk::Dialog& dialog, const std::string& key, const Glib::ustring& cancel,
+                        const Glib::ustring& confirm, bool destructive) {
     Gtk::Button* no = dialog.add_button(cancel, Gtk::RESPONSE_CANCEL);
     Gtk::Button* yes = dialog.add_button(confirm, Gtk::RESPONSE_OK);
     no->get_style_context()->add_class("carrimo-outlined");
     yes->get_style_context()->add_class(destructive ? "carrimo-danger" : "carrimo-filled");
     setIdentity(*no, key + "-cancel");
     setIdentity(*yes, key + "-ok");
-    dialog.set_default_response(Gtk::RESPONSE_OK);
+    dialog.set_default_response(destructive ? Gtk::RESPONSE_CANCEL : Gtk::RESPONSE_OK);
+    return destructive ? no : yes;
 }
 
 // A dialog belongs to the screen that asked: when that screen is destroyed or
@@ -160,7 +163,7 @@ void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> 
     Gtk::Dialog* dialog = makeDialog(parent, texts.title, texts.key);
     addTitle(*dialog, texts.key, texts.title, texts.message);
     addMessage(*dialog, texts.message);
-    addButtons(*dialog, texts.key, texts.cancel, texts.confirm, texts.destructive);
+    Gtk::Button* first = addButtons(*dialog, texts.key, texts.cancel, texts.confirm, texts.destructive);
     dialog->signal_response().connect([dialog, tie = tieTo(dialog, parent), done = std::move(done)](int response) {
         // One answer only: hide() can emit another response.
         if (!dialog->get_visible()) return;
@@ -168,6 +171,7 @@ void confirm(Gtk::Widget& parent, ConfirmTexts texts, std::function<void(bool)> 
         if (done) done(response == Gtk::RESPONSE_OK);
     });
     dialog->show_all();
+    first->grab_focus();
 }
 
 Task<bool> confirmAsync(Gtk::Widget& parent, ConfirmTexts texts) {

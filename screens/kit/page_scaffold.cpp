@@ -3,6 +3,9 @@
 #include <gtkmm/window.h>
 #include <pangomm.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "screens/kit/identity.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
@@ -118,6 +121,39 @@ void BottomNotice::dismiss() {
 
 // ---------------------------------------------------------------- BottomSheet
 
+namespace {
+
+// The controls inside `root` that can take the focus now, in tree order.
+void focusable(GtkWidget* w, std::vector<GtkWidget*>& out) {
+    if (!gtk_widget_is_drawable(w) || !gtk_widget_is_sensitive(w)) return;
+    if (gtk_widget_get_can_focus(w)) out.push_back(w);
+    if (!GTK_IS_CONTAINER(w)) return;
+    std::vector<GtkWidget*> children;
+    gtk_container_forall(
+        GTK_CONTAINER(w), [](GtkWidget* c, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(c); },
+        &children);
+    for (GtkWidget* c : children) focusable(c, out);
+}
+
+}  // namespace
+
+bool focusInside(Gtk::Widget& root, Gtk::DirectionType direction) {
+    std::vector<GtkWidget*> controls;
+    focusable(root.gobj(), controls);
+    if (controls.empty()) return false;
+    auto* window = dynamic_cast<Gtk::Window*>(root.get_toplevel());
+    GtkWidget* current = window && window->get_focus() ? window->get_focus()->gobj() : nullptr;
+    const auto at = std::find(controls.begin(), controls.end(), current);
+    const bool forward = direction != Gtk::DIR_TAB_BACKWARD;
+    std::size_t next = 0;
+    if (at == controls.end()) next = forward ? 0 : controls.size() - 1;
+    else if (forward) next = std::size_t(at - controls.begin() + 1) % controls.size();
+    else next = (std::size_t(at - controls.begin()) + controls.size() - 1) % controls.size();
+    // Past either end the focus goes round: it stays inside.
+    gtk_widget_grab_focus(controls[next]);
+    return true;
+}
+
 BottomSheet::BottomSheet(Gtk::Overlay& host) : host_(host), handle_(Gtk::ORIENTATION_HORIZONTAL, 0) {
     scrim_.get_style_context()->add_class("carrimo-scrim");
     scrim_.set_hexpand(true);
@@ -153,6 +189,7 @@ BottomSheet::BottomSheet(Gtk::Overlay& host) : host_(host), handle_(Gtk::ORIENTA
     host_.add_overlay(scrim_);
     host_.add_overlay(revealer_);
     panel_.show_all();
+    panel_.signal_map().connect([this] { takeFocus(); });
 }
 
 BottomSheet::~BottomSheet() { releaseBackHooks(); }
@@ -167,6 +204,7 @@ Gtk::Widget& BottomSheet::open(std::unique_ptr<Gtk::Widget> content) {
     content_->show_all();
     if (!open_) {
         open_ = true;
+        opener_.rememberFocusOf(host_);
         scrim_.show();
         revealer_.show();
         revealer_.set_reveal_child(true);
@@ -186,12 +224,35 @@ Gtk::Widget& BottomSheet::open(std::unique_ptr<Gtk::Widget> content) {
                 },
                 false);
         }
+        if (auto* window = dynamic_cast<Gtk::Window*>(host_.get_toplevel()))
+            tabConnection_ = window->signal_key_press_event().connect(sigc::mem_fun(*this, &BottomSheet::onTab), false);
     }
+    // Controls take the focus once they are on screen: now, or when the panel is mapped.
+    focusPending_ = true;
+    if (panel_.get_is_drawable()) takeFocus();
     return *content_;
+}
+
+void BottomSheet::takeFocus() {
+    if (!open_ || !focusPending_) return;
+    focusPending_ = false;
+    focusInside(panel_, Gtk::DIR_TAB_FORWARD);
+}
+
+bool BottomSheet::onTab(GdkEventKey* e) {
+    // A sheet under a page pushed on top is not the keyboard's.
+    if (!open_ || !panel_.get_is_drawable()) return false;
+    const auto mods = e->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
+    if (mods != 0) return false;
+    if (e->keyval == GDK_KEY_ISO_Left_Tab || (e->keyval == GDK_KEY_Tab && (e->state & GDK_SHIFT_MASK)))
+        return focusInside(panel_, Gtk::DIR_TAB_BACKWARD);
+    if (e->keyval == GDK_KEY_Tab || e->keyval == GDK_KEY_KP_Tab) return focusInside(panel_, Gtk::DIR_TAB_FORWARD);
+    return false;
 }
 
 void BottomSheet::releaseBackHooks() {
     keyConnection_.disconnect();
+    tabConnection_.disconnect();
     if (layer_ && layerStack_) static_cast<PageStack*>(layerStack_)->removeLayer(layer_);
     layer_ = 0;
     layerStack_ = nullptr;
@@ -204,6 +265,8 @@ void BottomSheet::close() {
     scrim_.hide();
     revealer_.set_reveal_child(false);
     if (!revealer_.get_mapped()) revealer_.hide();
+    // The page is the keyboard's again: back to the control that opened the sheet.
+    opener_.restore();
     closed_.emit();
 }
 
@@ -214,9 +277,10 @@ PageScaffold::PageScaffold() {
     column_.get_style_context()->add_class("carrimo-page");
     column_.pack_start(topBar_, Gtk::PACK_SHRINK);
     add(column_);
+    sheet_ = std::make_unique<BottomSheet>(*this);
+    // Added after the sheet, so a message is drawn above an open sheet.
     add_overlay(notice_);
     set_overlay_pass_through(notice_, true);
-    sheet_ = std::make_unique<BottomSheet>(*this);
     column_.show_all();
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/kit/focus_return.h"
 #include "screens/kit/free_later.h"
 
 namespace carrimo {
@@ -58,8 +59,14 @@ private:
     sigc::connection timer_;
 };
 
+// Moves the focus to the next control inside `root` in `direction`, going
+// round at its ends (the focus stays inside); false when it holds none.
+bool focusInside(Gtk::Widget& root, Gtk::DirectionType direction);
+
 // A panel that slides up over the page on a dimmed scrim. Tapping the scrim,
-// Escape or the platform back action closes it.
+// Escape or the platform back action closes it. While it is open the focus is
+// inside it (Tab and Shift+Tab go round its controls); closed, the focus goes
+// back to what had it before (the button that opened it).
 class BottomSheet {
 public:
     explicit BottomSheet(Gtk::Overlay& host);
@@ -76,6 +83,8 @@ public:
 
 private:
     void releaseBackHooks();
+    bool onTab(GdkEventKey* event);
+    void takeFocus();
     Gtk::Overlay& host_;
     Gtk::EventBox scrim_;
     Gtk::Revealer revealer_;
@@ -87,6 +96,9 @@ private:
     unsigned layer_ = 0;
     Gtk::Widget* layerStack_ = nullptr;
     sigc::connection keyConnection_;
+    sigc::connection tabConnection_;
+    FocusReturn opener_;
+    bool focusPending_ = false;
     sigc::signal<void()> closed_;
 };
 

@@ -53,9 +53,11 @@ bool PageStack::onButton(GdkEventButton* event) {
 
 Gtk::Widget& PageStack::push(std::unique_ptr<Gtk::Widget> page, BackHandler onBack) {
     Gtk::Widget& ref = *page;
+    auto opener = std::make_unique<FocusReturn>();
+    opener->rememberFocusOf(*this);
     add(ref);
     ref.show();
-    pages_.push_back(Page{std::move(page), std::move(onBack)});
+    pages_.push_back(Page{std::move(page), std::move(onBack), std::move(opener)});
     showTop();
     return ref;
 }
@@ -74,11 +76,13 @@ Gtk::Widget& PageStack::reset(std::unique_ptr<Gtk::Widget> page, BackHandler onB
 void PageStack::pop() {
     if (pages_.empty()) return;
     auto old = std::move(pages_.back().widget);
+    auto opener = std::move(pages_.back().opener);
     pages_.pop_back();
     // The page's layers went with it.
     layers_.clear();
     showTop();
     remove(*old);
+    opener->restore();
     dropped_.add(std::move(old));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtkmm/stack.h>
 
+#include "screens/kit/focus_return.h"
 #include "screens/kit/free_later.h"
 
 #include <functional>
@@ -26,6 +27,7 @@ public:
     static PageStack* of(Gtk::Widget& widget);
 
     // Puts a page on top and shows it. Without a handler back simply pops.
+    // The control that had the focus gets it back when the page is popped.
     Gtk::Widget& push(std::unique_ptr<Gtk::Widget> page, BackHandler onBack = {});
 
     // Drops every page and shows `page` as the only one.
@@ -63,6 +65,8 @@ private:
     struct Page {
         std::unique_ptr<Gtk::Widget> widget;
         BackHandler onBack;
+        // Held by pointer: the weak reference must not move with the vector.
+        std::unique_ptr<FocusReturn> opener = std::make_unique<FocusReturn>();
     };
     void showTop();
     void watchToplevel();

@@ -204,6 +204,14 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 .carrimo-country-code { font-size: 11pt; }
 )css";
 
+// Keyboard focus: a solid ring of at least 3:1 against what lies under it
+// (navy on the light pages and cards, white on navy, teal and red).
+constexpr const char* kFocusRules = R"css(
+*:focus { outline-style: solid; outline-width: 2px; outline-offset: -3px; outline-color: @BrandNavy; }
+button.carrimo-filled:focus, button.carrimo-danger:focus, button.carrimo-menu-entry.selected:focus,
+.carrimo-side-panel *:focus { outline-color: #ffffff; }
+)css";
+
 enum class Installed { None, Start, All };
 Installed installed = Installed::None;
 
@@ -229,7 +237,7 @@ gboolean firstDrawn(GtkWidget* widget, cairo_t*, gpointer) {
 }  // namespace
 
 const char* css() {
-    static const std::string built = colourNames() + kStartRules + kLaterRules;
+    static const std::string built = colourNames() + kStartRules + kLaterRules + kFocusRules;
     return built.c_str();
 }
 
@@ -239,7 +247,7 @@ void install() {
     if (installed == Installed::None)
         addProvider(screen, css());
     else
-        addProvider(screen, colourNames() + kLaterRules);
+        addProvider(screen, colourNames() + kLaterRules + kFocusRules);
     installed = Installed::All;
 }
 

@@ -424,18 +424,18 @@ class Carrimo:
         self._walk(self.app, visit)
         return found[0] if found else None
 
-    def key(self, name, shift=False):
+    def key(self, name, shift=False, ctrl=False):
         """Presses and releases a key on the display, as the keyboard would
         (through the X test extension: the accessibility registry may run
-        without the display)."""
+        without the display), with Shift and Control held if asked."""
         x11 = _X11.get()
         keysym = x11.lib.XStringToKeysym(name.encode())
         code = x11.lib.XKeysymToKeycode(x11.display, keysym)
         if not code:
             raise AssertionError("no key for %s" % name)
-        shift_code = x11.lib.XKeysymToKeycode(x11.display, x11.lib.XStringToKeysym(b"Shift_L"))
-        presses = ([(shift_code, True)] if shift else []) + [(code, True), (code, False)] + \
-            ([(shift_code, False)] if shift else [])
+        held = [x11.lib.XKeysymToKeycode(x11.display, x11.lib.XStringToKeysym(m))
+                for m, on in ((b"Shift_L", shift), (b"Control_L", ctrl)) if on]
+        presses = [(c, True) for c in held] + [(code, True), (code, False)] + [(c, False) for c in reversed(held)]
         for keycode, down in presses:
             x11.tst.XTestFakeKeyEvent(x11.display, keycode, down, 0)
         x11.lib.XSync(x11.display, False)

@@ -3,6 +3,7 @@
 
 #include "screens/kit/calendar.h"
 #include "tests/ui/ui_harness.h"
+#include "texts/calendar_texts.h"
 
 namespace carrimo {
 namespace {
@@ -36,6 +37,34 @@ TEST_F(CalendarTest, NamesAndFirstWeekdayFollowTheLanguage) {
     calendar.setLanguage("DE");
     EXPECT_EQ(calendar.title(), "April 2025");
     EXPECT_EQ(calendar.weekdayHeadings().front(), "Mo.");
+}
+
+// The controls Tab stops at, in tree order: identity keys.
+std::vector<std::string> tabStops(Gtk::Widget& root) {
+    std::vector<std::string> out;
+    forEachWidget(root, [&](Gtk::Widget& w) {
+        if (w.get_can_focus() && w.get_is_drawable() && w.is_sensitive()) out.push_back(identityOf(w));
+    });
+    return out;
+}
+
+TEST_F(CalendarTest, TheArrowsAndOneDayAreTheTabStops) {
+    auto& calendar = show(std::make_unique<MonthCalendar>("PT", CalendarDate{2025, 4, 7}));
+    EXPECT_EQ(tabStops(calendar), (std::vector<std::string>{"calendar-previous", "calendar-next", "calendar-day-7"}));
+    EXPECT_EQ(accessibleNameOf(need(calendar, "calendar-previous")), CalendarTexts("PT")[0]);
+    EXPECT_EQ(accessibleNameOf(need(calendar, "calendar-next")), CalendarTexts("PT")[1]);
+    calendar.setLanguage("GB");
+    EXPECT_EQ(accessibleNameOf(need(calendar, "calendar-previous")), "Previous month");
+    // The arrow keys carry the focus (and the one stop) from day to day.
+    calendar.dayButton(7)->grab_focus();
+    EXPECT_TRUE(sendKey(calendar, GDK_KEY_Right));
+    EXPECT_TRUE(calendar.dayButton(8)->is_focus());
+    EXPECT_TRUE(sendKey(calendar, GDK_KEY_Down));
+    EXPECT_TRUE(calendar.dayButton(15)->is_focus());
+    EXPECT_EQ(tabStops(calendar), (std::vector<std::string>{"calendar-previous", "calendar-next", "calendar-day-15"}));
+    // Another month shown: its first day is the stop.
+    click(need(calendar, "calendar-next"));
+    EXPECT_EQ(tabStops(calendar), (std::vector<std::string>{"calendar-previous", "calendar-next", "calendar-day-1"}));
 }
 
 TEST_F(CalendarTest, SelectableRangeClampsAndDisablesDays) {

@@ -2,6 +2,9 @@
 // layers, dialogs, ribbon, breakpoints, theme.
 #include <gtkmm.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "screens/kit/dialogs.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
@@ -141,6 +144,153 @@ TEST_F(KitTest, BottomSheetClosesBeforeThePageGoesBack) {
     EXPECT_EQ(stack.depth(), 1u);
 }
 
+// The focused widget of the window that holds `w`.
+Gtk::Widget* focusOf(Gtk::Widget& w) {
+    auto* window = dynamic_cast<Gtk::Window*>(w.get_toplevel());
+    return window ? window->get_focus() : nullptr;
+}
+
+std::unique_ptr<Gtk::Widget> twoButtons(const std::string& first, const std::string& second) {
+    auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    for (const auto& key : {first, second}) {
+        auto* b = Gtk::make_managed<Gtk::Button>(key);
+        b->set_name(key);
+        box->pack_start(*b);
+    }
+    box->show_all();
+    return box;
+}
+
+TEST_F(KitTest, ASheetHoldsTheFocusWhileOpenAndGivesItBack) {
+    auto& page = show(std::make_unique<PageScaffold>());
+    page.setBody(twoButtons("opener", "other"));
+    settle();
+    need(page, "opener").grab_focus();
+    page.sheet().open(twoButtons("sheet-a", "sheet-b"));
+    // The panel's controls take the focus once it slides onto the screen.
+    EXPECT_TRUE(waitFor([&] { return focusOf(page) && focusOf(page)->get_name() == "sheet-a"; }));
+    // Tab follows the controls' places: they are laid out first.
+    EXPECT_TRUE(waitFor([&] { return need(page, "sheet-b").get_allocation().get_y() > need(page, "sheet-a").get_allocation().get_y(); }));
+    // Tab goes round the sheet's two buttons, never back to the page.
+    const char* forward[] = {"sheet-b", "sheet-a", "sheet-b", "sheet-a"};
+    for (const char* expected : forward) {
+        EXPECT_TRUE(sendKey(page, GDK_KEY_Tab));
+        ASSERT_NE(focusOf(page), nullptr);
+        EXPECT_EQ(focusOf(page)->get_name(), expected);
+    }
+    EXPECT_TRUE(sendKey(page, GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
+    EXPECT_EQ(focusOf(page)->get_name(), "sheet-b");
+    sendKey(page, GDK_KEY_Escape);
+    EXPECT_FALSE(page.sheet().isOpen());
+    ASSERT_NE(focusOf(page), nullptr);
+    EXPECT_EQ(focusOf(page)->get_name(), "opener");
+}
+
+TEST_F(KitTest, ASheetUnderAPageOnTopLeavesTabToThatPage) {
+    auto& stack = show(std::make_unique<PageStack>());
+    auto& page = static_cast<PageScaffold&>(stack.reset(std::make_unique<PageScaffold>()));
+    page.sheet().open(twoButtons("sheet-a", "sheet-b"));
+    ASSERT_TRUE(waitFor([&] { return focusOf(page) && focusOf(page)->get_name() == "sheet-a"; }));
+    stack.push(twoButtons("top-a", "top-b"));
+    ASSERT_TRUE(waitFor([&] { return !need(page, "sheet-a").get_is_drawable(); }));
+    need(*stack.top(), "top-a").grab_focus();
+    // Not swallowed by the sheet below: the window's own focus move handles it.
+    EmissionCount moves(GTK_TYPE_WINDOW, "move-focus");
+    sendKey(stack, GDK_KEY_Tab);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_FALSE(need(page, "sheet-a").is_focus());
+}
+
+TEST_F(KitTest, ANoticeIsDrawnAboveAnOpenSheet) {
+    auto& page = show(std::make_unique<PageScaffold>());
+    page.sheet().open(std::make_unique<Gtk::Label>("anexos"));
+    page.notice().show("Não foi possível abrir o anexo.");
+    settle();
+    // An overlay draws its layers in the order they were added: the last on top.
+    std::vector<GtkWidget*> layers;
+    gtk_container_forall(
+        GTK_CONTAINER(page.gobj()),
+        [](GtkWidget* w, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(w); }, &layers);
+    auto at = [&](GtkWidget* w) { return std::find(layers.begin(), layers.end(), w) - layers.begin(); };
+    GtkWidget* sheet = need(page, "sheet").gobj();
+    ASSERT_LT(at(sheet), std::ptrdiff_t(layers.size()));
+    EXPECT_GT(at(GTK_WIDGET(page.notice().gobj())), at(sheet));
+}
+
+TEST_F(KitTest, BackGivesTheFocusToWhatOpenedThePage) {
+    auto& stack = show(std::make_unique<PageStack>());
+    stack.reset(twoButtons("first", "opener"));
+    settle();
+    need(*stack.top(), "opener").grab_focus();
+    stack.push(twoButtons("detail-a", "detail-b"));
+    settle();
+    need(*stack.top(), "detail-b").grab_focus();
+    stack.push(labelPage("deeper"));
+    settle();
+    for (const char* expected : {"detail-b", "opener"}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(stack.back());
+        EXPECT_TRUE(waitFor([&] { return focusOf(stack) && focusOf(stack)->get_name() == expected; }, std::chrono::seconds(2)));
+    }
+}
+
+// WCAG contrast of two opaque colours.
+double contrast(const Gdk::RGBA& a, const Gdk::RGBA& b) {
+    auto lum = [](const Gdk::RGBA& c) {
+        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.get_red()) + 0.7152 * ch(c.get_green()) + 0.0722 * ch(c.get_blue());
+    };
+    double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(KitTest, TheFocusRingStandsOutFromWhatIsUnderIt) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> around;  // the classes of the box the button is in
+        std::vector<const char*> classes;  // the button's
+        std::string_view under;            // the colour drawn under the ring
+    };
+    const Case cases[] = {
+        {"a button on the page", {"carrimo-page"}, {}, theme::PageBackground},
+        {"an outlined button", {"carrimo-page"}, {"carrimo-outlined"}, theme::PageBackground},
+        {"a filled button", {"carrimo-page"}, {"carrimo-filled"}, theme::BrandNavy},
+        {"a destructive button", {"carrimo-page"}, {"carrimo-danger"}, theme::Danger},
+        {"the side menu's entry", {"carrimo-side-panel"}, {"carrimo-menu-entry"}, theme::BrandNavy},
+        {"the side menu's current entry", {"carrimo-side-panel"}, {"carrimo-menu-entry", "selected"},
+         theme::MenuSelection},
+    };
+    auto& box = show(std::make_unique<Gtk::Box>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* inner = Gtk::make_managed<Gtk::Box>();
+        for (const char* k : c.around) inner->get_style_context()->add_class(k);
+        auto* button = Gtk::make_managed<Gtk::Button>("Entrar");
+        for (const char* k : c.classes) button->get_style_context()->add_class(k);
+        inner->add(*button);
+        box.add(*inner);
+        box.show_all();
+        // As the keyboard focus leaves it (grab_focus sets it only in the active window).
+        button->set_state_flags(Gtk::STATE_FLAG_FOCUSED, false);
+        GdkRGBA* ring = nullptr;
+        GtkBorderStyle style = GTK_BORDER_STYLE_NONE;
+        auto read = [&] {
+            if (ring) gdk_rgba_free(ring);
+            gtk_style_context_get(button->get_style_context()->gobj(), GTK_STATE_FLAG_FOCUSED, "outline-color", &ring,
+                                  "outline-style", &style, nullptr);
+            return ring && ring->alpha == 1.0;
+        };
+        // The theme's colour transition (200 ms) ends first.
+        waitFor(read, std::chrono::seconds(2));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(style, GTK_BORDER_STYLE_SOLID);
+        EXPECT_DOUBLE_EQ(ring->alpha, 1.0);
+        EXPECT_GE(contrast(Gdk::RGBA(ring), Gdk::RGBA(Glib::ustring(std::string(c.under)))), 3.0);
+        gdk_rgba_free(ring);
+        box.remove(*inner);
+    }
+}
+
 TEST_F(KitTest, BottomNoticeShowsThenHidesItself) {
     auto& page = show(std::make_unique<PageScaffold>());
     page.notice().show("Pedido guardado", std::chrono::milliseconds(30));
@@ -174,6 +324,28 @@ TEST_F(KitTest, ConfirmAnswersWithTheCallersButtons) {
         ASSERT_TRUE(waitFor([&] { return answer.done(); }));
         EXPECT_EQ(answer.get(), c.expected);
         EXPECT_TRUE(waitFor([] { return findAnywhere("apagar") == nullptr; }));
+    }
+}
+
+TEST_F(KitTest, ADestructiveConfirmStartsOnTheHarmlessButton) {
+    struct Case {
+        bool destructive;
+        const char* focused;  // the button with the focus when the dialog opens
+        bool enterAnswers;
+    };
+    const Case cases[] = {{true, "ask-cancel", false}, {false, "ask-ok", true}};
+    auto& page = show(std::make_unique<Gtk::Label>("page"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destructive);
+        Task<bool> answer = confirmAsync(page, {"", "Cancelar o rascunho?", "Sim", "Não", c.destructive, "ask"});
+        ASSERT_TRUE(waitFor([] { return findAnywhere("ask") && findAnywhere("ask")->get_mapped(); }));
+        auto* dialog = dynamic_cast<Gtk::Window*>(findAnywhere("ask"));
+        ASSERT_TRUE(dialog && dialog->get_focus());
+        EXPECT_EQ(dialog->get_focus()->get_name(), c.focused);
+        sendKey(*dialog, GDK_KEY_Return);
+        ASSERT_TRUE(waitFor([&] { return answer.done(); }));
+        EXPECT_EQ(answer.get(), c.enterAnswers);
+        EXPECT_TRUE(waitFor([] { return findAnywhere("ask") == nullptr; }));
     }
 }
 

@@ -237,6 +237,75 @@ TEST_F(ShellTest, CompactBackAndBottomBarLeadToTheMenu) {
     EXPECT_EQ(shell.depth(), 1u);
 }
 
+Gtk::Widget* focusIn(Gtk::Widget& w) {
+    auto* window = dynamic_cast<Gtk::Window*>(w.get_toplevel());
+    return window ? window->get_focus() : nullptr;
+}
+
+TEST_F(ShellTest, TheFramesShortcuts) {
+    auto& shell = showShell(1100);
+    // F5 and Ctrl+R press the screen's refresh: the summary reads again.
+    ASSERT_TRUE(waitFor([&] { return find(shell, "summary-refresh") && isShown(need(shell, "summary-refresh")); }));
+    for (auto [key, mods] : {std::pair{guint(GDK_KEY_F5), GdkModifierType(0)}, {guint(GDK_KEY_r), GDK_CONTROL_MASK}}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(waitFor([&] { return need(shell, "summary-refresh").is_sensitive(); }));
+        const auto reads = server_->requests.size();
+        EXPECT_TRUE(sendKey(shell, key, mods));
+        EXPECT_TRUE(waitFor([&] { return server_->requests.size() > reads; }));
+    }
+    // Ctrl+F: the screen's search field.
+    shell.open(int(ScreenId::History));
+    ASSERT_TRUE(waitFor([&] { return find(shell, "history-search") && need(shell, "history-search").get_mapped(); }));
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_f, GDK_CONTROL_MASK));
+    ASSERT_NE(focusIn(shell), nullptr);
+    EXPECT_EQ(identityOf(*focusIn(shell)), "history-search");
+    // Escape and Alt+Left on a menu screen: back to home.
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_Escape));
+    EXPECT_EQ(shell.index(), int(ScreenId::Home));
+    shell.open(int(ScreenId::Drafts));
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_Left, GDK_MOD1_MASK));
+    EXPECT_EQ(shell.index(), int(ScreenId::Home));
+    // F1 and Ctrl+comma open help and settings on top, once however often pressed.
+    for (auto [key, mods, shown] : {std::tuple{guint(GDK_KEY_F1), GdkModifierType(0), "help-section"},
+                                    {guint(GDK_KEY_comma), GDK_CONTROL_MASK, "settings-save"}}) {
+        SCOPED_TRACE(shown);
+        EXPECT_TRUE(sendKey(shell, key, mods));
+        EXPECT_TRUE(sendKey(shell, key, mods));
+        settle();
+        EXPECT_EQ(shell.depth(), 2u);
+        EXPECT_TRUE(find(*shell.top(), shown));
+        EXPECT_TRUE(sendKey(shell, GDK_KEY_Escape));
+        settle();
+        EXPECT_EQ(shell.depth(), 1u);
+    }
+    // Ctrl+? lists them in the frame's language.
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_question, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)));
+    ASSERT_NE(shell.shortcutsWindow(), nullptr);
+    EXPECT_EQ(shell.shortcutsWindow()->get_title(), "Atalhos de teclado");
+    std::vector<std::string> titles;
+    forEachWidget(*shell.shortcutsWindow(), [&](Gtk::Widget& w) {
+        // The window's own search keeps copies of each row; ours carry their key.
+        if (GTK_IS_SHORTCUTS_SHORTCUT(w.gobj()) && w.get_name().find("shortcut-") == 0) {
+            gchar* title = nullptr;
+            g_object_get(w.gobj(), "title", &title, nullptr);
+            titles.push_back(title ? title : "");
+            g_free(title);
+        }
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"Procurar", "Atualizar", "Voltar", "Ajuda", "Definições",
+                                                "Fechar a janela", "Sair", "Atalhos de teclado"}));
+    shell.shortcutsWindow()->hide();
+    // Ctrl+W closes the window (and Ctrl+Q, without an application to quit, too).
+    for (guint key : {guint(GDK_KEY_w), guint(GDK_KEY_q)}) {
+        SCOPED_TRACE(key);
+        window().show();
+        settle();
+        EXPECT_TRUE(sendKey(shell, key, GDK_CONTROL_MASK));
+        settle();
+        EXPECT_FALSE(window().get_visible());
+    }
+}
+
 TEST_F(ShellTest, LanguagePickedInSettingsReachesMenuFooterAndRequests) {
     // The service address as a user would have stored it.
     auto& prefs = *platform().preferences;
@@ -409,6 +478,13 @@ TEST_F(ShellTest, Screenshots) {
     };
     ASSERT_TRUE(waitFor(summaryReady));
     shoot("frame-wide");
+    // The focus ring as the keyboard shows it, on the side menu and on the page.
+    window().set_focus_visible(true);
+    for (const char* key : {"menu-agenda", "summary-refresh"}) {
+        need(shell, key).grab_focus();
+        need(shell, key).set_state_flags(Gtk::STATE_FLAG_FOCUSED, false);
+        shoot(std::string("focus-") + key);
+    }
 
     window().resize(420, 860);
     ASSERT_TRUE(waitFor([&] { return !shell.wide() && shell.get_allocated_width() == 420; }))

@@ -5,6 +5,8 @@
 // the export of what is listed.
 #include <gtkmm.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -460,6 +462,27 @@ TEST_F(HistoryTest, AgendaShowsTheMonthAndADayPickedInTheCalendar) {
     EXPECT_EQ(parameter(*server_, "Data_Inicio"), "2025-06-01");
     EXPECT_EQ(parameter(*server_, "Data_Fim"), "2025-06-30");
     EXPECT_FALSE(page.state().filter.day.has_value());
+}
+
+TEST_F(HistoryTest, TheFirstTransportIsAFewTabStopsAwayInTheAgenda) {
+    auto& page = showPage(true, 1000, 700);
+    ASSERT_EQ(shown(page).size(), 6u);
+    // The controls Tab stops at, in order, up to the first transport card.
+    std::vector<std::string> before;
+    bool reached = false;
+    forEachWidget(page, [&](Gtk::Widget& w) {
+        if (reached || !w.get_can_focus() || !w.get_is_drawable() || !w.is_sensitive()) return;
+        const std::string key = identityOf(w);
+        if (key.find("-card-") != std::string::npos) reached = true;
+        else before.push_back(key);
+    });
+    ASSERT_TRUE(reached);
+    // The app bar, the month's arrows and its one day stop, the "all" button: not a stop per day.
+    EXPECT_LE(before.size(), 10u) << ::testing::PrintToString(before);
+    EXPECT_EQ(std::count(before.begin(), before.end(), "calendar-previous"), 1);
+    EXPECT_EQ(std::count_if(before.begin(), before.end(),
+                            [](const std::string& k) { return k.rfind("calendar-day-", 0) == 0; }),
+              1);
 }
 
 TEST_F(HistoryTest, AgendaButtonPicksADayAndReadsItsMonth) {

@@ -8,6 +8,8 @@
 #include "tests/unit/table_checks.h"
 #include "texts/client_texts.h"
 #include "texts/footer_texts.h"
+#include "texts/shortcut_texts.h"
+#include "texts/calendar_texts.h"
 #include "texts/help_texts.h"
 #include "texts/login_texts.h"
 #include "texts/settings_texts.h"
@@ -201,6 +203,20 @@ TEST(ClientSettingsTexts, PortugueseAndEnglishRows) {
     }
     EXPECT_EQ(ClientSettingsTexts("fr-FR")[0], "Enregistrer");
     expectFullColumns("ClientSettingsTexts", ClientSettingsTexts::table().columns);
+}
+
+TEST(ShortcutTexts, EveryLanguageNamesEveryShortcut) {
+    EXPECT_EQ(ShortcutTexts("PT")[0], "Atalhos de teclado");
+    EXPECT_EQ(ShortcutTexts("en-GB")[2], "Refresh");
+    EXPECT_EQ(ShortcutTexts("DE")[5], "Fenster schließen");
+    // The window's title and the entry that opens it say the same.
+    expectFullColumns("ShortcutTexts", ShortcutTexts::table().columns, {0, 8});
+}
+
+TEST(CalendarTexts, TheMonthButtonsInEveryLanguage) {
+    EXPECT_EQ(CalendarTexts("PT")[0], "Mês anterior");
+    EXPECT_EQ(CalendarTexts("en-GB")[1], "Next month");
+    expectFullColumns("CalendarTexts", CalendarTexts::table().columns);
 }
 
 TEST(FooterTexts, PrivacyLabelAndPath) {
