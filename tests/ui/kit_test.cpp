@@ -14,6 +14,7 @@
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/states.h"
 #include "screens/kit/width_watch.h"
+#include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"
@@ -234,14 +235,10 @@ TEST_F(KitTest, BackGivesTheFocusToWhatOpenedThePage) {
     }
 }
 
-// WCAG contrast of two opaque colours.
+// The guidelines' contrast of two opaque colours.
 double contrast(const Gdk::RGBA& a, const Gdk::RGBA& b) {
-    auto lum = [](const Gdk::RGBA& c) {
-        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * ch(c.get_red()) + 0.7152 * ch(c.get_green()) + 0.0722 * ch(c.get_blue());
-    };
-    double x = lum(a), y = lum(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    return test::contrast(test::Rgb{a.get_red(), a.get_green(), a.get_blue()},
+                          test::Rgb{b.get_red(), b.get_green(), b.get_blue()});
 }
 
 TEST_F(KitTest, TheFocusRingStandsOutFromWhatIsUnderIt) {
