@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "app/api_endpoint.h"
+#include "bench/loopback.h"
 #include "screens/zelvia_page.h"
 #include "services/client_service.h"
 
@@ -61,21 +62,7 @@ struct Server {
 
     Server() {
         soup_server_add_handler(server, nullptr, &Server::handle, this, nullptr);
-        GError* error = nullptr;
-        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-        GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-        if (!soup_server_listen(server, address, SoupServerListenOptions(0), &error)) {
-            std::fprintf(stderr, "cannot listen: %s\n", error->message);
-            std::exit(1);
-        }
-        g_object_unref(address);
-        g_object_unref(loopback);
-        GSList* uris = soup_server_get_uris(server);
-        char* text = g_uri_to_string(static_cast<GUri*>(uris->data));
-        base = text;
-        if (!base.empty() && base.back() == '/') base.pop_back();
-        g_free(text);
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        base = bench::listenOnLoopback(server);
     }
 };
 

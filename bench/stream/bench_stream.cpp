@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/loopback.h"
 #include "screens/zelvia_page.h"
 
 namespace {
@@ -50,21 +51,7 @@ struct Server {
     Server() {
         server = soup_server_new(nullptr, nullptr);
         soup_server_add_handler(server, nullptr, &Server::handle, this, nullptr);
-        GError* error = nullptr;
-        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-        GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-        if (!soup_server_listen(server, address, SoupServerListenOptions(0), &error)) {
-            std::fprintf(stderr, "cannot listen: %s\n", error->message);
-            std::exit(1);
-        }
-        g_object_unref(address);
-        g_object_unref(loopback);
-        GSList* uris = soup_server_get_uris(server);
-        char* text = g_uri_to_string(static_cast<GUri*>(uris->data));
-        base = text;
-        if (!base.empty() && base.back() == '/') base.pop_back();
-        g_free(text);
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        base = bench::listenOnLoopback(server);
     }
 
     static void write(SoupServerMessage* msg, const std::string& line) {
