@@ -81,9 +81,10 @@ Parts split(const std::string& text) {
     if (!valid) fail();
     // GLib hands the host back decoded: what an escape hid there ("my%20svc")
     // must be a host name character too. A "%" left over (an IPv6 zone) has no
-    // place in an address we write back as text.
+    // place in an address we write back as text, nor has a bracket (an IPv6
+    // address comes back without its own).
     for (unsigned char c : p.host)
-        if (forbiddenInUri(c) || std::string_view("%/?#@").find(static_cast<char>(c)) != std::string_view::npos)
+        if (forbiddenInUri(c) || std::string_view("%/?#@[]").find(static_cast<char>(c)) != std::string_view::npos)
             fail();
     // A host with a ":" is written back in brackets: it must be an IPv6
     // address, not a name whose escaped ":" ("a%3A1") would turn into one.

@@ -228,7 +228,9 @@ TEST(ApiEndpoint, ParseRejectsWithApi) {
                          "my%20svc", "h%3Fx.example", "example.com/%2e%2E/x", "example.com/a%zz",
                          "[fe80::1%25eth0]", "[::1",
                          // An escaped ":" makes no IPv6 address of a name.
-                         "%3A0", "a%3A1", "https://a%3A1:8080/x", "%5B::1%5D"};
+                         "%3A0", "a%3A1", "https://a%3A1:8080/x", "%5B::1%5D",
+                         // Nor an escaped bracket a written one.
+                         "%5brmmp/x", "a%5D.example", "http://%5B/x"};
     for (auto in : bad) {
         try {
             (void)ApiEndpoint::parse(in);
