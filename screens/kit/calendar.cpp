@@ -328,7 +328,20 @@ void pickDate(Gtk::Widget& parent, DatePickerOptions options, std::function<void
     dialog->set_border_width(8);
     dialog->get_style_context()->add_class("carrimo-dialog");
     setIdentity(*dialog, options.key);
-    if (!options.title.empty()) dialog->set_title(options.title);
+    if (!options.title.empty()) {
+        dialog->set_title(options.title);
+        // Drawn as well: a desktop without title bars (and a dialog attached
+        // to its window) never shows the window title.
+        auto* title = Gtk::make_managed<Gtk::Label>(options.title);
+        title->set_xalign(0);
+        title->set_margin_start(12);
+        title->set_margin_top(4);
+        title->get_style_context()->add_class("carrimo-heading");
+        title->get_style_context()->add_class("carrimo-dialog-title");
+        setIdentity(*title, options.key + "-title");
+        dialog->get_content_area()->pack_start(*title, Gtk::PACK_SHRINK);
+        if (auto accessible = dialog->get_accessible()) accessible->set_name(options.title);
+    }
 
     auto names = std::make_shared<CalendarNames>(options.lingua);
     auto* heading = Gtk::make_managed<Gtk::Label>();

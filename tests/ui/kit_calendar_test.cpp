@@ -154,5 +154,24 @@ TEST_F(CalendarTest, DatePickerAnswersThePickedDayOrNothing) {
     }
 }
 
+// The picker's title is drawn in it, not only given to the window manager,
+// and names the dialog for a screen reader.
+TEST_F(CalendarTest, DatePickerDrawsItsTitle) {
+    auto& page = show(std::make_unique<Gtk::Label>("page"));
+    DatePickerOptions options{"PT", {2025, 4, 7}, std::nullopt, std::nullopt, "OK", "Cancelar", "carga"};
+    options.title = "Data de carga";
+    auto answer = pickDateAsync(page, options);
+    ASSERT_TRUE(waitFor([] { return findAnywhere("carga") && findAnywhere("carga")->get_mapped(); }));
+    Gtk::Widget& dialog = *findAnywhere("carga");
+    auto* title = findAs<Gtk::Label>(dialog, "carga-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->get_text(), "Data de carga");
+    EXPECT_TRUE(title->get_mapped());
+    EXPECT_EQ(accessibleNameOf(dialog), "Data de carga");
+    click(need(dialog, "carga-cancel"));
+    ASSERT_TRUE(waitFor([&] { return answer.done(); }));
+    EXPECT_EQ(answer.get(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace carrimo
