@@ -17,23 +17,14 @@
 #include <vector>
 
 #include "services/soap_client.h"
+#include "fuzz/zelvia_answer_checks.h"
 #include "services/zelvia_service.h"
 
 using namespace carrimo;
+using carrimo::fuzzing::check;
+using carrimo::fuzzing::checkAnswer;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-void checkAnswer(const ZelviaAnswer& answer) {
-    std::unordered_set<std::string> seen;
-    for (const auto& d : answer.documents) {
-        check(!d.url.empty() && trimmed(d.url) == d.url);
-        check(seen.insert(d.url).second);
-    }
-}
 
 // Nesting of a decoded value, without recursion.
 std::size_t depthOf(const nlohmann::json& root) {

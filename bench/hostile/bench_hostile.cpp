@@ -26,6 +26,7 @@
 
 #include "app/api_endpoint.h"
 #include "bench/loopback.h"
+#include "bench/process_status.h"
 #include "screens/zelvia_page.h"
 #include "services/client_service.h"
 
@@ -143,14 +144,8 @@ struct FreezeWatch {
     }
 };
 
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return 0;
-}
+using bench::statusKb;
+
 // Forgets the peak so far, so each case's peak is its own.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 

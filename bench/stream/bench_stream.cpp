@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/loopback.h"
+#include "bench/process_status.h"
 #include "screens/zelvia_page.h"
 
 namespace {
@@ -124,14 +125,7 @@ Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
     return nullptr;
 }
 
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return 0;
-}
+using bench::statusKb;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
