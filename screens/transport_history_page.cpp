@@ -25,8 +25,6 @@ namespace {
 
 constexpr CalendarDate kFirstDate{2000, 1, 1};
 constexpr CalendarDate kLastDate{2100, 1, 1};
-// The status line of a card: one green whatever the status.
-constexpr std::string_view kStatusGreen = "#16865B";
 // The height of a table row.
 constexpr int kTableRowHeight = 100;
 
@@ -523,7 +521,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     auto* status = Gtk::make_managed<Gtk::Label>(StatusTexts(lingua()).label(row));
     status->set_xalign(0);
     status->set_ellipsize(Pango::ELLIPSIZE_END);
-    styleLabel(*status, kStatusGreen, 13, Pango::WEIGHT_BOLD);
+    styleLabel(*status, theme::StatusText, 13, Pango::WEIGHT_BOLD);
     lines->pack_start(*status, Gtk::PACK_SHRINK);
     std::string heard = numberText(row) + ", " + status->get_text();
     if (std::string guide = row.get("Guia_Transporte"); !guide.empty()) {

@@ -332,7 +332,7 @@ class Thumb : public Gtk::DrawingArea {
 public:
     explicit Thumb(bool up) : up_(up) { set_size_request(16, 16); }
     void setColour(std::string_view colour) {
-        colour_ = Gdk::RGBA(std::string(colour));
+        colour_ = colour;
         queue_draw();
     }
 
@@ -346,7 +346,8 @@ protected:
             cr->translate(0, 18);
             cr->scale(1, -1);
         }
-        cr->set_source_rgba(colour_.get_red(), colour_.get_green(), colour_.get_blue(), is_sensitive() ? 1 : 0.4);
+        const Gdk::RGBA colour(std::string(theme::shown(colour_)));  // in the palette in use
+        cr->set_source_rgba(colour.get_red(), colour.get_green(), colour.get_blue(), is_sensitive() ? 1 : 0.4);
         // The cuff, then the hand with its raised thumb.
         cr->rectangle(1.5, 8, 3.5, 8.5);
         cr->fill();
@@ -366,7 +367,7 @@ protected:
 
 private:
     bool up_;
-    Gdk::RGBA colour_{std::string(theme::BrandNavy)};
+    std::string_view colour_ = theme::BrandNavy;
 };
 
 Gtk::Button& smallIconButton(const std::string& icon, const Glib::ustring& tooltip, const std::string& key) {
