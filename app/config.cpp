@@ -43,6 +43,7 @@ Task<Config> Config::load() {
     if (auto v = co_await store.getBool("biometric")) c.biometric = *v;
     if (auto v = co_await store.getBool("biometricAutomatic")) c.biometricAutomatic = *v;
     if (auto v = co_await store.getBool("updates")) c.updates = *v;
+    if (auto v = co_await store.getString("theme")) c.theme = *v;
     // The address must still parse: a damaged value fails the load with "API".
     std::string uri = c.uri();
     if (!TestAccess::apiSelected) ApiEndpoint::setCurrent(uri);
@@ -66,6 +67,7 @@ Task<void> Config::save(Config config) {
     co_await store.setBool("biometric", config.biometric);
     co_await store.setBool("biometricAutomatic", config.biometricAutomatic);
     co_await store.setBool("updates", config.updates);
+    co_await store.setString("theme", config.theme);
     if (!TestAccess::apiSelected) ApiEndpoint::setCurrent(uri);
 }
 

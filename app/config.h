@@ -15,6 +15,8 @@ struct Config {
     bool biometric = true;
     bool biometricAutomatic = false;
     bool updates = true;
+    // The palette: "system" (the desktop's preference), "light" or "dark".
+    std::string theme = "system";
 
     Config();
     // ApiEndpoint::parse(server, https); throws FormatError("API").
