@@ -18,21 +18,6 @@ constexpr const char* kKey = "color-scheme";
 
 }  // namespace
 
-DesktopScheme desktopSchemeFrom(const Glib::VariantBase& value) {
-    Glib::VariantBase inner = value;
-    // ReadOne answers the value in a variant; the older Read in two.
-    for (int depth = 0; depth < 3 && inner && inner.is_of_type(Glib::VARIANT_TYPE_VARIANT); ++depth) {
-        GVariant* unwrapped = g_variant_get_variant(inner.gobj());
-        inner = Glib::VariantBase(unwrapped, false);
-    }
-    if (!inner || !inner.is_of_type(Glib::VARIANT_TYPE_UINT32)) return DesktopScheme::NoPreference;
-    switch (g_variant_get_uint32(inner.gobj())) {
-        case 1: return DesktopScheme::Dark;
-        case 2: return DesktopScheme::Light;
-        default: return DesktopScheme::NoPreference;
-    }
-}
-
 struct DesktopSchemeWatch::State {
     std::function<void(DesktopScheme)> changed;
     Glib::RefPtr<Gio::DBus::Connection> bus;
@@ -61,7 +46,7 @@ void answered(const StateRef& weak, const Glib::RefPtr<Gio::DBus::Connection>& b
     bool tryOlder = false;
     try {
         Glib::VariantContainerBase reply = bus->call_finish(result);
-        if (reply.is_of_type(Glib::VariantType("(v)"))) value = desktopSchemeFrom(reply.get_child(0));
+        if (reply.is_of_type(Glib::VariantType("(v)"))) value = desktopSchemeFrom(reply.get_child(0).gobj());
     } catch (const Glib::Error& error) {
         // A portal older than ReadOne still answers Read.
         tryOlder = readOne && g_error_matches(error.gobj(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
@@ -93,7 +78,7 @@ void settingChanged(const StateRef& weak, Glib::VariantContainerBase parameters)
     parameters.get_child(key, 1);
     if (space.get() != kNamespace || key.get() != kKey) return;
     state->signalled = true;
-    state->set(desktopSchemeFrom(parameters.get_child(2)));
+    state->set(desktopSchemeFrom(parameters.get_child(2).gobj()));
 }
 
 }  // namespace

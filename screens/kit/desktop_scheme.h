@@ -3,7 +3,7 @@
 // while it changes.
 #pragma once
 
-#include <glibmm/variant.h>
+#include <glib.h>
 
 #include <functional>
 #include <memory>
@@ -13,8 +13,8 @@ namespace carrimo {
 enum class DesktopScheme { NoPreference, Dark, Light };
 
 // The portal's value: a uint32 in a variant (Read wraps it in one more);
-// anything else, or a number the portal does not define, is no preference.
-DesktopScheme desktopSchemeFrom(const Glib::VariantBase& value);
+// anything else (or null), or a number the portal does not define, is no preference.
+DesktopScheme desktopSchemeFrom(GVariant* value);
 
 // Watches the preference: one read at the start, then every SettingChanged
 // signal. Without a portal (or a bus) the value stays NoPreference.
