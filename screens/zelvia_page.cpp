@@ -456,6 +456,10 @@ ZelviaPage::ZelviaPage(const ScreenInputs& in) : ScreenBase(in.session), back_(i
     labelField(modelLabel_, model_);
     setIdentity(model_, "zelvia-model");
     model_.get_style_context()->add_class("carrimo-field");
+    // The list opens below the field: laid over it, it left a strip of the
+    // field showing above, which read as a cut drop-down (most under a dark theme).
+    model_.set_wrap_width(1);
+    model_.get_style_context()->add_class("carrimo-list-below");
     model_.signal_changed().connect([this] {
         if (auto id = model_.get_active_id(); !id.empty()) state_.model = id;
     });

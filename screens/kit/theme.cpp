@@ -45,12 +45,15 @@ entry selection, spinbutton selection, textview text selection, label selection,
 .view:selected, .view:selected:focus, .view text:selected, treeview.view:selected, treeview.view:selected:focus,
 menu menuitem:hover, .menu menuitem:hover, .context-menu menuitem:hover {
     background-color: @Selection; color: #ffffff; }
-menu, .menu, .context-menu { background-color: @Surface; color: @BodyText; }
+menu, .menu, .context-menu { background-color: @Surface; color: @BodyText; border-color: @FieldBorder; }
 button { background-image: none; background-color: @Raised; color: @BodyText; text-shadow: none; }
 button:hover { background-color: @RaisedHover; }
 button:active, button:checked { background-color: @RaisedActive; }
 button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
 combobox button { border-color: @FieldBorder; }
+/* a drop-down whose list opens below it (wrap width set) hangs the list from its
+   contents: without padding above and below they reach the field's border */
+combobox.carrimo-list-below button { padding-top: 0; padding-bottom: 0; }
 entry image { color: @MutedText; }
 label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: @Surface; color: @TableHeading; }
