@@ -229,3 +229,23 @@ TEST_F(SettingsTest, PaletteChoiceAppliesAndIsStoredAtOnce) {
 
 }  // namespace
 }  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+TEST_F(SettingsTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    Session session;
+    session.set("Lingua", "PT");
+    open({"PT", session, {}});
+    window().resize(800, 640);
+    settle();
+    savePicture(window(), folder, "settings");
+    window().resize(420, 640);
+    settle();
+    savePicture(window(), folder, "settings-narrow");
+}
+
+}  // namespace
+}  // namespace carrimo
