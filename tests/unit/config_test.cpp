@@ -103,6 +103,7 @@ TEST_F(ConfigTest, EmptyStoreGivesTheDefaultsAndKeepsTheDefaultAddress) {
     EXPECT_TRUE(c.biometric);
     EXPECT_FALSE(c.biometricAutomatic);
     EXPECT_TRUE(c.updates);
+    EXPECT_EQ(c.theme, "system");  // the desktop's preference
     EXPECT_EQ(ApiEndpoint::current(), kDefault);
     EXPECT_EQ(notified_, 0);
     EXPECT_EQ(readFile(file_->path()), "<missing>");  // loading writes nothing
@@ -165,12 +166,14 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     c.lang = "fr-FR";
     c.biometric = false;
     c.updates = false;
+    c.theme = "dark";
     run(Config::save(c));  // same address as current: the credential store is not needed
     EXPECT_EQ(recording->writes,
               (std::vector<std::string>{"desc=Mine", "server=127.0.0.1/", "api=" + kDefault, "https=true",
                                         "lang=fr-FR", "biometric=false", "biometricAutomatic=false",
-                                        "updates=false"}));
+                                        "updates=false", "theme=dark"}));
     Config back = run(Config::load());
+    EXPECT_EQ(back.theme, "dark");
     EXPECT_EQ(back.desc, "Mine");
     EXPECT_EQ(back.lang, "fr-FR");
     EXPECT_FALSE(back.biometric);
