@@ -4,6 +4,7 @@
 // a name twice never hands out the same one.
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>

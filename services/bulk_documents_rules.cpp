@@ -166,6 +166,16 @@ bool alreadySaved(std::optional<std::uint64_t> existingSize, std::optional<std::
     return existingSize && announcedSize && *existingSize == *announcedSize;
 }
 
+std::vector<std::size_t> documentRows(const std::vector<std::size_t>& listed, const std::vector<std::size_t>& selected) {
+    if (selected.size() < 2) return listed;
+    // Only rows still listed count, in list order.
+    const std::unordered_set<std::size_t> chosen(selected.begin(), selected.end());
+    std::vector<std::size_t> rows;
+    for (auto r : listed)
+        if (chosen.contains(r)) rows.push_back(r);
+    return rows;
+}
+
 std::string partialName(const std::string& fileName) { return "." + fileName + ".part"; }
 
 }  // namespace carrimo

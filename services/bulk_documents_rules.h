@@ -71,6 +71,10 @@ private:
 // size; without an announced size it is fetched again.
 bool alreadySaved(std::optional<std::uint64_t> existingSize, std::optional<std::uint64_t> announcedSize);
 
+// The rows whose documents are saved: the selected ones when the user
+// selected two or more (in list order), else every row the list shows.
+std::vector<std::size_t> documentRows(const std::vector<std::size_t>& listed, const std::vector<std::size_t>& selected);
+
 // The temporary name a document is written under until it is whole: hidden,
 // beside its final name.
 std::string partialName(const std::string& fileName);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "services/bulk_documents_rules.h"
+#include "tests/unit/table_checks.h"
+#include "texts/documents_texts.h"
 
 namespace carrimo {
 namespace {
@@ -161,6 +163,48 @@ TEST(BulkDocumentChoices, SkipsOnlyWhatIsThereWithTheAnnouncedSize) {
     };
     for (const auto& c : cases) EXPECT_EQ(alreadySaved(c.existing, c.announced), c.skip);
     EXPECT_EQ(partialName("CMR 772015.pdf"), ".CMR 772015.pdf.part");
+}
+
+TEST(BulkDocumentChoices, TheSelectionOfTwoOrMoreElseWhatIsListed) {
+    using V = std::vector<std::size_t>;
+    const V listed{4, 7, 9, 12};
+    struct Case {
+        V selected, rows;
+    };
+    const Case cases[] = {
+        {{}, listed},             // nothing selected: what the filters list
+        {{9}, listed},            // one row is where the cursor stands, not a choice
+        {{12, 4}, {4, 12}},       // in list order
+        {{7, 9, 30}, {7, 9}},     // a row no longer listed is not saved
+        {{4, 7, 9, 12}, listed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(documentRows(listed, c.selected), c.rows) << c.selected.size();
+}
+
+TEST(DocumentsTexts, TableIsFullAndFillsItsPlaceholders) {
+    testing::expectFullColumns("DocumentsTexts", DocumentsTexts::table().columns);
+    struct Case {
+        const char* lingua;
+        const char* button;
+        const char* progress;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"GB", "Save documents", "12 of 600 documents · 3.1 MB", "Saved: 580 · Already there: 10 · Failed: 2"},
+        {"US", "Save documents", "12 of 600 documents · 3.1 MB", "Saved: 580 · Already there: 10 · Failed: 2"},
+        {"PT", "Guardar documentos", "12 de 600 documentos · 3.1 MB", "Guardados: 580 · Já existiam: 10 · Falhados: 2"},
+        {"DE", "Dokumente speichern", "12 von 600 Dokumenten · 3.1 MB",
+         "Gespeichert: 580 · Schon vorhanden: 10 · Fehlgeschlagen: 2"},
+    };
+    for (const auto& c : cases) {
+        DocumentsTexts texts(c.lingua);
+        EXPECT_EQ(texts["button"], c.button);
+        EXPECT_EQ(texts.progress(12, 600, "3.1 MB"), c.progress);
+        EXPECT_EQ(texts.summary(580, 10, 2), c.summary);
+    }
+    EXPECT_EQ(DocumentsTexts("GB")["openFolder"], "Open folder");
+    EXPECT_EQ(DocumentsTexts("GB").transport("4711"), "Transport #4711");
+    EXPECT_EQ(DocumentsTexts("GB").status("503"), "The server answered 503");
 }
 
 }  // namespace
