@@ -247,5 +247,35 @@ TEST_F(DocumentsActionTest, CancelStopsTheRunAndTheSummarySaysWhatIsLeft) {
         for (const auto& n : names) EXPECT_EQ(n.find(".part"), std::string::npos) << name << "/" << n;
 }
 
+// Pictures of the progress view and the summary, at 1280 and at the window's
+// narrowest, for looking at (light, or dark under GTK_THEME=Adwaita:dark).
+TEST_F(DocumentsActionTest, Screenshots) {
+    const char* pictures = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!pictures) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    const std::string theme = g_getenv("GTK_THEME") ? "-dark" : "";
+    for (int width : {1280, 420}) {
+        auto& page = showHistory(false, seconds(20));
+        window().resize(width, 800);
+        ASSERT_TRUE(waitFor([&] { return page.get_allocated_width() == width; }));
+        const auto files = await(ClientService(session_).files(page.rows()[page.listed().front()].get("Agenda")));
+        ASSERT_FALSE(files.empty());
+        const std::string stalled = std::string(files.front().get("URL")).substr(sim_->httpsBaseAddress().size());
+        sim_->setFileTrouble(stalled, {.stall = true});
+        page.documents().start(folder_, {.attachments = true, .invoices = true});
+        ASSERT_TRUE(waitFor([&] { return page.documents().summary().has_value() || sim_->fileRequestCount(stalled) > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            auto* status = dynamic_cast<Gtk::Label*>(find(page, "documents-status"));
+            return status && status->get_text().find("documentos") != Glib::ustring::npos;
+        }));
+        savePicture(window(), pictures, "documents-progress-" + std::to_string(width) + theme);
+        click(need(page, "documents-cancel"));
+        ASSERT_TRUE(waitFor([&] { return page.documents().summary().has_value(); }));
+        savePicture(window(), pictures, "documents-summary-" + std::to_string(width) + theme);
+        sim_->setFileTrouble(stalled, {});
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 }  // namespace carrimo
