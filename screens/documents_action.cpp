@@ -53,6 +53,7 @@ DocumentsAction::DocumentsAction(PageScaffold& page, Parts parts)
 
 DocumentsAction::~DocumentsAction() {
     liveness_.end();
+    sheetClosed_.disconnect();
     response_.disconnect();
     if (chooser_) chooser_->hide();
     // A run still going is cancelled; it finishes on its own.
@@ -158,11 +159,19 @@ void DocumentsAction::showProgress() {
     });
     box->pack_start(*cancel, Gtk::PACK_SHRINK);
     box->show_all();
+    progressView_ = box.get();
     page_.sheet().open(std::move(box));
+    // Closing the progress view (Escape, the scrim) stops the run; the
+    // summary then says what was saved.
+    sheetClosed_ = page_.sheet().signal_closed().connect([this] {
+        sheetClosed_.disconnect();
+        progressView_ = nullptr;
+        if (bulk_ && running_) bulk_->cancel();
+    });
 }
 
 void DocumentsAction::update(const BulkProgress& p) {
-    if (!status_ || !running_) return;
+    if (!progressView_ || !running_) return;
     DocumentsTexts texts(sessionLingua(parts_.session));
     const bool reading = p.transportsRead < p.transportsTotal || p.documentsTotal == 0;
     status_->set_text(reading ? texts.reading(p.transportsRead, p.transportsTotal)
@@ -188,6 +197,8 @@ std::string DocumentsAction::why(const DocumentResult& r) const {
 }
 
 void DocumentsAction::showSummary() {
+    sheetClosed_.disconnect();
+    progressView_ = nullptr;
     status_ = nullptr;
     transport_ = nullptr;
     bar_ = nullptr;
@@ -199,7 +210,11 @@ void DocumentsAction::showSummary() {
     box->set_margin_bottom(20);
     line(*box, "", true).set_text(texts["button"]);
     std::string text = texts.summary(s.saved, s.skipped, s.failed);
-    if (s.left > 0) text += "\n" + texts.left(s.left);
+    // Appended, not "\n" + …: GCC 12 at -O3 warns wrongly about the operator form.
+    if (s.left > 0) {
+        text += '\n';
+        text += texts.left(s.left);
+    }
     line(*box, "documents-summary", false).set_text(text);
     // What failed, and why, each on its line.
     auto* failures = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
@@ -209,7 +224,10 @@ void DocumentsAction::showSummary() {
         if (d.outcome != DocumentOutcome::Failed || d.failure == DocumentFailure::Cancelled) continue;
         if (listed++ == kFailuresListed) break;
         auto& label = line(*failures, "", false);
-        label.set_text(d.path + " — " + why(d));
+        std::string said = d.path;
+        said += " — ";
+        said += why(d);
+        label.set_text(said);
         label.get_style_context()->add_class("carrimo-small");
     }
     if (listed > 0) {

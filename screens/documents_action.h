@@ -71,6 +71,8 @@ private:
     Gtk::Label* status_ = nullptr;
     Gtk::Label* transport_ = nullptr;
     Gtk::ProgressBar* bar_ = nullptr;
+    Gtk::Widget* progressView_ = nullptr;  // null once the sheet shows something else
+    sigc::connection sheetClosed_;
     Liveness liveness_;
 };
 

@@ -111,6 +111,7 @@ struct FileFetch {
     std::optional<std::uint64_t> existing, announced;
     Fetched result;
     bool finished = false;
+    bool announcedCounted = false;  // its size is in the run's announced bytes
 
     ~FileFetch() {
         guard.stopTimer();
@@ -123,7 +124,11 @@ struct FileFetch {
         }
         // Whatever did not become the document goes.
         if (partial && result.outcome != DocumentOutcome::Saved) g_file_delete(partial.get(), nullptr, nullptr);
-        if (result.outcome == DocumentOutcome::Failed) state->progress.bytesDone -= result.bytes;
+        // A failed try's bytes no longer count: a retry starts from nothing.
+        if (result.outcome == DocumentOutcome::Failed) {
+            state->progress.bytesDone -= result.bytes;
+            if (announcedCounted) state->progress.bytesAnnounced -= *announced;
+        }
         const auto completer = done;
         completer.resolve(std::move(result));
     }
@@ -186,6 +191,7 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     f->out.reset(G_OUTPUT_STREAM(stream));
     if (f->announced) {
         f->state->progress.bytesAnnounced += *f->announced;
+        f->announcedCounted = true;
         f->state->report();
     }
     f.release()->readMore();

@@ -247,6 +247,21 @@ TEST_F(DocumentsActionTest, CancelStopsTheRunAndTheSummarySaysWhatIsLeft) {
         for (const auto& n : names) EXPECT_EQ(n.find(".part"), std::string::npos) << name << "/" << n;
 }
 
+TEST_F(DocumentsActionTest, ClosingTheProgressViewStopsTheRun) {
+    auto& page = showHistory();
+    const auto files = await(ClientService(session_).files(page.rows()[page.listed().front()].get("Agenda")));
+    ASSERT_FALSE(files.empty());
+    const std::string stalled = std::string(files.front().get("URL")).substr(sim_->httpsBaseAddress().size());
+    sim_->setFileTrouble(stalled, {.stall = true});
+    page.documents().start(folder_, {.attachments = true, .invoices = false});
+    ASSERT_TRUE(waitFor([&] { return sim_->fileRequestCount(stalled) > 0; }, seconds(30)));
+    page.sheet().close();
+    // The run ends at once, not when the stalled document's time limit passes.
+    ASSERT_TRUE(waitFor([&] { return page.documents().summary().has_value(); }, seconds(5)));
+    EXPECT_TRUE(page.documents().summary()->cancelled);
+    EXPECT_TRUE(find(page, "documents-summary"));
+}
+
 // Pictures of the progress view and the summary, at 1280 and at the window's
 // narrowest, for looking at (light, or dark under GTK_THEME=Adwaita:dark).
 TEST_F(DocumentsActionTest, Screenshots) {

@@ -750,6 +750,18 @@ struct CarrierSim::Impl {
         reply(200, {{"ok", true}, {"ratings", ratings}});
     }
 
+    void pad(std::string& body) const {
+        if (body.size() >= options.fileBytes) return;
+        body.reserve(options.fileBytes);
+        while (body.size() < options.fileBytes) {
+            const std::size_t line = std::min<std::size_t>(79, options.fileBytes - body.size());
+            body += '%';
+            body.append(line > 1 ? line - 1 : 0, 'x');
+            if (body.size() < options.fileBytes) body += '\n';
+        }
+        body.resize(options.fileBytes);
+    }
+
     void handleFile(SoupServerMessage* msg) {
         auto* uri = soup_server_message_get_uri(msg);
         const char* query = g_uri_get_query(uri);
@@ -768,7 +780,8 @@ struct CarrierSim::Impl {
             soup_server_message_set_status(msg, trouble->second.status, nullptr);
             return;
         }
-        const auto file = data.file(path, query ? query : "");
+        auto file = data.file(path, query ? query : "");
+        if (file) pad(file->first);
         if (!file) {
             soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
             return;
@@ -919,8 +932,9 @@ unsigned CarrierSim::fileRequestCount(const std::string& path) const {
     return it == impl_->fileCounts.end() ? 0 : it->second;
 }
 std::optional<std::string> CarrierSim::fileBody(const std::string& path, const std::string& query) const {
-    const auto file = impl_->data.file(path, query);
+    auto file = impl_->data.file(path, query);
     if (!file) return std::nullopt;
+    impl_->pad(file->first);
     return file->first;
 }
 

@@ -44,6 +44,9 @@ struct Options {
     // attachment files and print copies; 0 takes any free port.
     bool https = true;
     std::uint16_t httpsPort = 0;
+    // Attachment files and print copies padded (a comment after the end of
+    // the PDF) to at least this many bytes, for benchmarks of large files.
+    std::size_t fileBytes = 0;
 };
 
 // How one action (or all, or the assistant) misbehaves. Delay comes first,
