@@ -173,7 +173,9 @@ void DocumentsAction::showProgress() {
 void DocumentsAction::update(const BulkProgress& p) {
     if (!progressView_ || !running_) return;
     DocumentsTexts texts(sessionLingua(parts_.session));
-    const bool reading = p.transportsRead < p.transportsTotal || p.documentsTotal == 0;
+    // Documents are fetched while transports are still read: their count
+    // shows once the first list is in.
+    const bool reading = p.documentsTotal == 0;
     status_->set_text(reading ? texts.reading(p.transportsRead, p.transportsTotal)
                               : texts.progress(p.documentsDone, p.documentsTotal, bytesText(p.bytesDone)));
     transport_->set_text(p.currentTransport.empty() ? std::string() : texts.transport(p.currentTransport));

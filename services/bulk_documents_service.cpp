@@ -23,7 +23,7 @@ namespace {
 constexpr gsize kReadSize = 64 * 1024;
 
 struct Job {
-    std::size_t result = 0;  // its entry in the run's results
+    std::size_t transport = 0, result = 0;  // its entry in the run's results
     std::string uri = {};
     std::string folder = {};
     std::string file = {};
@@ -50,9 +50,19 @@ struct BulkDocuments::State {
     std::function<void(const BulkProgress&)> onProgress;
     BulkProgress progress;
     std::size_t nextTransport = 0, nextJob = 0;
-    std::vector<std::vector<Listed>> listed;  // per transport
-    std::vector<DocumentResult> results;
+    std::vector<std::string> folders;                  // per transport, claimed up front
+    std::vector<std::vector<DocumentResult>> results;  // per transport, once listed
     std::vector<Job> jobs;
+    // Documents are fetched while later transports are still being read:
+    // fetchers with nothing to do wait here until a list or the end arrives.
+    std::size_t listersLeft = 0;
+    std::vector<Completer<void>> waiting;
+
+    void wake() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& w : all) w.resolve();
+    }
 
     // Nothing is reported once cancelled: whoever cancelled may be gone.
     void report() const {
@@ -311,6 +321,30 @@ bool worthRetrying(const Fetched& f) {
     }
 }
 
+// Every document of a transport's lists gets its entry, in list order, and
+// a file name no other in its folder has; those to fetch become jobs.
+void planTransport(State& s, std::size_t i, std::vector<Listed> found) {
+    const std::string agenda = trimmed(s.request.transports[i].get("Agenda"));
+    const std::string& folder = s.folders[i];
+    NameBook files;
+    auto& results = s.results[i];
+    for (auto& item : found) {
+        DocumentResult r{.transport = agenda, .uri = item.uri};
+        if (!item.file.empty()) r.path = folder + "/" + (item.file = files.claim(item.file));
+        else r.path = folder;
+        if (item.failure != DocumentFailure::None) {
+            r.failure = item.failure;
+            r.detail = item.detail;
+        } else {
+            r.failure = DocumentFailure::Cancelled;  // until it is fetched
+            s.jobs.push_back(
+                {.transport = i, .result = results.size(), .uri = item.uri, .folder = folder, .file = item.file});
+            ++s.progress.documentsTotal;
+        }
+        results.push_back(std::move(r));
+    }
+}
+
 // Reads the transports' lists, one transport at a time, until none is left.
 Task<void> listTransports(std::shared_ptr<State> s) {
     while (!s->cancelled && s->nextTransport < s->request.transports.size()) {
@@ -358,24 +392,36 @@ Task<void> listTransports(std::shared_ptr<State> s) {
             }
             found.push_back(std::move(item));
         }
-        s->listed[i] = std::move(found);
+        planTransport(*s, i, std::move(found));
         ++s->progress.transportsRead;
         s->report();
+        s->wake();
     }
+    --s->listersLeft;
+    s->wake();
 }
 
-// Fetches documents until none is left, each tried up to the attempts allowed.
+// Fetches documents until none is left and no list is still being read,
+// each tried up to the attempts allowed.
 Task<void> fetchDocuments(std::shared_ptr<State> s) {
-    while (!s->cancelled && s->nextJob < s->jobs.size()) {
+    while (!s->cancelled) {
+        if (s->nextJob == s->jobs.size()) {
+            if (s->listersLeft == 0) break;
+            Completer<void> more;
+            s->waiting.push_back(more);
+            Task<void> arrived = more.task();
+            co_await arrived;
+            continue;
+        }
         const Job job = s->jobs[s->nextJob++];
-        s->progress.currentTransport = s->results[job.result].transport;
+        s->progress.currentTransport = s->results[job.transport][job.result].transport;
         s->report();
         Fetched got;
         for (unsigned attempt = 0; attempt < std::max(1u, s->options.attempts); ++attempt) {
             got = co_await fetch(s, job);
             if (got.outcome != DocumentOutcome::Failed || !worthRetrying(got) || s->cancelled) break;
         }
-        auto& r = s->results[job.result];
+        auto& r = s->results[job.transport][job.result];
         r.outcome = got.outcome;
         r.failure = got.failure;
         r.detail = std::move(got.detail);
@@ -385,67 +431,45 @@ Task<void> fetchDocuments(std::shared_ptr<State> s) {
     }
 }
 
-// Every document of the lists gets its entry, in transport order; folders
-// and files get names no other in the same place has.
-void planDocuments(State& s) {
-    NameBook folders;
-    for (std::size_t i = 0; i < s.listed.size(); ++i) {
-        const auto& transport = s.request.transports[i];
-        const std::string agenda = trimmed(transport.get("Agenda"));
-        const std::string folder = folders.claim(transportFolderName(transport));
-        NameBook files;
-        for (auto& item : s.listed[i]) {
-            DocumentResult r{.transport = agenda, .uri = item.uri};
-            if (!item.file.empty()) r.path = folder + "/" + (item.file = files.claim(item.file));
-            else r.path = folder;
-            if (item.failure != DocumentFailure::None) {
-                r.failure = item.failure;
-                r.detail = item.detail;
-            } else {
-                r.failure = DocumentFailure::Cancelled;  // until it is fetched
-                s.jobs.push_back({.result = s.results.size(), .uri = item.uri, .folder = folder, .file = item.file});
-            }
-            s.results.push_back(std::move(r));
-        }
-    }
-    s.progress.documentsTotal = s.jobs.size();
-}
-
 Task<BulkSummary> run(std::shared_ptr<State> s) {
     const std::size_t parallel = std::max<std::size_t>(1, s->options.parallel);
-    s->listed.resize(s->request.transports.size());
-    s->progress.transportsTotal = s->request.transports.size();
+    const std::size_t count = s->request.transports.size();
+    s->results.resize(count);
+    s->progress.transportsTotal = count;
+    // Folders are named in the list's order, whichever transport is read first.
+    NameBook folders;
+    for (const auto& transport : s->request.transports) s->folders.push_back(folders.claim(transportFolderName(transport)));
     s->report();
     GError* error = nullptr;
     GObjectPtr<GFile> root(g_file_new_for_path(s->request.folder.c_str()));
     if (!g_file_make_directory_with_parents(root.get(), nullptr, &error) &&
         !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS)) {
         // Nothing can be saved: every transport fails on the folder.
-        for (auto& list : s->listed) list.push_back({.failure = DocumentFailure::Disk, .detail = error->message});
-        s->nextTransport = s->request.transports.size();
+        for (std::size_t i = 0; i < count; ++i)
+            s->results[i].push_back({.transport = trimmed(s->request.transports[i].get("Agenda")),
+                                     .path = s->folders[i],
+                                     .failure = DocumentFailure::Disk,
+                                     .detail = error->message});
+        s->nextTransport = count;
     }
     g_clear_error(&error);
 
     std::vector<Task<void>> workers;
-    for (std::size_t k = 0; k < std::min(parallel, s->request.transports.size()); ++k)
-        workers.push_back(listTransports(s));
-    for (const auto& w : workers) co_await w;
-    planDocuments(*s);
-    s->report();
-
-    workers.clear();
-    for (std::size_t k = 0; k < std::min(parallel, s->jobs.size()); ++k) workers.push_back(fetchDocuments(s));
+    s->listersLeft = std::min(parallel, count - s->nextTransport);
+    for (std::size_t k = 0, n = s->listersLeft; k < n; ++k) workers.push_back(listTransports(s));
+    for (std::size_t k = 0; k < parallel; ++k) workers.push_back(fetchDocuments(s));
     for (const auto& w : workers) co_await w;
 
     BulkSummary summary;
     summary.cancelled = s->cancelled;
-    summary.documents = std::move(s->results);
-    for (const auto& d : summary.documents) {
-        if (d.outcome == DocumentOutcome::Saved) ++summary.saved;
-        else if (d.outcome == DocumentOutcome::Skipped) ++summary.skipped;
-        else if (d.failure == DocumentFailure::Cancelled) ++summary.left;
-        else ++summary.failed;
-    }
+    for (auto& list : s->results)
+        for (auto& d : list) {
+            if (d.outcome == DocumentOutcome::Saved) ++summary.saved;
+            else if (d.outcome == DocumentOutcome::Skipped) ++summary.skipped;
+            else if (d.failure == DocumentFailure::Cancelled) ++summary.left;
+            else ++summary.failed;
+            summary.documents.push_back(std::move(d));
+        }
     co_return summary;
 }
 
@@ -485,6 +509,8 @@ void BulkDocuments::cancel() {
     if (!state_ || state_->cancelled) return;
     state_->cancelled = true;
     g_cancellable_cancel(state_->closer.get());
+    // Fetchers waiting for more work stop.
+    state_->wake();
 }
 
 }  // namespace carrimo

@@ -1,5 +1,6 @@
 // Saving documents in bulk: 500 attachments of 256 KB from the simulator over
-// HTTPS on loopback, by BulkDocuments (which also reads each transport's
+// HTTPS on loopback (its own process, as a real server is: its work does not
+// share this main loop), by BulkDocuments (which also reads each transport's
 // detail and file list) against a bare libsoup client that fetches the same
 // addresses, with the same parallelism, and streams each to a file. Rounds
 // alternate; the medians are compared. Memory: the peak growth of the
@@ -8,6 +9,8 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,28 +130,47 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The simulator program beside this one, started with `args`; its base address.
+std::string startSim(const std::string& temp, const std::vector<std::string>& args, GPid& pid) {
+    gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+    gchar* bin = g_path_get_dirname(self);
+    const std::string program = std::string(bin) + "/carrier-sim";
+    g_free(bin);
+    g_free(self);
+    const std::string ready = temp + "/ready";
+    std::vector<std::string> all = {program, "--port", "0", "--ready-file", ready};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, &pid, nullptr))
+        return {};
+    gchar* text = nullptr;
+    for (int i = 0; i < 200 && !g_file_get_contents(ready.c_str(), &text, nullptr, nullptr); ++i) g_usleep(50000);
+    std::string base = text ? g_strstrip(text) : "";
+    g_free(text);
+    return base;
+}
+
 }  // namespace
 
 int main() {
-    sim::Options options;
-    options.today = std::chrono::sys_days{std::chrono::year{2025} / 4 / 15};
-    options.transports = 600;
-    options.fileBytes = kFileBytes;
-    sim::CarrierSim sim(options);
-    if (sim.httpsBaseAddress().empty()) {
-        std::printf("documents: no HTTPS listener (the simulator was built without TLS)\n");
-        return 1;
-    }
-    ApiEndpoint::setCurrent(sim.serviceAddress());
-    setAttachmentHostForTests("127.0.0.1");
-    const Session session = await(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
-
     gchar* dir = g_dir_make_tmp("bench-documents-XXXXXX", nullptr);
     const std::string temp = dir;
     g_free(dir);
-    const std::string pem = temp + "/sim.pem", certificate = sim.certificatePem();
-    g_file_set_contents(pem.c_str(), certificate.c_str(), static_cast<gssize>(certificate.size()), nullptr);
-    GTlsDatabase* trust = g_tls_file_database_new(pem.c_str(), nullptr);
+    const std::string pem = temp + "/sim.pem";
+    GPid sim = 0;
+    const std::string base = startSim(temp, {"--today", "2025-04-15", "--transports", "600", "--file-bytes",
+                                             std::to_string(kFileBytes), "--cert-file", pem}, sim);
+    GTlsDatabase* trust = base.empty() ? nullptr : g_tls_file_database_new(pem.c_str(), nullptr);
+    if (!trust) {
+        std::printf("documents: the simulator did not start over HTTPS\n");
+        if (sim) kill(sim, SIGTERM);
+        return 1;
+    }
+    ApiEndpoint::setCurrent(base + "/service.asmx");
+    setAttachmentHostForTests("127.0.0.1");
+    const Session session = await(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
 
     // Transports whose attachments make exactly 500 documents, and their addresses.
     const ClientService client(session);
@@ -163,6 +185,7 @@ int main() {
     }
     if (uris.size() != kDocuments) {
         std::printf("documents: only %zu documents in the data set\n", uris.size());
+        kill(sim, SIGTERM);
         return 1;
     }
 
@@ -217,6 +240,8 @@ int main() {
     std::printf("documents: ratio %.2f (goal <= 1.2)\n", o / b);
     g_object_unref(bareSession);
     g_object_unref(trust);
+    kill(sim, SIGTERM);
+    g_spawn_close_pid(sim);
     removeTree(temp);
     setAttachmentHostForTests("");
     return 0;
