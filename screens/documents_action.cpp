@@ -7,6 +7,7 @@
 
 #include "app/errors.h"
 #include "app/platform.h"
+#include "screens/kit/export.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/label_style.h"
@@ -75,6 +76,10 @@ void DocumentsAction::open() {
                                                        texts["save"], texts["cancel"]);
     chooser_->set_modal(true);
     chooser_->set_create_folders(true);
+    // It opens on the user's documents folder (or home), not wherever the program started.
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    chooser_->set_current_folder(documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents
+                                                                                         : g_get_home_dir());
     // The kinds ride in the chooser, so the desktop's own dialog asks them too.
     gtk_file_chooser_add_choice(GTK_FILE_CHOOSER(chooser_->gobj()), "attachments", texts["attachments"].c_str(),
                                 nullptr, nullptr);
@@ -86,6 +91,7 @@ void DocumentsAction::open() {
     }
     response_ = chooser_->signal_response().connect([this](int response) { onResponse(response); });
     chooser_->show();
+    nameFileChooserParts(parts_.key);
 }
 
 void DocumentsAction::onResponse(int response) {
