@@ -1,6 +1,7 @@
 // Saving documents in bulk: 500 attachments of 256 KB from the simulator over
-// HTTPS on loopback (its own process, as a real server is: its work does not
-// share this main loop), by BulkDocuments (which also reads each transport's
+// HTTPS on loopback (a file server of its own beside the simulated service,
+// each its own process, as real servers are: their work does not share this
+// main loop), by BulkDocuments (which also reads each transport's
 // detail and file list) against a bare libsoup client that fetches the same
 // addresses, with the same parallelism, and streams each to a file. Rounds
 // alternate; the medians are compared. Memory: the peak growth of the
@@ -125,19 +126,33 @@ struct Bare {
     }
 };
 
+// What BulkDocuments asks before it fetches: each transport's detail and
+// file list, `kParallel` transports at a time.
+Task<void> readLists(const Session* session, const std::vector<Row>* rows, std::size_t* next) {
+    while (*next < rows->size()) {
+        const std::string agenda = (*rows)[(*next)++].get("Agenda");
+        const ClientService client(*session);
+        Task<Row> detail = client.detail(agenda);
+        co_await detail;
+        Task<std::vector<Row>> files = client.files(agenda);
+        co_await files;
+    }
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 // The simulator program beside this one, started with `args`; its base address.
-std::string startSim(const std::string& temp, const std::vector<std::string>& args, GPid& pid) {
+std::string startSim(const std::string& temp, const std::string& name, const std::vector<std::string>& args,
+                     GPid& pid) {
     gchar* self = g_file_read_link("/proc/self/exe", nullptr);
     gchar* bin = g_path_get_dirname(self);
     const std::string program = std::string(bin) + "/carrier-sim";
     g_free(bin);
     g_free(self);
-    const std::string ready = temp + "/ready";
+    const std::string ready = temp + "/" + name + ".ready";
     std::vector<std::string> all = {program, "--port", "0", "--ready-file", ready};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -152,20 +167,49 @@ std::string startSim(const std::string& temp, const std::vector<std::string>& ar
     return base;
 }
 
+// A port free on loopback right now.
+unsigned freePort() {
+    GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+    g_socket_bind(socket, any, TRUE, nullptr);
+    GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+    const unsigned port = bound ? g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound)) : 0;
+    if (bound) g_object_unref(bound);
+    g_object_unref(any);
+    g_object_unref(loopback);
+    g_socket_close(socket, nullptr);
+    g_object_unref(socket);
+    return port;
+}
+
 }  // namespace
 
 int main() {
     gchar* dir = g_dir_make_tmp("bench-documents-XXXXXX", nullptr);
     const std::string temp = dir;
     g_free(dir);
-    const std::string pem = temp + "/sim.pem";
-    GPid sim = 0;
-    const std::string base = startSim(temp, {"--today", "2025-04-15", "--transports", "600", "--file-bytes",
-                                             std::to_string(kFileBytes), "--cert-file", pem}, sim);
-    GTlsDatabase* trust = base.empty() ? nullptr : g_tls_file_database_new(pem.c_str(), nullptr);
+    // The attachment host is not the service: one simulator answers the
+    // service, another of the same data set serves the files (as a real file
+    // server would, beside it), each in its own process.
+    const std::string filesPem = temp + "/files.pem";
+    const std::string port = std::to_string(freePort());
+    const std::vector<std::string> data = {"--today", "2025-04-15", "--transports", "600"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), data.begin(), data.end());
+        return more;
+    };
+    GPid files = 0, sim = 0;
+    const std::string filesBase = startSim(
+        temp, "files", with({"--file-bytes", std::to_string(kFileBytes), "--https-port", port, "--cert-file", filesPem}),
+        files);
+    const std::string base =
+        filesBase.empty() ? "" : startSim(temp, "service", with({"--public-base", "https://127.0.0.1:" + port}), sim);
+    GTlsDatabase* trust = base.empty() ? nullptr : g_tls_file_database_new(filesPem.c_str(), nullptr);
     if (!trust) {
-        std::printf("documents: the simulator did not start over HTTPS\n");
+        std::printf("documents: the simulators did not start over HTTPS\n");
         if (sim) kill(sim, SIGTERM);
+        if (files) kill(files, SIGTERM);
         return 1;
     }
     ApiEndpoint::setCurrent(base + "/service.asmx");
@@ -186,6 +230,7 @@ int main() {
     if (uris.size() != kDocuments) {
         std::printf("documents: only %zu documents in the data set\n", uris.size());
         kill(sim, SIGTERM);
+        kill(files, SIGTERM);
         return 1;
     }
 
@@ -196,7 +241,7 @@ int main() {
     SoupSession* bareSession = SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", conns, "max-conns",
                                                          conns * 2, "timeout", 0u, "tls-database", trust, nullptr));
 
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, lists;
     long peakGrowthKb = 0;
     std::size_t saved = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -209,6 +254,14 @@ int main() {
             runUntil([&] { return b.done == uris.size(); });
             bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             removeTree(folder);
+        }
+        {
+            std::size_t next = 0;
+            std::vector<Task<void>> readers;
+            const auto t0 = Clock::now();
+            for (std::size_t k = 0; k < kParallel; ++k) readers.push_back(readLists(&session, &rows, &next));
+            for (const auto& r : readers) runUntil([&] { return r.done(); });
+            lists.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         {
             const std::string folder = temp + "/ours";
@@ -235,13 +288,17 @@ int main() {
     std::printf("500 documents of %zu KB, %zu at once: BulkDocuments %.1f ms (saved %zu, with each transport's "
                 "detail and file list), bare libsoup %.1f ms (median of %d)\n",
                 kFileBytes / 1024, kParallel, o, saved, b, kRounds);
+    std::printf("reading the %zu transports' details and file lists alone, %zu at once: %.1f ms\n", rows.size(),
+                kParallel, median(lists));
     std::printf("memory: peak growth %.1f MB while saving %.1f MB\n", double(peakGrowthKb) / 1024.0,
                 double(kDocuments * kFileBytes) / (1024.0 * 1024.0));
     std::printf("documents: ratio %.2f (goal <= 1.2)\n", o / b);
     g_object_unref(bareSession);
     g_object_unref(trust);
     kill(sim, SIGTERM);
+    kill(files, SIGTERM);
     g_spawn_close_pid(sim);
+    g_spawn_close_pid(files);
     removeTree(temp);
     setAttachmentHostForTests("");
     return 0;
