@@ -13,6 +13,7 @@
 #include "screens/kit/label_style.h"
 #include "screens/kit/states.h"
 #include "screens/kit/width_watch.h"
+#include "services/bulk_documents_rules.h"
 #include "services/client_service.h"
 #include "services/csv_export.h"
 #include "texts/client_texts.h"
@@ -123,6 +124,11 @@ TransportHistoryPage::TransportHistoryPage(const ScreenInputs& in, TransportList
                                                                           .back = back_,
                                                                           .refresh = [this] { reload(); },
                                                                           .csv = [this] { return csv(); }});
+    documents_ = std::make_unique<DocumentsAction>(
+        *this, DocumentsAction::Parts{.key = key_ + "-documents",
+                                      .session = session(),
+                                      .rows = [this] { return documentRowsNow(); },
+                                      .options = options_.documents});
     applyTexts();
     reload();
 }
@@ -158,6 +164,7 @@ void TransportHistoryPage::reload() {
 }
 
 void TransportHistoryPage::sessionChanged(bool otherLanguage) {
+    documents_->setSession(session());
     applyTexts();
     if (otherLanguage)
         reload();
@@ -390,6 +397,8 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                 // Three lines a row, with room around them.
                 table.setMinimumRowHeight(kTableRowHeight);
                 table.fitToWidth();
+                // Rows chosen for "Save documents": Ctrl+A, Shift+click.
+                table.allowMultipleSelection();
             },
         .chosen =
             [this](bool table) {
@@ -690,6 +699,15 @@ void TransportHistoryPage::openTransport(std::size_t row) {
     std::string agenda = rows()[row].get("Agenda");
     opened_.emit(agenda);
     openTransportDetail(*this, session(), std::move(agenda));
+}
+
+std::vector<Row> TransportHistoryPage::documentRowsNow() {
+    std::vector<std::size_t> selected;
+    if (tableShown_)
+        if (auto* t = table()) selected = t->selectedRows();
+    std::vector<Row> out;
+    for (auto r : documentRows(listed_, selected)) out.push_back(rows()[r]);
+    return out;
 }
 
 std::string TransportHistoryPage::csv() const {

@@ -1,6 +1,7 @@
 #include "texts/text_cells.h"
 
 #include "texts/client_texts.h"
+#include "texts/documents_texts.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/export_texts.h"
 #include "texts/finance_texts.h"
@@ -58,6 +59,7 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts", ZelviaTexts::table());
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
+    add(out, "DocumentsTexts", DocumentsTexts::table());
     return out;
 }
 

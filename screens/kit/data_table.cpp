@@ -614,6 +614,15 @@ void DataTable::pressButton(std::size_t columnIndex, std::size_t row, std::size_
     c.onPress(row);
 }
 
+void DataTable::allowMultipleSelection() { view_.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE); }
+
+std::vector<std::size_t> DataTable::selectedRows() {
+    std::vector<std::size_t> rows;
+    for (const auto& path : view_.get_selection()->get_selected_rows())
+        if (!path.empty() && std::size_t(path[0]) < shownCount()) rows.push_back(rowAt(std::size_t(path[0])));
+    return rows;
+}
+
 void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) {
     if (path.empty()) return;
     std::size_t position = std::size_t(path[0]);
