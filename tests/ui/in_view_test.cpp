@@ -71,7 +71,7 @@ CustomerRequestForm& pickFirst(Shell& shell) {
         return flow && flow->list()->phase() == LoadPhase::Ready;
     }));
     auto& table = *findAs<DataTable>(*flow->list(), "combined-table");
-    table.view().set_cursor(Gtk::TreePath("0"));
+    table.view().set_cursor(Gtk::TreePath("0"), *table.view().get_column(int(table.view().get_n_columns()) - 1), false);
     EXPECT_TRUE(table.pressCursorButton());
     if (!flow->form()) throw std::runtime_error("no form");
     return *flow->form();
