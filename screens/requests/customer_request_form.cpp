@@ -285,6 +285,7 @@ void CustomerRequestForm::refresh() {
     if (hadFocus && actions == RequestActions::Back) backButton_.grab_focus();
     // A new message or other actions (a save's outcome): the user reads and acts there next.
     if (message != shownMessage_ || actions != shownActions_) scrollIntoView(tail_);
+    if (message != shownMessage_) announce(message_, message);
     shownMessage_ = message;
     shownActions_ = actions;
 }
@@ -305,11 +306,13 @@ void CustomerRequestForm::save(bool confirm) {
     if (!state_.canSave() || asking_) return;
     if (!confirm) {
         detach(state_.send(false));
+        showRefusal();
         return;
     }
     // Nothing is asked while the values cannot be sent.
     if (!state_.validate()) {
         refresh();
+        showRefusal();
         return;
     }
     const RequestTexts texts = state_.texts();
@@ -324,6 +327,16 @@ void CustomerRequestForm::save(bool confirm) {
         asking_ = false;
         if (yes) detach(state_.send(true));
     });
+}
+
+void CustomerRequestForm::showRefusal() {
+    // Values refused by a save: the first refused field comes into view and
+    // takes the focus, so a screen reader reads it with its error.
+    const auto& errors = state_.errors();
+    Field* first = errors.quantity ? quantity_ : errors.freights ? freights_ : nullptr;
+    if (!first) return;
+    scrollIntoView(*first->error->get_parent());
+    first->field->entry().grab_focus();
 }
 
 void CustomerRequestForm::pickLoadingDate() {

@@ -58,6 +58,7 @@ private:
     void applyTexts();
     void refresh();
     void arrange(bool sideBySide);
+    void showRefusal();
     void pickLoadingDate();
     void showDate();
 
