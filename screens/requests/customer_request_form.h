@@ -62,6 +62,7 @@ private:
     void pickLoadingDate();
     void showDate();
 
+    Gtk::Button* focusedAction_ = nullptr;  // the save button with the focus, through the save
     CustomerRequestFormState state_;
     std::function<void()> back_;
     Liveness liveness_;

@@ -168,7 +168,10 @@ TEST_P(FormMessageTest, AFormScrollsToItsMessageAndTellsTheScreenReader) {
                 static_cast<std::vector<std::string>*>(out)->push_back(atk_object_get_name(o));
         }),
         &notices);
-    ASSERT_TRUE(click(need(form, c.refused ? "request-confirm" : "request-draft")));
+    // Pressed as the keyboard does, from the button's focus.
+    Gtk::Widget& pressed = need(form, c.refused ? "request-confirm" : "request-draft");
+    pressed.grab_focus();
+    ASSERT_TRUE(click(pressed));
     if (!c.refused) {
         ASSERT_TRUE(waitFor([&] { return !form.state().busy() && !form.state().message().empty(); }));
     }
@@ -181,6 +184,9 @@ TEST_P(FormMessageTest, AFormScrollsToItsMessageAndTellsTheScreenReader) {
         EXPECT_EQ(find(*shell.get_toplevel(), "request-confirm-dialog"), nullptr);
     } else {
         EXPECT_EQ(notices, std::vector<std::string>{form.state().message()});
+        // The pressed button hid while the draft was saved; the focus is on what is left, not lost.
+        Gtk::Widget* focus = window().get_focus();
+        EXPECT_EQ(focus, find(form, "request-back")) << (focus ? std::string(focus->get_name()) : "none");
     }
     if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
         savePicture(window(), folder, "request-form-" + std::to_string(c.width) + "-message-" + c.name);
