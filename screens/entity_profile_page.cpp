@@ -406,7 +406,7 @@ void EntityProfilePage::update() {
     const std::string message = state_.message ? std::string(message_->get_text()) : std::string();
     const bool newMessage = !message.empty() && message != shownMessage_;
     shownMessage_ = message;
-    if (newMessage) scrollIntoView(*message_);
+    if (newMessage) showMessage(*message_, message);
     if (!section_) return;
     const EntityProfile& profile = *state_.profile;
     pending_->set_visible(profile.pending);

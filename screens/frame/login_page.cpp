@@ -176,6 +176,8 @@ void Login::setError(Error error) {
         case Error::Biometric: error_.set_text(texts.biometricFailed()); break;
     }
     error_.set_visible(error != Error::None);
+    // Below the fields, it may be outside a short window's view.
+    if (error != Error::None) showMessage(error_, error_.get_text());
 }
 
 void Login::applyTexts() {

@@ -588,13 +588,16 @@ bool DataTable::pressCursorButton() {
     std::size_t row = 0;
     Gtk::TreeViewColumn* focus = nullptr;
     if (!cursorRow(row, &focus, view)) return false;
+    // Only the focused cell's button: Space on a cell without one presses
+    // nothing (Enter is the row's own action). The pinned list holds buttons
+    // only, so there a row without a focused cell stands for its first.
     std::size_t chosen = columns_.size();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (!isButtonCell(columns_[i].kind)) continue;
         if (pinnedView_ && columns_[i].pinned != inPinned) continue;
-        if (chosen == columns_.size() || viewColumns_[i] == focus) chosen = i;
+        if (viewColumns_[i] == focus || (inPinned && chosen == columns_.size())) chosen = i;
     }
-    if (chosen == columns_.size()) return false;
+    if (chosen == columns_.size()) return true;  // spent: the list's own Space would act on the cell
     pressButton(chosen, row,
                 columns_[chosen].kind == CellKind::IconButtons ? chosenButton(chosen, viewColumns_[chosen], false) : 0);
     return true;

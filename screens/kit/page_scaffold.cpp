@@ -30,6 +30,10 @@ TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTA
     setTitle(title);
     title_.set_xalign(0);
     title_.set_hexpand(true);
+    // A long title takes a second line in a narrow window rather than losing its end.
+    title_.set_line_wrap(true);
+    title_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    title_.set_lines(2);
     title_.set_ellipsize(Pango::ELLIPSIZE_END);
     title_.get_style_context()->add_class("carrimo-topbar-title");
     actions_.set_valign(Gtk::ALIGN_CENTER);

@@ -125,4 +125,20 @@ void scrollIntoView(Gtk::Widget& widget) {
     });
 }
 
+void announce(Gtk::Widget& widget, const std::string& text) {
+    if (text.empty()) return;
+    AtkObject* accessible = gtk_widget_get_accessible(widget.gobj());
+    if (!accessible) return;
+    // A notification that shows is what screen readers speak unasked; its
+    // name is what they say.
+    atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
+    atk_object_set_name(accessible, text.c_str());
+    atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, TRUE);
+}
+
+void showMessage(Gtk::Widget& message, const std::string& text) {
+    scrollIntoView(message);
+    announce(message, text);
+}
+
 }  // namespace carrimo

@@ -11,6 +11,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include <memory>
+#include <string>
 
 #include "screens/kit/max_width.h"
 
@@ -44,5 +45,14 @@ private:
 // just shown, or whose neighbours just changed, has no final place before.
 // A widget that is hidden or gone by then is left alone.
 void scrollIntoView(Gtk::Widget& widget);
+
+// Tells screen readers `text` as news about `widget`, a message that takes
+// no focus of its own: the widget is exposed as a notification named by the
+// text, and shows anew. Nothing for no text.
+void announce(Gtk::Widget& widget, const std::string& text);
+
+// A form's message that has just appeared or changed (a save's outcome, a
+// refusal): scrolled into view as above and announced.
+void showMessage(Gtk::Widget& message, const std::string& text);
 
 }  // namespace carrimo

@@ -272,7 +272,10 @@ void CustomerRequestForm::refresh() {
     message_.set_visible(!message.empty());
 
     const RequestActions actions = state_.actions();
-    const bool hadFocus = draft_.has_focus() || confirm_.has_focus();
+    // The pressed button hides while the save runs: which one had the focus
+    // is kept until the outcome shows.
+    if (draft_.is_focus() || confirm_.is_focus()) focusedAction_ = draft_.is_focus() ? &draft_ : &confirm_;
+    const bool hadFocus = focusedAction_ != nullptr;
     progress_.set_visible(actions == RequestActions::Progress);
     if (actions == RequestActions::Progress)
         progress_.start();
@@ -281,10 +284,14 @@ void CustomerRequestForm::refresh() {
     backButton_.set_visible(actions == RequestActions::Back);
     draft_.set_visible(actions == RequestActions::SaveButtons);
     confirm_.set_visible(actions == RequestActions::SaveButtons);
-    // Keyboard users keep their place: the one remaining action takes the focus.
+    // Keyboard users keep their place: the one remaining action takes the
+    // focus, or the button they pressed when it shows again.
     if (hadFocus && actions == RequestActions::Back) backButton_.grab_focus();
+    if (hadFocus && actions == RequestActions::SaveButtons) focusedAction_->grab_focus();
+    if (actions != RequestActions::Progress) focusedAction_ = nullptr;
     // A new message or other actions (a save's outcome): the user reads and acts there next.
     if (message != shownMessage_ || actions != shownActions_) scrollIntoView(tail_);
+    if (message != shownMessage_) announce(message_, message);
     shownMessage_ = message;
     shownActions_ = actions;
 }
@@ -305,11 +312,13 @@ void CustomerRequestForm::save(bool confirm) {
     if (!state_.canSave() || asking_) return;
     if (!confirm) {
         detach(state_.send(false));
+        showRefusal();
         return;
     }
     // Nothing is asked while the values cannot be sent.
     if (!state_.validate()) {
         refresh();
+        showRefusal();
         return;
     }
     const RequestTexts texts = state_.texts();
@@ -324,6 +333,16 @@ void CustomerRequestForm::save(bool confirm) {
         asking_ = false;
         if (yes) detach(state_.send(true));
     });
+}
+
+void CustomerRequestForm::showRefusal() {
+    // Values refused by a save: the first refused field comes into view and
+    // takes the focus, so a screen reader reads it with its error.
+    const auto& errors = state_.errors();
+    Field* first = errors.quantity ? quantity_ : errors.freights ? freights_ : nullptr;
+    if (!first) return;
+    scrollIntoView(*first->error->get_parent());
+    first->field->entry().grab_focus();
 }
 
 void CustomerRequestForm::pickLoadingDate() {

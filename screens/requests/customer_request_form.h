@@ -58,9 +58,11 @@ private:
     void applyTexts();
     void refresh();
     void arrange(bool sideBySide);
+    void showRefusal();
     void pickLoadingDate();
     void showDate();
 
+    Gtk::Button* focusedAction_ = nullptr;  // the save button with the focus, through the save
     CustomerRequestFormState state_;
     std::function<void()> back_;
     Liveness liveness_;

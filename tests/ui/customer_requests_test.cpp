@@ -421,8 +421,9 @@ TEST_F(RequestsSimTest, ContinuingADraftOpensItsFormOnTopAndTheListReadsAgainWhe
 }
 
 // The table's last column, under a blank heading, holds both draft buttons;
-// both are reachable by keyboard: Space presses the first (continue), Right
-// moves to the next button (cancel).
+// both are reachable by keyboard: Right reaches the first (continue), Space
+// presses it, Right moves to the next button (cancel). Space on a cell
+// without a button presses none of them.
 TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
     auto& stack = show(std::make_unique<PageStack>(), 1100, 700);
     auto owned = std::make_unique<CustomerRequestsPage>(ScreenInputs{.session = signedIn_}, RequestsMode::Drafts);
@@ -442,7 +443,21 @@ TEST_F(RequestsSimTest, TheTablesDraftButtonsWorkByKeyboard) {
         settle();
     };
 
+    auto focusedColumn = [&] {
+        Gtk::TreeModel::Path path;
+        Gtk::TreeViewColumn* column = nullptr;
+        table->view().get_cursor(path, column);
+        return column;
+    };
+
     cursorOnFirstRow();
+    ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
+    settle();
+    EXPECT_EQ(stack.top(), &list);
+    Gtk::TreeViewColumn* actions = table->view().get_column(int(table->view().get_n_columns()) - 1);
+    for (std::size_t i = 0; i < table->view().get_n_columns() && focusedColumn() != actions; ++i)
+        sendKey(table->view(), GDK_KEY_Right);
+    ASSERT_EQ(focusedColumn(), actions);
     ASSERT_TRUE(sendKey(table->view(), GDK_KEY_space));
     auto* page = dynamic_cast<ContinueDraftPage*>(stack.top());
     ASSERT_NE(page, nullptr);

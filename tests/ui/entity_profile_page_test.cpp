@@ -252,6 +252,13 @@ TEST_P(ProfileInViewTest, WhatAppearsAtTheTopAfterActingAtTheEndIsScrolledIntoVi
     ASSERT_TRUE(waitFor([&] { return !page.state().busy && server.requests.size() > before; }));
     ASSERT_TRUE(shownNamed(page, c.shown));
     EXPECT_TRUE(waitFor([&] { return inView(need(page, c.shown)); }, std::chrono::seconds(3)));
+    // A save's message takes no focus: screen readers hear it as a notification.
+    if (std::string(c.shown) == "profile-message") {
+        AtkObject* message = gtk_widget_get_accessible(need(page, c.shown).gobj());
+        EXPECT_EQ(atk_object_get_role(message), ATK_ROLE_NOTIFICATION);
+        EXPECT_EQ(std::string(atk_object_get_name(message)),
+                  std::string(dynamic_cast<Gtk::Label&>(need(page, c.shown)).get_text()));
+    }
     if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
         savePicture(window(), folder, std::string("profile-1280-") + c.name);
 }

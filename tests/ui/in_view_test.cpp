@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include "app/api_endpoint.h"
+#include "app/root/app.h"
 #include "screens/frame/app_footer.h"
 #include "screens/frame/client_menu.h"
 #include "screens/requests/customer_request_form.h"
@@ -62,17 +63,29 @@ protected:
     Session session_;
 };
 
-// The first price picked in the wide request screen of the frame.
+// The first price picked in the request screen of the frame: the wide
+// layout's table, or the compact layout's first card.
 CustomerRequestForm& pickFirst(Shell& shell) {
     shell.open(int(ScreenId::NewRequest));
     RequestFlow* flow = nullptr;
     EXPECT_TRUE(waitFor([&] {
         flow = dynamic_cast<RequestFlow*>(shell.content());
+        if (auto* compact = dynamic_cast<MobileRequest*>(shell.content())) flow = &compact->body();
         return flow && flow->list()->phase() == LoadPhase::Ready;
     }));
-    auto& table = *findAs<DataTable>(*flow->list(), "combined-table");
-    table.view().set_cursor(Gtk::TreePath("0"));
-    EXPECT_TRUE(table.pressCursorButton());
+    if (!flow) throw std::runtime_error("no request screen");
+    if (auto* table = findAs<DataTable>(*flow->list(), "combined-table"); table && table->get_mapped()) {
+        table->view().set_cursor(Gtk::TreePath("0"), *table->view().get_column(int(table->view().get_n_columns()) - 1),
+                                 false);
+        EXPECT_TRUE(table->pressCursorButton());
+    } else {
+        Gtk::Widget* card = nullptr;
+        forEachWidget(*flow->list(), [&](Gtk::Widget& w) {
+            if (!card && std::string(w.get_name()).rfind("combined-row-", 0) == 0 && w.get_mapped()) card = &w;
+        });
+        if (!card) throw std::runtime_error("no price card");
+        EXPECT_TRUE(click(*card));
+    }
     if (!flow->form()) throw std::runtime_error("no form");
     return *flow->form();
 }
@@ -111,6 +124,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"Saved", [](sim::CarrierSim&) {}, {"request-message", "request-back"}},
                       SaveCase{"Unconfirmed", [](sim::CarrierSim& s) { s.setUnconfirmedSave("0"); },
                                {"request-message", "request-draft", "request-confirm"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A form's message that appears outside the visible part of its scroller
+// is brought into view and made known to a screen reader: a refused value
+// by the focus on its field (which carries the error), a save's outcome as
+// a notification. At the usual window and at the narrowest one, scrolled to
+// the top first.
+struct MessageCase {
+    std::string name;
+    int width;
+    bool refused;         // a save refused for its values; else a saved draft
+    std::string message;  // the key that must come into view
+};
+
+class FormMessageTest : public InViewTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(FormMessageTest, AFormScrollsToItsMessageAndTellsTheScreenReader) {
+    const MessageCase& c = GetParam();
+    auto& shell = show(std::make_unique<Shell>(ShellInputs{session_, [] {}, [](std::string) {}}), c.width, 720);
+    ASSERT_TRUE(waitFor([&] { return shell.get_allocated_width() == c.width; }));
+    auto& form = pickFirst(shell);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return isShown(need(form, "request-draft")); }));
+    type(need(form, "request-quantity"), c.refused ? "" : "12");
+    auto adjustment = form.get_vadjustment();
+    if (c.width == App::kMinWidth) {
+        ASSERT_TRUE(soon([&] { return adjustment->get_upper() > adjustment->get_page_size() * 1.5; }));
+    }
+    adjustment->set_value(0);
+    settle();
+    // At the narrowest window the form is much taller than the view: the message starts outside it.
+    if (c.width == App::kMinWidth) {
+        EXPECT_FALSE(inView(need(form, c.message)));
+    }
+
+    Gtk::Widget& announced = need(form, c.refused ? "request-message" : c.message);
+    std::vector<std::string> notices;
+    AtkObject* accessible = gtk_widget_get_accessible(announced.gobj());
+    const gulong watch = g_signal_connect(
+        accessible, "state-change::showing", G_CALLBACK(+[](AtkObject* o, const char*, gboolean on, gpointer out) {
+            if (on && atk_object_get_role(o) == ATK_ROLE_NOTIFICATION)
+                static_cast<std::vector<std::string>*>(out)->push_back(atk_object_get_name(o));
+        }),
+        &notices);
+    // Pressed as the keyboard does, from the button's focus.
+    Gtk::Widget& pressed = need(form, c.refused ? "request-confirm" : "request-draft");
+    pressed.grab_focus();
+    ASSERT_TRUE(click(pressed));
+    if (!c.refused) {
+        ASSERT_TRUE(waitFor([&] { return !form.state().busy() && !form.state().message().empty(); }));
+    }
+    EXPECT_TRUE(soon([&] { return inView(need(form, c.message)); })) << c.message;
+    g_signal_handler_disconnect(accessible, watch);
+    if (c.refused) {
+        Gtk::Widget* focus = window().get_focus();
+        EXPECT_EQ(focus, find(form, "request-quantity")) << (focus ? std::string(focus->get_name()) : "none");
+        EXPECT_TRUE(isShown(need(form, "request-quantity-error")));
+        EXPECT_EQ(find(*shell.get_toplevel(), "request-confirm-dialog"), nullptr);
+    } else {
+        EXPECT_EQ(notices, std::vector<std::string>{form.state().message()});
+        // The pressed button hid while the draft was saved; the focus is on what is left, not lost.
+        Gtk::Widget* focus = window().get_focus();
+        EXPECT_EQ(focus, find(form, "request-back")) << (focus ? std::string(focus->get_name()) : "none");
+    }
+    if (const char* folder = g_getenv("CARRIMO_SCREENSHOTS"))
+        savePicture(window(), folder, "request-form-" + std::to_string(c.width) + "-message-" + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormMessageTest,
+    ::testing::Values(MessageCase{"RefusedAt1280", 1280, true, "request-quantity"},
+                      MessageCase{"SavedAt1280", 1280, false, "request-message"},
+                      MessageCase{"RefusedAtTheMinimumWidth", App::kMinWidth, true, "request-quantity"},
+                      MessageCase{"SavedAtTheMinimumWidth", App::kMinWidth, false, "request-message"}),
     [](const auto& info) { return info.param.name; });
 
 struct TableCase {

@@ -275,13 +275,18 @@ TEST_F(TableTest, AmountsStayOnOneLineInTwoLineColumns) {
     EXPECT_GT(rowArea(*text, 0).get_height(), rowArea(*money, 0).get_height() * 3 / 2);
 }
 
+// Enter does the row's action wherever the cursor is; Space presses the
+// focused cell's button and nothing when the focused cell has none.
 struct KeyCase {
     std::string name;
     guint key;
     std::vector<std::size_t> filter;  // empty: every row
     int cursor;                       // shown position
+    int column;                       // the focused cell's column; -1: the list's own choice
     std::vector<std::size_t> activated, pressed;
 };
+
+constexpr int buttonColumn = 3;
 
 class TableKeyTest : public TableTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -290,7 +295,11 @@ TEST_P(TableKeyTest, KeysActOnTheCursorRow) {
     auto& table = showTable(30);
     if (!c.filter.empty()) table.filter(c.filter);
     table.view().grab_focus();
-    table.view().set_cursor(Gtk::TreeModel::Path(std::to_string(c.cursor)));
+    const Gtk::TreeModel::Path path(std::to_string(c.cursor));
+    if (c.column < 0)
+        table.view().set_cursor(path);
+    else
+        table.view().set_cursor(path, *table.view().get_column(c.column), false);
     settle();
     sendKey(table.view(), c.key);
     settle();
@@ -300,12 +309,16 @@ TEST_P(TableKeyTest, KeysActOnTheCursorRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TableKeyTest,
-    ::testing::Values(KeyCase{"EnterActivatesTheRow", GDK_KEY_Return, {}, 4, {4}, {}},
-                      KeyCase{"KeypadEnterActivatesTheRow", GDK_KEY_KP_Enter, {}, 0, {0}, {}},
-                      KeyCase{"EnterOnAFilteredPosition", GDK_KEY_Return, {20, 9, 3}, 1, {9}, {}},
-                      KeyCase{"SpacePressesTheRowButton", GDK_KEY_space, {}, 3, {}, {3}},
-                      KeyCase{"SpaceOnAFilteredPosition", GDK_KEY_space, {29, 27}, 1, {}, {27}},
-                      KeyCase{"SpaceOnARowWithoutButton", GDK_KEY_space, {}, 4, {}, {}}),
+    ::testing::Values(KeyCase{"EnterActivatesTheRow", GDK_KEY_Return, {}, 4, 0, {4}, {}},
+                      KeyCase{"KeypadEnterActivatesTheRow", GDK_KEY_KP_Enter, {}, 0, -1, {0}, {}},
+                      KeyCase{"EnterOnAFilteredPosition", GDK_KEY_Return, {20, 9, 3}, 1, 0, {9}, {}},
+                      KeyCase{"EnterOnAButtonCellActivatesTheRow", GDK_KEY_Return, {}, 3, buttonColumn, {3}, {}},
+                      KeyCase{"SpacePressesTheFocusedButton", GDK_KEY_space, {}, 3, buttonColumn, {}, {3}},
+                      KeyCase{"SpaceOnAFilteredPosition", GDK_KEY_space, {29, 27}, 1, buttonColumn, {}, {27}},
+                      KeyCase{"SpaceOnACellWithoutButton", GDK_KEY_space, {}, 3, 0, {}, {}},
+                      KeyCase{"SpaceOnAMoneyCell", GDK_KEY_space, {}, 3, 2, {}, {}},
+                      KeyCase{"SpaceWithoutAFocusedCell", GDK_KEY_space, {}, 3, -1, {}, {}},
+                      KeyCase{"SpaceOnARowWithoutButton", GDK_KEY_space, {}, 4, buttonColumn, {}, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TableTest, ScreenReadersNameEachRowButtonAndActivateIt) {
@@ -641,7 +654,7 @@ TEST_F(TableTest, TextButtonCellsPaintTheirWordsOnTheFillAndActOnTheirRow) {
 
     table.view().grab_focus();
     for (int position : {2, 1}) {
-        table.view().set_cursor(Gtk::TreeModel::Path(std::to_string(position)));
+        table.view().set_cursor(Gtk::TreeModel::Path(std::to_string(position)), *table.view().get_column(1), false);
         settle();
         sendKey(table.view(), GDK_KEY_space);
         settle();

@@ -109,9 +109,13 @@ protected:
         if (auto* label = findAs<Gtk::Label>(root, name)) return label->get_text();
         return {};
     }
+    // Shown, and told to screen readers as a notification of its words.
     static bool errorShown(Gtk::Widget& root, const std::string& message) {
         auto* label = findAs<Gtk::Label>(root, "login-error");
-        return label && isShown(*label) && label->get_text() == message;
+        if (!label || !isShown(*label) || label->get_text() != message) return false;
+        AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(label->gobj()));
+        const char* name = atk_object_get_name(accessible);
+        return atk_object_get_role(accessible) == ATK_ROLE_NOTIFICATION && name && message == name;
     }
 
     sim::CarrierSim* sim_ = nullptr;

@@ -26,6 +26,8 @@ struct ScreenCase {
     const char* name;
     ScreenId id;
     const char* opens = nullptr;  // then click the first widget whose key starts with this
+    const char* sheet = nullptr;  // then click this and wait for the sheet it opens
+    const char* sheetKey = nullptr;
 };
 
 const ScreenCase kScreens[] = {
@@ -33,6 +35,7 @@ const ScreenCase kScreens[] = {
     {"agenda", ScreenId::Agenda},
     {"history", ScreenId::History},
     {"transport-detail", ScreenId::History, "history-view-"},
+    {"transport-attachments", ScreenId::History, "history-view-", "transport-files-shortcut", "transport-files"},
     {"new-request", ScreenId::NewRequest},
     {"drafts", ScreenId::Drafts},
     {"confirmed", ScreenId::Confirmed},
@@ -116,10 +119,14 @@ std::vector<std::string> faults(Gtk::Widget& page, Gtk::Window& window) {
         if (!inWindow && !scrollerAround(w, true) && !scrollerAround(w, false))
             found.push_back("unreachable: " + describe(w));
     });
-    // The app bar's buttons: inside the window, drawn and usable.
+    // The app bar's buttons: inside the window, drawn and usable; its title whole.
     forEachWidget(page, [&](Gtk::Widget& bar) {
         if (!bar.get_mapped() || !bar.get_style_context()->has_class("carrimo-topbar")) return;
         forEachWidget(bar, [&](Gtk::Widget& w) {
+            if (auto* title = dynamic_cast<Gtk::Label*>(&w); title && title->get_mapped() &&
+                                                               w.get_style_context()->has_class("carrimo-topbar-title") &&
+                                                               title->get_layout()->is_ellipsized())
+                found.push_back("cut title: " + describe(w));
             auto* button = dynamic_cast<Gtk::Button*>(&w);
             if (!button || !shownToTop(w)) return;
             int x = 0, y = 0;
@@ -224,6 +231,10 @@ TEST_P(MinWidthTest, EveryScreenFitsTheNarrowestWindow) {
         ASSERT_TRUE(click(*opener));
         ASSERT_TRUE(waitFor([&] { return shell.depth() > depth && loaded(shell); }));
     }
+    if (c.sheet) {
+        ASSERT_TRUE(click(need(*shell.get_visible_child(), c.sheet)));
+        ASSERT_TRUE(waitFor([&] { return isShown(need(*shell.get_visible_child(), c.sheetKey)); }));
+    }
     settle();
     ASSERT_TRUE(waitFor([&] { return app.get_allocated_width() == App::kMinWidth; })) << widest(app);
     // Laid out once the last read has been drawn.
@@ -233,6 +244,22 @@ TEST_P(MinWidthTest, EveryScreenFitsTheNarrowestWindow) {
     if (const char* pictures = g_getenv("CARRIMO_SCREENSHOTS")) {
         redrawNow(window());
         savePicture(window(), pictures, std::string("min-width-") + c.name + "-" + tag);
+    }
+}
+
+// Before any screen of the frame: the sign-in screen.
+class SignInWidthTest : public MinWidthTest {};
+
+TEST_F(SignInWidthTest, TheSignInFitsTheNarrowestWindow) {
+    auto& app = show(std::make_unique<App>(), App::kMinWidth, 860);
+    ASSERT_TRUE(waitFor([&] { return app.startup().done() && find(app, "login-submit"); }));
+    window().resize(App::kMinWidth - 60, 860);
+    ASSERT_TRUE(waitFor([&] { return app.get_allocated_width() == App::kMinWidth; })) << widest(app);
+    settle();
+    EXPECT_EQ(faults(app, window()), std::vector<std::string>{});
+    if (const char* pictures = g_getenv("CARRIMO_SCREENSHOTS")) {
+        redrawNow(window());
+        savePicture(window(), pictures, "min-width-sign-in-pt-PT");
     }
 }
 

@@ -64,7 +64,8 @@ protected:
     // Picks the first price through the table's "choose" button, as the keyboard does.
     static void pickFirst(RequestFlow& flow) {
         auto& table = *findAs<DataTable>(*flow.list(), "combined-table");
-        table.view().set_cursor(Gtk::TreePath("0"));
+        table.view().set_cursor(Gtk::TreePath("0"), *table.view().get_column(int(table.view().get_n_columns()) - 1),
+                                false);
         ASSERT_TRUE(table.pressCursorButton());
         ASSERT_TRUE(flow.form());
         settle();

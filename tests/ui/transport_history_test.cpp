@@ -180,6 +180,8 @@ TEST_P(HistoryListWidthTest, TableFromSevenHundredPixelsOfListCardsBelow) {
         DataTable& table = *page.table();
         table.view().set_cursor(Gtk::TreePath("1"));
         EXPECT_TRUE(table.activateCursorRow());
+        table.view().set_cursor(Gtk::TreePath("1"), *table.view().get_column(int(table.view().get_n_columns()) - 1),
+                                false);
         EXPECT_TRUE(table.pressCursorButton());
         EXPECT_EQ(opened_, (Agendas{"312", "312"}));
         EXPECT_EQ(table.columns().back().text(0), "Ver");
