@@ -14,8 +14,10 @@
 #include "screens/kit/label_style.h"
 #include "screens/kit/width_watch.h"
 #include "screens/kit/reading_order.h"
+#include "screens/requests/request_again_page.h"
 #include "services/client_service.h"
 #include "services/transport_detail_rules.h"
+#include "texts/again_texts.h"
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"
 #include "texts/status_texts.h"
@@ -109,7 +111,7 @@ void TransportDetailPage::sessionChanged(bool otherLanguage) {
 }
 
 void TransportDetailPage::forgetContent() {
-    invoiceButton_ = filesButton_ = nullptr;
+    invoiceButton_ = filesButton_ = againButton_ = nullptr;
     progress_ = nullptr;
     places_ = nullptr;
     placeCards_.clear();
@@ -142,7 +144,7 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
     column->pack_start(*head, Gtk::PACK_SHRINK);
 
     const bool withInvoice = invoiceOffered(session(), row);
-    if (withInvoice || !data.files.empty()) {
+    {
         auto* buttons = Gtk::make_managed<Gtk::FlowBox>();
         buttons->set_selection_mode(Gtk::SELECTION_NONE);
         // Equal cells: the flow box then asks for the width both need in one line.
@@ -164,6 +166,11 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
             filesButton_->signal_clicked().connect([this] { showAttachments(); });
             buttons->add(*filesButton_);
         }
+        // The same lane again, as a new request from the agreed price (nothing is sent before the form saves).
+        againButton_ = &outlinedButton("edit-copy-symbolic", AgainTexts(lingua())["requestAgain"]);
+        setIdentity(*againButton_, "request-again");
+        againButton_->signal_clicked().connect([this, detail = row] { openRequestAgain(*this, session(), detail, agenda_); });
+        buttons->add(*againButton_);
         // The flow box's own cells would take focus before the buttons in them.
         for (auto* child : buttons->get_children()) {
             child->set_can_focus(false);

@@ -65,6 +65,7 @@ private:
     // Parts of the shown content (owned by it; reset with it).
     Gtk::Button* invoiceButton_ = nullptr;
     Gtk::Button* filesButton_ = nullptr;
+    Gtk::Button* againButton_ = nullptr;  // "request-again"
     Gtk::ProgressBar* progress_ = nullptr;
     Gtk::Grid* places_ = nullptr;
     std::vector<Gtk::Widget*> placeCards_;

@@ -26,6 +26,8 @@
 
 namespace carrimo {
 
+class RequestAgainPage;
+
 // A draft continued on a page of its own, titled "Continuar #123": the
 // request form built from the draft's row, which updates that draft when
 // saved. Its back arrow and the form's "back" both take it off its page stack.
@@ -59,6 +61,9 @@ public:
     ContinueDraftPage* continueDraft(std::size_t row);
     // Opens the transport of the request at `row`.
     void view(std::size_t row);
+    // Opens "request again" for the row at `row` on a page on top (null
+    // when the row is not listed in this mode or there is no page stack).
+    RequestAgainPage* requestAgain(std::size_t row);
 
     RequestsMode mode() const { return mode_; }
     LoadPhase phase() const { return body_.phase(); }

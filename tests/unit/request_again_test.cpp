@@ -8,6 +8,8 @@
 
 #include "services/customer_request_form.h"
 #include "services/request_again_rules.h"
+#include "table_checks.h"
+#include "texts/again_texts.h"
 
 namespace carrimo {
 namespace {
@@ -153,6 +155,32 @@ TEST(RequestAgainValues, TheFormStartsFromThemAndSendsANewRequest) {
     EXPECT_EQ(p.front(), (std::pair<std::string, std::string>{"Combinado", "1"}));
     EXPECT_EQ(state.actions(), RequestActions::SaveButtons);
     EXPECT_EQ(state.outcome(), RequestOutcome::None);
+}
+
+TEST(AgainTexts, TableIsFullAndFillsItsPlaceholders) {
+    testing::expectFullColumns("AgainTexts", AgainTexts::table().columns, {3, 7});
+    struct Case {
+        const char* lingua;
+        const char* action;
+        const char* none;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"PT", "Pedir de novo", "Não há preço combinado para A → B (C). Peça um preço ao transportador.",
+         "Página 2 de 7"},
+        {"GB", "Request again", "There is no agreed price for A → B (C). Ask the carrier for a price.", "Page 2 of 7"},
+        {"FI", "Pyydä uudelleen", "Reitille A → B (C) ei ole sovittua hintaa. Pyydä hintaa liikenteenharjoittajalta.",
+         "Sivu 2/7"},
+        {"xx", "Pedir de novo", "Não há preço combinado para A → B (C). Peça um preço ao transportador.",
+         "Página 2 de 7"},
+    };
+    for (const auto& c : cases) {
+        AgainTexts texts(c.lingua);
+        EXPECT_EQ(texts["requestAgain"], c.action) << c.lingua;
+        EXPECT_EQ(texts.noPrice("A → B (C)"), c.none) << c.lingua;
+        EXPECT_EQ(texts.page(2, 7), c.page) << c.lingua;
+    }
+    EXPECT_EQ(AgainTexts("DE").printFailed("kein Drucker"), "Drucken nicht möglich: kein Drucker");
 }
 
 }  // namespace
