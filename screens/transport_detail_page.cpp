@@ -151,7 +151,7 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
         buttons->set_homogeneous(true);
         buttons->set_column_spacing(8);
         buttons->set_row_spacing(8);
-        buttons->set_max_children_per_line(2);
+        buttons->set_max_children_per_line(3);
         buttons->set_halign(Gtk::ALIGN_START);
         if (withInvoice) {
             invoiceButton_ = &outlinedButton("x-office-document-symbolic", nav["invoice"]);

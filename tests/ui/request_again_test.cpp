@@ -233,5 +233,29 @@ TEST_F(RequestAgainAnswersTest, NoPriceForTheLaneIsSaidPlainly) {
     EXPECT_EQ(server_->requests.size(), 1u);  // the prices' read, nothing else
 }
 
+TEST_F(RequestAgainAnswersTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };
+    auto& stack = show(std::make_unique<PageStack>(), 1280, 760);
+    for (int width : {1280, 420}) {
+        const std::string suffix = width == 420 ? "-narrow" : "-wide";
+        window().resize(width, 760);
+        serve(price("1", "Evora", "PORTO", "paletes") + price("3", " évora ", "Porto", "Paletes"));
+        RequestAgainPage& page = open(stack);
+        ASSERT_TRUE(waitFor([&] { return page.get_allocated_width() == width; }));
+        settle();
+        shoot("request-again-several" + suffix);
+        ASSERT_TRUE(click(need(page, "request-again-price-3")));
+        settle();
+        shoot("request-again-form" + suffix);
+        serve(price("2", "Lisboa", "Porto", "Paletes"));
+        RequestAgainPage& none = open(stack);
+        settle();
+        (void)none;
+        shoot("request-again-none" + suffix);
+    }
+}
+
 }  // namespace
 }  // namespace carrimo
