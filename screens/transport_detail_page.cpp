@@ -69,6 +69,8 @@ TransportDetailPage::TransportDetailPage(Session session, std::string agenda)
           [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, "transport");
     backButton_ = &topBar().setBack("", [this] { goBack(); }, "transport-back");
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "transport-print",
+                                           [this] { return printDocument(); });
     // A read again (another language) puts the progress, then maybe the
     // error, in place of the content: the busy state then has nothing to
     // drive until the next content, which takes it over as it is built.
@@ -84,6 +86,47 @@ TransportDetailPage::~TransportDetailPage() { pulse_.disconnect(); }
 void TransportDetailPage::applyTexts() {
     topBar().setTitle(ClientTexts(lingua())["transport"] + " #" + agenda_);
     nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
+    print_->setLanguage(lingua());
+}
+
+PrintDocument TransportDetailPage::printDocument() const {
+    ClientTexts nav(lingua());
+    RequestTexts request(lingua());
+    std::vector<PrintLine> lines;
+    const auto& data = body_.value();
+    if (data) {
+        const Row& row = data->detail;
+        auto field = [&](std::string label, std::string_view key) {
+            lines.push_back({std::move(label), fieldValue(row, key)});
+        };
+        field("OS", "Agenda");
+        lines.push_back({nav["status"], fieldValue(StatusTexts(lingua()).label(row))});
+        field(request["cargo"], "Tipo_Carga_Descricao");
+        for (const std::string side : {"Origem", "Destino"}) {
+            lines.push_back({side == "Origem" ? request["origin"] : request["destination"], "", true});
+            field(request["name"], "Nome_" + side);
+            const std::string country = upperTrimmed(row.get("Pais_" + side));
+            // The place, street and date as the card shows them: without labels.
+            lines.push_back({"", row.get("Cidade_" + side) + (country.empty() ? "" : " (" + country + ")")});
+            if (!row.get("Morada_" + side).empty()) lines.push_back({"", row.get("Morada_" + side)});
+            lines.push_back({"", row.get("Data_" + side)});
+            for (const char* key : {"Telefone_", "Telemovel_"})
+                if (!row.get(key + side).empty()) lines.push_back({request["phone"], row.get(key + side)});
+        }
+        lines.push_back({request["transport"], "", true});
+        field(request["quantity"], "Quantidade");
+        field(nav["originWeight"], "Quantidade_Origem");
+        field(nav["arrivalWeight"], "Quantidade_Destino");
+        field(nav["vehicle"], "Chave");
+        field(nav["trailers"] + " 1", "Reboque");
+        field(nav["trailers"] + " 2", "Reboque2");
+        field("CMR", "Guia_Remessa");
+        field(request["guide"], "Guia_Transporte");
+        lines.push_back({attachmentsLabel(nav["attachments"], data->files.size()), "", true});
+        if (data->files.empty()) lines.push_back({nav["noAttachments"], ""});
+        for (const Row& file : data->files) lines.push_back({"", attachmentName(file)});
+    }
+    return linesPrint(std::move(lines), printHeader(session(), nav["transport"] + " #" + agenda_), lingua());
 }
 
 void TransportDetailPage::goBack() {

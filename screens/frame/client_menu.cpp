@@ -240,6 +240,7 @@ bool Shell::shortcut(GdkEventKey* e) {
     }
     if (ctrl && key == GDK_KEY_f) return focusSearch();
     if ((mods == 0 && e->keyval == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) return refresh();
+    if (ctrl && key == GDK_KEY_p) return print();
     if (mods == 0 && e->keyval == GDK_KEY_F1) {
         openOnTop(ScreenId::Help);
         return true;
@@ -289,6 +290,19 @@ bool Shell::refresh() {
     shownWidgets(page->gobj(), shown);
     for (GtkWidget* w : shown)
         if (GTK_IS_BUTTON(w) && endsWith(identityOf(*Glib::wrap(w)), "-refresh")) {
+            gtk_button_clicked(GTK_BUTTON(w));
+            return true;
+        }
+    return false;
+}
+
+bool Shell::print() {
+    Gtk::Widget* page = top() == frame_ ? content_.get() : top();
+    if (!page) return false;
+    std::vector<GtkWidget*> shown;
+    shownWidgets(page->gobj(), shown);
+    for (GtkWidget* w : shown)
+        if (GTK_IS_BUTTON(w) && endsWith(identityOf(*Glib::wrap(w)), "-print")) {
             gtk_button_clicked(GTK_BUTTON(w));
             return true;
         }
