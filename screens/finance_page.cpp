@@ -481,13 +481,14 @@ PrintDocument FinancePage::printDocument() const {
     auto cells = std::make_shared<std::vector<Cell>>();
     for (const FinanceColumn& c : financeColumns(debt_)) {
         // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72.
-        d.columns.push_back({std::string(texts.title(c.titleKey)), c.width * 0.75, c.kind == FinanceCell::Amount});
+        // The description takes the width the page leaves, as it does on screen.
+        d.columns.push_back({std::string(texts.title(c.titleKey)), c.width * 0.75, c.kind == FinanceCell::Amount,
+                             c.rowKey == "Descricao"});
         cells->push_back({c.kind, std::string(c.rowKey)});
     }
     // The rows as loaded, shared with the print while it runs.
     auto rows = std::make_shared<const std::vector<Row>>(this->rows());
     d.rows = rows->size();
-    d.lines = 2;
     d.cell = [rows, cells, lingua = lingua()](std::size_t r, std::size_t c) {
         const Row& row = (*rows)[r];
         const Cell& cell = (*cells)[c];

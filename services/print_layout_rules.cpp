@@ -13,13 +13,16 @@ PaperPoints paperPoints(PaperSize size, PaperOrientation orientation) {
 
 PaperOrientation orientationFor(double tableWidth, PaperSize size) {
     const double room = paperPoints(size, PaperOrientation::Portrait).width - 2 * kPrintMargin;
-    return tableWidth > room ? PaperOrientation::Landscape : PaperOrientation::Portrait;
+    return tableWidth > room * kPortraitShrink ? PaperOrientation::Landscape : PaperOrientation::Portrait;
 }
 
-std::vector<double> fitColumns(std::span<const double> widths, double available) {
+std::vector<double> fitColumns(std::span<const double> widths, double available, std::size_t grow) {
     std::vector<double> out(widths.begin(), widths.end());
     const double total = std::accumulate(out.begin(), out.end(), 0.0);
-    if (total <= available || total <= 0) return out;
+    if (total <= available || total <= 0) {
+        if (grow < out.size() && available > total) out[grow] += available - total;
+        return out;
+    }
     const double scale = std::max(0.0, available) / total;
     for (double& w : out) w *= scale;
     return out;

@@ -27,12 +27,17 @@ PaperPoints paperPoints(PaperSize size, PaperOrientation orientation);
 inline constexpr double kPrintMargin = 15.0 * 72.0 / 25.4;
 
 // Portrait unless the table's own width (the sum of its columns' widths, in
-// points) is wider than a portrait page leaves between its margins.
+// points) is more than kPortraitShrink times what a portrait page leaves
+// between its margins: a table a little too wide narrows its columns rather
+// than turning the page.
+inline constexpr double kPortraitShrink = 1.15;
 PaperOrientation orientationFor(double tableWidth, PaperSize size);
 
-// The columns' widths on paper: as asked when they fit in `available`; else
-// each scaled down in the same proportion so that together they fill it.
-std::vector<double> fitColumns(std::span<const double> widths, double available);
+// The columns' widths on paper: as asked when they fit in `available`, the
+// column `grow` (when there is one) taking what is left; else each scaled
+// down in the same proportion so that together they fill it.
+inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+std::vector<double> fitColumns(std::span<const double> widths, double available, std::size_t grow = kNoColumn);
 
 // What a page holds besides the rows, in points of height.
 struct PrintMetrics {

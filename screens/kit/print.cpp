@@ -30,7 +30,7 @@ PrintDocument tablePrint(const std::vector<TableColumn>& columns, std::vector<st
     for (const auto& c : columns) {
         if (isButtonCell(c.kind) || !c.text) continue;
         // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72.
-        d.columns.push_back({std::string(c.title), c.width * 0.75, c.kind == CellKind::Money});
+        d.columns.push_back({std::string(c.title), c.width * 0.75, c.kind == CellKind::Money, c.expand});
         texts->push_back(c);
         d.lines = std::max({d.lines, c.lines, c.detail ? 2 : 1});
     }
@@ -52,8 +52,8 @@ PrintDocument linesPrint(std::vector<PrintLine> lines, PrintHeader header, std::
     PrintDocument d;
     d.header = std::move(header);
     d.lingua = std::move(lingua);
-    const double room = paperPoints(PaperSize::A4, PaperOrientation::Portrait).width - 2 * kPrintMargin;
-    d.columns = {{"", 170, false}, {"", room - 170, false}};
+    // The values take the width the page leaves.
+    d.columns = {{"", 170, false, false}, {"", 100, false, true}};
     d.rows = lines.size();
     d.wrap = true;
     auto shared = std::make_shared<std::vector<PrintLine>>(std::move(lines));
@@ -69,7 +69,7 @@ PrintDocument textPrint(std::vector<std::string> paragraphs, PrintHeader header,
     PrintDocument d;
     d.header = std::move(header);
     d.lingua = std::move(lingua);
-    d.columns = {{"", paperPoints(PaperSize::A4, PaperOrientation::Portrait).width - 2 * kPrintMargin, false}};
+    d.columns = {{"", 100, false, true}};
     d.rows = paragraphs.size();
     d.wrap = true;
     auto shared = std::make_shared<std::vector<std::string>>(std::move(paragraphs));
@@ -129,8 +129,12 @@ public:
 
         const double inner = width_ - 2 * kPrintMargin;
         std::vector<double> asked;
-        for (const auto& c : d_.columns) asked.push_back(c.width);
-        widths_ = fitColumns(asked, inner);
+        std::size_t grow = kNoColumn;
+        for (const auto& c : d_.columns) {
+            if (c.grow && grow == kNoColumn) grow = asked.size();
+            asked.push_back(c.width);
+        }
+        widths_ = fitColumns(asked, inner, grow);
 
         // Header: company, title, filters, date.
         const auto lines = headerLines(d_.header);

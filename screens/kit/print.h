@@ -29,6 +29,7 @@ struct PrintColumn {
     std::string title;
     double width = 100;  // in points, before fitting the page's width
     bool alignEnd = false;  // amounts
+    bool grow = false;  // takes the width the page leaves (the first such column)
 };
 
 // What is printed: the header, then rows of cells under the columns'

@@ -31,7 +31,8 @@ TEST(PrintPaper, SizesAndOrientation) {
 }
 
 TEST(PrintPaper, AWideTableGoesLandscape) {
-    // Between the 15 mm margins: A4 portrait leaves 510.2 points, Letter 527.0.
+    // Between the 15 mm margins: A4 portrait leaves 510.24 points, Letter 526.96;
+    // up to 15 % more the columns narrow, beyond that the page turns.
     struct Case {
         double tableWidth;
         PaperSize size;
@@ -39,10 +40,11 @@ TEST(PrintPaper, AWideTableGoesLandscape) {
     };
     const Case cases[] = {
         {300, PaperSize::A4, PaperOrientation::Portrait},
-        {510, PaperSize::A4, PaperOrientation::Portrait},
-        {511, PaperSize::A4, PaperOrientation::Landscape},
-        {520, PaperSize::Letter, PaperOrientation::Portrait},
-        {528, PaperSize::Letter, PaperOrientation::Landscape},
+        {523.5, PaperSize::A4, PaperOrientation::Portrait},  // the statement's columns
+        {586, PaperSize::A4, PaperOrientation::Portrait},
+        {588, PaperSize::A4, PaperOrientation::Landscape},
+        {605, PaperSize::Letter, PaperOrientation::Portrait},
+        {607, PaperSize::Letter, PaperOrientation::Landscape},
         {1400, PaperSize::Letter, PaperOrientation::Landscape},
     };
     for (const auto& c : cases) EXPECT_EQ(orientationFor(c.tableWidth, c.size), c.expected) << c.tableWidth;
@@ -52,17 +54,21 @@ TEST(PrintPaper, ColumnsKeepTheirWidthsOrShrinkTogether) {
     struct Case {
         std::vector<double> widths;
         double available;
+        std::size_t grow;
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {{100, 200}, 400, {100, 200}},
-        {{100, 300}, 400, {100, 300}},
-        {{100, 300}, 200, {50, 150}},
-        {{}, 200, {}},
-        {{0, 0}, 10, {0, 0}},
+        {{100, 200}, 400, kNoColumn, {100, 200}},
+        {{100, 200}, 400, 0, {200, 200}},
+        {{100, 300}, 400, 1, {100, 300}},
+        {{100, 300}, 200, kNoColumn, {50, 150}},
+        {{100, 300}, 200, 0, {50, 150}},
+        {{100, 200}, 400, 5, {100, 200}},
+        {{}, 200, kNoColumn, {}},
+        {{0, 0}, 10, kNoColumn, {0, 0}},
     };
     for (const auto& c : cases) {
-        const auto got = fitColumns(c.widths, c.available);
+        const auto got = fitColumns(c.widths, c.available, c.grow);
         ASSERT_EQ(got.size(), c.expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], c.expected[i]) << i;
     }
