@@ -464,32 +464,26 @@ std::string FinancePage::csv() const {
     return csvText(columns, rows());
 }
 
-PrintDocument FinancePage::printDocument() const {
-    FinanceTexts texts(lingua());
-    std::string filters = state_.start + " \u2013 " + state_.end;
-    if (state_.address != kAllAddresses) {
-        const Glib::ustring address = const_cast<LabelledChoice&>(address_).choice().get_active_text();
-        if (!address.empty()) filters += " \u00b7 " + std::string(address);
-    }
+PrintDocument financePrint(std::shared_ptr<const std::vector<Row>> rows, bool debt, PrintHeader header,
+                           std::string lingua) {
+    FinanceTexts texts(lingua);
     PrintDocument d;
-    d.header = printHeader(session(), debt_ ? texts["debt"] : texts["statement"], filters);
-    d.lingua = lingua();
+    d.header = std::move(header);
+    d.lingua = lingua;
     struct Cell {
         FinanceCell kind;
         std::string key;
     };
     auto cells = std::make_shared<std::vector<Cell>>();
-    for (const FinanceColumn& c : financeColumns(debt_)) {
-        // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72.
-        // The description takes the width the page leaves, as it does on screen.
+    for (const FinanceColumn& c : financeColumns(debt)) {
+        // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72. The
+        // description takes the width the page leaves, as it does on screen.
         d.columns.push_back({std::string(texts.title(c.titleKey)), c.width * 0.75, c.kind == FinanceCell::Amount,
                              c.rowKey == "Descricao"});
         cells->push_back({c.kind, std::string(c.rowKey)});
     }
-    // The rows as loaded, shared with the print while it runs.
-    auto rows = std::make_shared<const std::vector<Row>>(this->rows());
     d.rows = rows->size();
-    d.cell = [rows, cells, lingua = lingua()](std::size_t r, std::size_t c) {
+    d.cell = [rows, cells, lingua](std::size_t r, std::size_t c) {
         const Row& row = (*rows)[r];
         const Cell& cell = (*cells)[c];
         switch (cell.kind) {
@@ -501,6 +495,18 @@ PrintDocument FinancePage::printDocument() const {
     };
     d.strong = [rows](std::size_t r) { return financeBoldRow((*rows)[r]); };
     return d;
+}
+
+PrintDocument FinancePage::printDocument() const {
+    FinanceTexts texts(lingua());
+    std::string filters = state_.start + " \u2013 " + state_.end;
+    if (state_.address != kAllAddresses) {
+        const Glib::ustring address = const_cast<LabelledChoice&>(address_).choice().get_active_text();
+        if (!address.empty()) filters += " \u00b7 " + std::string(address);
+    }
+    // The rows as loaded, shared with the print while it runs.
+    return financePrint(std::make_shared<const std::vector<Row>>(rows()), debt_,
+                        printHeader(session(), debt_ ? texts["debt"] : texts["statement"], filters), lingua());
 }
 
 }  // namespace carrimo

@@ -53,6 +53,11 @@ private:
     DataTable* table_ = nullptr;
 };
 
+// The rows of a finance list on paper: its columns and cells as on screen,
+// balance lines in bold.
+PrintDocument financePrint(std::shared_ptr<const std::vector<Row>> rows, bool debt, PrintHeader header,
+                           std::string lingua);
+
 // What the screen holds besides its widgets.
 struct FinanceState {
     std::string start, end;  // isoDate texts of the date fields
