@@ -19,6 +19,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/frame/screen_registry.h"
 #include "services/transport_search.h"
 
@@ -94,6 +95,10 @@ public:
     DataTable* table() const;
     // The file the export writes: the listed rows as CSV.
     std::string csv() const;
+    // The print action ("history-print", "agenda-print") and what it prints
+    // now: the listed rows as the table shows them, under the dates and filters.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument();
 
     // A transport was opened (its "Agenda"), before its detail is shown.
     sigc::signal<void(std::string)>& signal_opened() { return opened_; }
@@ -135,6 +140,7 @@ private:
     bool quiet_ = false;  // inputs set by the screen itself, not typed
     std::unique_ptr<View> view_;
     std::unique_ptr<ListActions> actions_;
+    std::unique_ptr<PrintAction> print_;
     sigc::signal<void(std::string)> opened_;
 };
 

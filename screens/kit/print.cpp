@@ -26,24 +26,30 @@ PrintDocument tablePrint(const std::vector<TableColumn>& columns, std::vector<st
     PrintDocument d;
     d.header = std::move(header);
     d.lingua = std::move(lingua);
-    auto texts = std::make_shared<std::vector<TableColumn>>();
+    std::vector<const TableColumn*> printed;
     for (const auto& c : columns) {
         if (isButtonCell(c.kind) || !c.text) continue;
         // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72.
         d.columns.push_back({std::string(c.title), c.width * 0.75, c.kind == CellKind::Money, c.expand});
-        texts->push_back(c);
+        printed.push_back(&c);
         d.lines = std::max({d.lines, c.lines, c.detail ? 2 : 1});
     }
-    d.rows = shown.size();
-    d.cell = [texts, shown = std::move(shown)](std::size_t row, std::size_t column) {
-        const TableColumn& c = (*texts)[column];
-        const std::size_t r = shown[row];
-        std::string text = c.text(r);
-        if (c.detail) {
-            const std::string more = c.detail(r);
-            if (!more.empty()) text += "\n" + more;
+    // The texts as the screen shows them now: the print may outlive the
+    // screen (its dialog stays open), so nothing refers back to it.
+    auto texts = std::make_shared<std::vector<std::string>>();
+    texts->reserve(shown.size() * printed.size());
+    for (std::size_t r : shown)
+        for (const TableColumn* c : printed) {
+            std::string text = c->text(r);
+            if (c->detail) {
+                const std::string more = c->detail(r);
+                if (!more.empty()) text += "\n" + more;
+            }
+            texts->push_back(std::move(text));
         }
-        return text;
+    d.rows = shown.size();
+    d.cell = [texts, width = printed.size()](std::size_t row, std::size_t column) {
+        return (*texts)[row * width + column];
     };
     return d;
 }

@@ -56,6 +56,7 @@ PrintHeader printHeader(const Session& session, std::string title, std::string f
 // A screen's table as it shows its rows: the text columns (buttons left
 // out), their widths (pixels to points), amounts aligned right, a second
 // line where a column has one; `shown` are the screen's row indices in order.
+// The texts are taken at once: the document refers to nothing of the screen.
 PrintDocument tablePrint(const std::vector<TableColumn>& columns, std::vector<std::size_t> shown, PrintHeader header,
                          std::string lingua);
 

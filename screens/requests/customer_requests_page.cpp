@@ -141,6 +141,9 @@ CustomerRequestsPage::CustomerRequestsPage(const ScreenInputs& in, RequestsMode 
                                      .back = back_,
                                      .refresh = [this] { reload(); },
                                      .csv = [this] { return exportCsv(); }});
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(),
+                                           mode_ == RequestsMode::Drafts ? "drafts-print" : "confirmed-print",
+                                           [this] { return printDocument(); });
     buildFilters();
     applyTexts();
     reload();
@@ -203,6 +206,7 @@ void CustomerRequestsPage::applyTexts() {
     const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
     topBar().setTitle(title);
     actions_->setTexts(lingua(), request["back"], request["refresh"], title);
+    print_->setLanguage(lingua());
     os_.setLabel("OS");
     guide_.setLabel(request["guide"]);
     searchField_.setLabel(request["search"]);
@@ -470,6 +474,26 @@ ContinueDraftPage* CustomerRequestsPage::continueDraft(std::size_t r) {
 void CustomerRequestsPage::view(std::size_t r) {
     if (r >= rows_.size() || !offers(rows_[r], mode_, RequestAction::View)) return;
     openTransportDetail(*this, session(), rows_[r].get("Agenda"));
+}
+
+PrintDocument CustomerRequestsPage::printDocument() {
+    ClientTexts nav(lingua());
+    RequestTexts request(lingua());
+    // The filters as typed; the list shows what they leave.
+    std::string filters;
+    auto add = [&](const std::string& label, const Glib::ustring& value) {
+        const std::string text = trimmed(std::string(value));
+        if (text.empty()) return;
+        if (!filters.empty()) filters += " \u00b7 ";
+        filters += label + ": " + text;
+    };
+    add(request["search"], searchField_.entry().get_text());
+    if (mode_ == RequestsMode::Confirmed) {
+        add("OS", os_.entry().get_text());
+        add(request["guide"], guide_.entry().get_text());
+    }
+    const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
+    return tablePrint(columns(), shown_, printHeader(session(), title, filters), lingua());
 }
 
 std::string CustomerRequestsPage::exportCsv() const {

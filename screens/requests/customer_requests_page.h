@@ -20,6 +20,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/kit/width_watch.h"
 #include "screens/frame/screen_registry.h"
 #include "services/customer_requests.h"
@@ -65,6 +66,11 @@ public:
     // when the row is not listed in this mode or there is no page stack).
     RequestAgainPage* requestAgain(std::size_t row);
 
+    // The print action ("drafts-print", "confirmed-print") and what it prints
+    // now: the listed rows as the table shows them, under the filters applied.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument();
+
     RequestsMode mode() const { return mode_; }
     LoadPhase phase() const { return body_.phase(); }
     bool busy() const { return busy_; }
@@ -95,6 +101,7 @@ private:
     bool busy_ = false;
 
     std::unique_ptr<ListActions> actions_;
+    std::unique_ptr<PrintAction> print_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 10};
     Gtk::Box identifiers_{Gtk::ORIENTATION_HORIZONTAL, 12};

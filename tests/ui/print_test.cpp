@@ -11,6 +11,10 @@
 
 #include "app/api_endpoint.h"
 #include "screens/finance_page.h"
+#include "screens/requests/combined_price_list.h"
+#include "screens/requests/request_screen.h"
+#include "screens/requests/customer_requests_page.h"
+#include "screens/transport_history_page.h"
 #include "screens/kit/page_stack.h"
 #include "screens/kit/print.h"
 #include "screens/transport_detail_page.h"
@@ -19,6 +23,7 @@
 #include "services/freight_count.h"
 #include "services/transport_detail_rules.h"
 #include "services/transport_service.h"
+#include "tests/ui/pdf_text.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -27,65 +32,6 @@ namespace {
 
 using namespace carrimo::ui;
 namespace fs = std::filesystem;
-
-// The standard output of a program, or nullopt when it cannot run.
-std::optional<std::string> output(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    gchar* out = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const bool ran = g_spawn_sync(nullptr, args.data(), nullptr,
-                                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
-                                  &out, nullptr, &status, &error);
-    if (error) g_error_free(error);
-    std::optional<std::string> text;
-    if (ran && g_spawn_check_wait_status(status, nullptr)) text = out ? out : "";
-    g_free(out);
-    return text;
-}
-
-// The text of each page of a PDF, as pdftotext lays it out.
-std::vector<std::string> pdfPages(const std::string& file) {
-    const auto text = output({"pdftotext", "-layout", file, "-"});
-    if (!text) return {};
-    std::vector<std::string> pages;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text->find('\f', from)) != std::string::npos; from = at + 1)
-        pages.push_back(text->substr(from, at - from));
-    return pages;
-}
-
-std::string pageSize(const std::string& file) {
-    const auto info = output({"pdfinfo", file});
-    if (!info) return {};
-    const auto at = info->find("Page size:");
-    if (at == std::string::npos) return {};
-    const auto end = info->find(" pts", at);
-    std::string size = info->substr(at + 10, end - at - 10);
-    size.erase(0, size.find_first_not_of(' '));
-    return size;
-}
-
-// The first bytes of a text, at most `n`, never cutting a character.
-std::string prefix(const std::string& text, std::size_t n) {
-    if (text.size() <= n) return text;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
-}
-
-// Whether the texts are found in `text` one after the other.
-::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& parts) {
-    std::size_t from = 0;
-    for (const auto& p : parts) {
-        const auto at = text.find(p, from);
-        if (at == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << p << "\" not found after byte " << from;
-        from = at + p.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class PrintTest : public GtkTest {
 protected:
@@ -336,6 +282,91 @@ TEST_F(PrintSimTest, ThePrintButtonOpensTheSystemsDialogAndACancelPrintsNothing)
     settle();
     EXPECT_FALSE(page.notice().shown()) << "a cancel is no failure";
 }
+
+// Every list screen's print holds its listed rows in the order shown, with
+// its title and headings on every page, under its "<screen key>-print" action.
+struct ListCase {
+    std::string name;
+    std::string key;    // the print action's identity key
+    std::string title;  // the header's title
+    std::string heading;  // one of its column headings
+};
+
+class PrintListTest : public PrintSimTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    // The screen shown and loaded; its print and the identifiers of its listed rows, in order.
+    std::pair<PrintDocument, std::vector<std::string>> loaded(const std::string& name) {
+        const ScreenInputs in{.session = session_};
+        if (name == "history" || name == "agenda") {
+            auto& page = show(std::make_unique<TransportHistoryPage>(
+                                  in, name == "agenda" ? TransportList::Agenda : TransportList::History),
+                              1280, 800);
+            EXPECT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
+            settle();
+            std::vector<std::string> ids;
+            for (std::size_t i : page.listed()) ids.push_back(page.rows()[i].get("Agenda"));
+            return {page.printDocument(), ids};
+        }
+        if (name == "drafts" || name == "confirmed") {
+            auto& page = show(std::make_unique<CustomerRequestsPage>(
+                                  in, name == "drafts" ? RequestsMode::Drafts : RequestsMode::Confirmed),
+                              1280, 800);
+            EXPECT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
+            settle();
+            std::vector<std::string> ids;
+            for (std::size_t i : page.shown()) ids.push_back("#" + page.rows()[i].get("Pedido"));
+            return {page.printDocument(), ids};
+        }
+        if (name == "combined") {
+            auto& flow = show(std::make_unique<RequestFlow>(session_, [] {}, true), 1280, 800);
+            auto& page = *flow.list();
+            EXPECT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
+            settle();
+            std::vector<std::string> ids;
+            for (std::size_t i : page.state().shown()) ids.push_back(page.state().prices()[i].number);
+            return {page.printDocument(), ids};
+        }
+        auto& page = show(std::make_unique<FinancePage>(in, FinanceMode::Debt), 1280, 800);
+        EXPECT_TRUE(waitFor([&] { return !page.state().loading && page.grid(); }));
+        settle();
+        std::vector<std::string> ids;
+        for (const Row& row : page.rows()) ids.push_back(prefix(row.get("Descricao"), 14));
+        return {page.printDocument(), ids};
+    }
+};
+
+TEST_P(PrintListTest, ItsListedRowsInOrderUnderTheTitleAndHeadingsOfEveryPage) {
+    const auto& c = GetParam();
+    auto [document, ids] = loaded(c.name);
+    ASSERT_FALSE(ids.empty());
+    auto* window = &this->window();
+    EXPECT_EQ(accessibleNameOf(need(*window, c.key)), "Imprimir");
+    EXPECT_EQ(document.rows, ids.size());
+    const auto pages = pdfPages(exported(document, c.name));
+    ASSERT_FALSE(pages.empty());
+    std::size_t row = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(testing::Message() << "page " << p + 1);
+        EXPECT_TRUE(inOrder(pages[p], {session_.get("Name"), c.title, "Impresso em " + dateText(localToday()), c.heading}));
+        EXPECT_TRUE(inOrder(pages[p], {"Página " + std::to_string(p + 1) + " de " + std::to_string(pages.size())}));
+        std::size_t from = pages[p].find(c.heading);
+        for (; row < ids.size() && from != std::string::npos; ++row) {
+            const auto at = pages[p].find(ids[row], from);
+            if (at == std::string::npos) break;
+            from = at + ids[row].size();
+        }
+    }
+    EXPECT_EQ(row, ids.size()) << "every listed row printed, in order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PrintListTest,
+                         ::testing::Values(ListCase{"history", "history-print", "Histórico", "Origem"},
+                                           ListCase{"agenda", "agenda-print", "Agenda", "Origem"},
+                                           ListCase{"drafts", "drafts-print", "Pesquisa de rascunhos", "Tipo de carga"},
+                                           ListCase{"confirmed", "confirmed-print", "Pedidos confirmados", "Tipo de carga"},
+                                           ListCase{"combined", "combined-print", "Preços combinados", "Tipo de carga"},
+                                           ListCase{"debt", "finance-print", "Documentos em dívida", "Vencimento"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace carrimo
