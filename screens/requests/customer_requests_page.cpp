@@ -449,7 +449,17 @@ void CustomerRequestsPage::act(RequestAction action, std::size_t r) {
 
 RequestAgainPage* CustomerRequestsPage::requestAgain(std::size_t r) {
     if (r >= rows_.size() || !offers(rows_[r], mode_, RequestAction::Again)) return nullptr;
-    return openRequestAgain(*this, session(), rows_[r], rows_[r].get("Pedido"));
+    auto* shown = openRequestAgain(*this, session(), rows_[r], rows_[r].get("Pedido"));
+    auto* stack = PageStack::of(*this);
+    if (!shown || !stack) return shown;
+    // A new draft may have been saved there: once its page is off the stack, read again.
+    continued_.disconnect();
+    continued_ = stack->signal_top_changed().connect([this, stack, shown] {
+        if (stack->holds(*shown)) return;
+        continued_.disconnect();
+        if (PageStack::of(*this) == stack) reload();
+    });
+    return shown;
 }
 
 ContinueDraftPage* CustomerRequestsPage::continueDraft(std::size_t r) {

@@ -159,6 +159,23 @@ TEST_P(RequestAgainFromListTest, TheRowsButtonOpensTheFormFilledFromTheRequest) 
             row.get("Quantidade") == earlier->get("Quantidade") && row.get("Nome_Origem") == earlier->get("Nome_Origem"))
             ++same;
     EXPECT_GE(same, 1u);
+
+    // "Rascunho #N guardado.": the new draft's number.
+    const std::string message = page.form()->state().message();
+    const auto hash = message.find('#');
+    ASSERT_NE(hash, std::string::npos) << message;
+    const std::string saved = message.substr(hash + 1, message.find(' ', hash) - hash - 1);
+
+    // Back on the list, it reads again: the drafts list then holds the new draft.
+    const auto reads = sim_->requestCount("Trans.Client.Requests");
+    ASSERT_TRUE(click(need(page, "request-back")));
+    EXPECT_EQ(stack.top(), &list);
+    ASSERT_TRUE(waitFor([&] {
+        return sim_->requestCount("Trans.Client.Requests") == reads + 1 && list.phase() == LoadPhase::Ready;
+    }));
+    bool listed = false;
+    for (std::size_t i : list.shown()) listed = listed || list.rows()[i].get("Pedido") == saved;
+    EXPECT_EQ(listed, mode == RequestsMode::Drafts) << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, RequestAgainFromListTest,
