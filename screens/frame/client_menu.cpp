@@ -11,6 +11,7 @@
 #include "screens/kit/reading_order.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/width_watch.h"
+#include "texts/again_texts.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
 #include "texts/shortcut_texts.h"
@@ -340,6 +341,11 @@ void Shell::showShortcuts() {
         gtk_widget_set_name(row, ("shortcut-" + std::to_string(n++)).c_str());
         gtk_container_add(GTK_CONTAINER(group), row);
     }
+    // The shown screen's print action.
+    GtkWidget* print = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "accelerator", "<Control>p", "title",
+                                               AgainTexts(lingua())["print"].c_str(), "visible", TRUE, nullptr));
+    gtk_widget_set_name(print, ("shortcut-" + std::to_string(n++)).c_str());
+    gtk_container_add(GTK_CONTAINER(group), print);
     gtk_container_add(GTK_CONTAINER(section), group);
     gtk_container_add(GTK_CONTAINER(window), section);
     shortcutsWindow_->present();
