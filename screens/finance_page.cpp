@@ -123,6 +123,8 @@ FinancePage::FinancePage(const ScreenInputs& in, FinanceMode mode)
                                                                           .back = back_,
                                                                           .refresh = [this] { load(); },
                                                                           .csv = [this] { return csv(); }});
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "finance-print",
+                                           [this] { return printDocument(); });
     body_.setRetryAction([this] { load(); });
     body_.onPhase([this](LoadPhase phase) {
         state_.loading = phase == LoadPhase::Pending;
@@ -227,6 +229,7 @@ void FinancePage::applyTexts() {
     const auto title = debt_ ? texts["debt"] : texts["statement"];
     topBar().setTitle(title);
     actions_->setTexts(lingua(), texts["back"], texts["retry"], title);
+    print_->setLanguage(lingua());
     startField_.setLabel(texts["start"]);
     endField_.setLabel(texts["end"]);
     address_.setLabel(texts["address"]);
@@ -459,6 +462,51 @@ std::string FinancePage::csv() const {
         }
     }
     return csvText(columns, rows());
+}
+
+PrintDocument financePrint(std::shared_ptr<const std::vector<Row>> rows, bool debt, PrintHeader header,
+                           std::string lingua) {
+    FinanceTexts texts(lingua);
+    PrintDocument d;
+    d.header = std::move(header);
+    d.lingua = lingua;
+    struct Cell {
+        FinanceCell kind;
+        std::string key;
+    };
+    auto cells = std::make_shared<std::vector<Cell>>();
+    for (const FinanceColumn& c : financeColumns(debt)) {
+        // On screen a column is in pixels of 1/96 inch; on paper in points of 1/72. The
+        // description takes the width the page leaves, as it does on screen.
+        d.columns.push_back({std::string(texts.title(c.titleKey)), c.width * 0.75, c.kind == FinanceCell::Amount,
+                             c.rowKey == "Descricao"});
+        cells->push_back({c.kind, std::string(c.rowKey)});
+    }
+    d.rows = rows->size();
+    d.cell = [rows, cells, lingua](std::size_t r, std::size_t c) {
+        const Row& row = (*rows)[r];
+        const Cell& cell = (*cells)[c];
+        switch (cell.kind) {
+            case FinanceCell::Date: return financeDateCell(row.get(cell.key));
+            case FinanceCell::Amount: return financeAmountCell(row.maybe(cell.key), lingua);
+            case FinanceCell::Text: break;
+        }
+        return row.get(cell.key);
+    };
+    d.strong = [rows](std::size_t r) { return financeBoldRow((*rows)[r]); };
+    return d;
+}
+
+PrintDocument FinancePage::printDocument() const {
+    FinanceTexts texts(lingua());
+    std::string filters = state_.start + " \u2013 " + state_.end;
+    if (state_.address != kAllAddresses) {
+        const Glib::ustring address = const_cast<LabelledChoice&>(address_).choice().get_active_text();
+        if (!address.empty()) filters += " \u00b7 " + std::string(address);
+    }
+    // The rows as loaded, shared with the print while it runs.
+    return financePrint(std::make_shared<const std::vector<Row>>(rows()), debt_,
+                        printHeader(session(), debt_ ? texts["debt"] : texts["statement"], filters), lingua());
 }
 
 }  // namespace carrimo

@@ -20,6 +20,7 @@
 #include "screens/kit/data_table.h"
 #include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/kit/width_watch.h"
 #include "screens/frame/screen_registry.h"
 #include "texts/finance_texts.h"
@@ -51,6 +52,11 @@ private:
     std::function<void(const Row&)> print_;
     DataTable* table_ = nullptr;
 };
+
+// The rows of a finance list on paper: its columns and cells as on screen,
+// balance lines in bold.
+PrintDocument financePrint(std::shared_ptr<const std::vector<Row>> rows, bool debt, PrintHeader header,
+                           std::string lingua);
 
 // What the screen holds besides its widgets.
 struct FinanceState {
@@ -84,6 +90,10 @@ public:
     const std::vector<Row>& rows() const;
     FinanceGrid* grid() const { return grid_; }
     ExportAction& exportAction() { return actions_->exportAction(); }
+    // The print action ("finance-print") and what it prints now: the rows
+    // shown, under the dates and the address they were read for.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument() const;
 
 private:
     void sessionChanged(bool otherLanguage) override;
@@ -107,6 +117,7 @@ private:
     LoadingBody<FinanceRows> body_;
 
     std::unique_ptr<ListActions> actions_;
+    std::unique_ptr<PrintAction> print_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Box dates_{Gtk::ORIENTATION_HORIZONTAL, 12};

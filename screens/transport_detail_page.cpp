@@ -14,8 +14,10 @@
 #include "screens/kit/label_style.h"
 #include "screens/kit/width_watch.h"
 #include "screens/kit/reading_order.h"
+#include "screens/requests/request_again_page.h"
 #include "services/client_service.h"
 #include "services/transport_detail_rules.h"
+#include "texts/again_texts.h"
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"
 #include "texts/status_texts.h"
@@ -67,6 +69,8 @@ TransportDetailPage::TransportDetailPage(Session session, std::string agenda)
           [this] { return RequestTexts(lingua())["readError"]; }) {
     setIdentity(*this, "transport");
     backButton_ = &topBar().setBack("", [this] { goBack(); }, "transport-back");
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "transport-print",
+                                           [this] { return printDocument(); });
     // A read again (another language) puts the progress, then maybe the
     // error, in place of the content: the busy state then has nothing to
     // drive until the next content, which takes it over as it is built.
@@ -82,6 +86,47 @@ TransportDetailPage::~TransportDetailPage() { pulse_.disconnect(); }
 void TransportDetailPage::applyTexts() {
     topBar().setTitle(ClientTexts(lingua())["transport"] + " #" + agenda_);
     nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
+    print_->setLanguage(lingua());
+}
+
+PrintDocument TransportDetailPage::printDocument() const {
+    ClientTexts nav(lingua());
+    RequestTexts request(lingua());
+    std::vector<PrintLine> lines;
+    const auto& data = body_.value();
+    if (data) {
+        const Row& row = data->detail;
+        auto field = [&](std::string label, std::string_view key) {
+            lines.push_back({std::move(label), fieldValue(row, key)});
+        };
+        field("OS", "Agenda");
+        lines.push_back({nav["status"], fieldValue(StatusTexts(lingua()).label(row))});
+        field(request["cargo"], "Tipo_Carga_Descricao");
+        for (const std::string side : {"Origem", "Destino"}) {
+            lines.push_back({side == "Origem" ? request["origin"] : request["destination"], "", true});
+            field(request["name"], "Nome_" + side);
+            const std::string country = upperTrimmed(row.get("Pais_" + side));
+            // The place, street and date as the card shows them: without labels.
+            lines.push_back({"", row.get("Cidade_" + side) + (country.empty() ? "" : " (" + country + ")")});
+            if (!row.get("Morada_" + side).empty()) lines.push_back({"", row.get("Morada_" + side)});
+            lines.push_back({"", row.get("Data_" + side)});
+            for (const char* key : {"Telefone_", "Telemovel_"})
+                if (!row.get(key + side).empty()) lines.push_back({request["phone"], row.get(key + side)});
+        }
+        lines.push_back({request["transport"], "", true});
+        field(request["quantity"], "Quantidade");
+        field(nav["originWeight"], "Quantidade_Origem");
+        field(nav["arrivalWeight"], "Quantidade_Destino");
+        field(nav["vehicle"], "Chave");
+        field(nav["trailers"] + " 1", "Reboque");
+        field(nav["trailers"] + " 2", "Reboque2");
+        field("CMR", "Guia_Remessa");
+        field(request["guide"], "Guia_Transporte");
+        lines.push_back({attachmentsLabel(nav["attachments"], data->files.size()), "", true});
+        if (data->files.empty()) lines.push_back({nav["noAttachments"], ""});
+        for (const Row& file : data->files) lines.push_back({"", attachmentName(file)});
+    }
+    return linesPrint(std::move(lines), printHeader(session(), nav["transport"] + " #" + agenda_), lingua());
 }
 
 void TransportDetailPage::goBack() {
@@ -109,7 +154,7 @@ void TransportDetailPage::sessionChanged(bool otherLanguage) {
 }
 
 void TransportDetailPage::forgetContent() {
-    invoiceButton_ = filesButton_ = nullptr;
+    invoiceButton_ = filesButton_ = againButton_ = nullptr;
     progress_ = nullptr;
     places_ = nullptr;
     placeCards_.clear();
@@ -142,14 +187,14 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
     column->pack_start(*head, Gtk::PACK_SHRINK);
 
     const bool withInvoice = invoiceOffered(session(), row);
-    if (withInvoice || !data.files.empty()) {
+    {
         auto* buttons = Gtk::make_managed<Gtk::FlowBox>();
         buttons->set_selection_mode(Gtk::SELECTION_NONE);
         // Equal cells: the flow box then asks for the width both need in one line.
         buttons->set_homogeneous(true);
         buttons->set_column_spacing(8);
         buttons->set_row_spacing(8);
-        buttons->set_max_children_per_line(2);
+        buttons->set_max_children_per_line(3);
         buttons->set_halign(Gtk::ALIGN_START);
         if (withInvoice) {
             invoiceButton_ = &outlinedButton("x-office-document-symbolic", nav["invoice"]);
@@ -164,6 +209,11 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
             filesButton_->signal_clicked().connect([this] { showAttachments(); });
             buttons->add(*filesButton_);
         }
+        // The same lane again, as a new request from the agreed price (nothing is sent before the form saves).
+        againButton_ = &outlinedButton("edit-copy-symbolic", AgainTexts(lingua())["requestAgain"]);
+        setIdentity(*againButton_, "request-again");
+        againButton_->signal_clicked().connect([this, detail = row] { openRequestAgain(*this, session(), detail, agenda_); });
+        buttons->add(*againButton_);
         // The flow box's own cells would take focus before the buttons in them.
         for (auto* child : buttons->get_children()) {
             child->set_can_focus(false);

@@ -15,6 +15,7 @@
 #include "screens/kit/loading_body.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 
 namespace carrimo {
 
@@ -40,6 +41,11 @@ public:
     void showAttachments();
 
     const std::string& agenda() const { return agenda_; }
+    // The print action ("transport-print") and what it prints now: every
+    // field of the transport as shown, its places and its attachments' names
+    // (only the header before the transport is read).
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument() const;
     LoadPhase phase() const { return body_.phase(); }
     bool busy() const { return busy_; }
     // Whether the place cards are side by side (false before the first layout).
@@ -62,9 +68,11 @@ private:
     bool busy_ = false;
     bool sideBySide_ = false;
     Gtk::Button* backButton_ = nullptr;
+    std::unique_ptr<PrintAction> print_;
     // Parts of the shown content (owned by it; reset with it).
     Gtk::Button* invoiceButton_ = nullptr;
     Gtk::Button* filesButton_ = nullptr;
+    Gtk::Button* againButton_ = nullptr;  // "request-again"
     Gtk::ProgressBar* progress_ = nullptr;
     Gtk::Grid* places_ = nullptr;
     std::vector<Gtk::Widget*> placeCards_;

@@ -129,6 +129,8 @@ TransportHistoryPage::TransportHistoryPage(const ScreenInputs& in, TransportList
                                       .session = session(),
                                       .rows = [this] { return documentRowsNow(); },
                                       .options = options_.documents});
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), key_ + "-print",
+                                           [this] { return printDocument(); });
     applyTexts();
     reload();
 }
@@ -147,6 +149,27 @@ void TransportHistoryPage::applyTexts() {
     ClientTexts texts(lingua());
     topBar().setTitle(state_.agenda ? texts["agenda"] : texts["history"]);
     actions_->setTexts(lingua(), request["back"], request["refresh"], state_.agenda ? texts["agenda"] : texts["history"]);
+    print_->setLanguage(lingua());
+}
+
+PrintDocument TransportHistoryPage::printDocument() {
+    RequestTexts request(lingua());
+    ClientTexts texts(lingua());
+    // The dates read, then the filters as set.
+    std::string filters = isoDate(state_.range.start) + " \u2013 " + isoDate(state_.range.end);
+    auto add = [&](const std::string& label, const std::string& value) {
+        if (value.empty()) return;
+        filters += " \u00b7 " + (label.empty() ? value : label + ": " + value);
+    };
+    if (state_.filter.day) add("", isoDate(*state_.filter.day));
+    if (body_.value())
+        for (const auto& entry : body_.value()->statuses)
+            if (!state_.filter.status.empty() && entry.code == state_.filter.status) add(texts["status"], entry.label);
+    add(request["search"], state_.searchInput);
+    add("OS", state_.numberInput);
+    add(request["guide"], state_.guideInput);
+    return tablePrint(columns(), listed_, printHeader(session(), state_.agenda ? texts["agenda"] : texts["history"], filters),
+                      lingua());
 }
 
 void TransportHistoryPage::reload() {

@@ -20,6 +20,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/frame/screen_registry.h"
 #include "services/transport_search.h"
 
@@ -101,6 +102,10 @@ public:
     DocumentsAction& documents() { return *documents_; }
     // The rows whose documents it saves now: the selected ones, or what is listed.
     std::vector<Row> documentRowsNow();
+    // The print action ("history-print", "agenda-print") and what it prints
+    // now: the listed rows as the table shows them, under the dates and filters.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument();
 
     // A transport was opened (its "Agenda"), before its detail is shown.
     sigc::signal<void(std::string)>& signal_opened() { return opened_; }
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<ListActions> actions_;
     std::unique_ptr<DocumentsAction> documents_;
+    std::unique_ptr<PrintAction> print_;
     sigc::signal<void(std::string)> opened_;
 };
 

@@ -415,6 +415,46 @@ std::string ZelviaAnswerBody::plain(std::string_view text) { return zelviaPlain(
 
 // ---------------------------------------------------------------- ZelviaPage
 
+PrintDocument ZelviaPage::printDocument() const {
+    std::vector<std::pair<std::string, bool>> lines;  // text, strong
+    for (auto it = state_.entries.rbegin(); it != state_.entries.rend(); ++it) {
+        const Entry& entry = **it;
+        if (!entry.answer) continue;
+        lines.push_back({entry.question, true});
+        const ZelviaAnswerLayout layout = zelviaAnswerLayout(entry.answer->text);
+        auto paragraphs = [&](const std::string& text) {
+            const std::string plain = zelviaPlain(text);
+            std::size_t from = 0;
+            while (from <= plain.size()) {
+                const std::size_t end = std::min(plain.find('\n', from), plain.size());
+                const std::string line = trimmed(std::string_view(plain).substr(from, end - from));
+                if (!line.empty()) lines.push_back({line, false});
+                from = end + 1;
+            }
+        };
+        paragraphs(layout.before);
+        if (layout.table)
+            for (std::size_t r = 0; r < layout.table->size(); ++r) {
+                std::string row;
+                for (const auto& cell : (*layout.table)[r]) row += (row.empty() ? "" : "  |  ") + cell;
+                lines.push_back({row, r == 0});
+            }
+        paragraphs(layout.after);
+        for (const auto& document : entry.answer->documents) lines.push_back({document.label, false});
+        break;
+    }
+    PrintDocument d;
+    d.header = printHeader(session(), ZelviaTexts(lingua())["title"]);
+    d.lingua = lingua();
+    d.columns = {{"", 100, false, true}};
+    d.wrap = true;
+    auto shared = std::make_shared<std::vector<std::pair<std::string, bool>>>(std::move(lines));
+    d.rows = shared->size();
+    d.cell = [shared](std::size_t r, std::size_t) { return (*shared)[r].first; };
+    d.strong = [shared](std::size_t r) { return (*shared)[r].second; };
+    return d;
+}
+
 // The widgets of one entry: the question's bubble and the answer's bubble.
 struct ZelviaPage::EntryView {
     std::shared_ptr<Entry> entry;
@@ -443,6 +483,8 @@ ZelviaPage::ZelviaPage(const ScreenInputs& in) : ScreenBase(in.session), back_(i
         },
         "zelvia-back");
     clearButton_ = &topBar().addAction("edit-clear-all-symbolic", "", [this] { clear(); }, "zelvia-clear");
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "zelvia-print",
+                                           [this] { return printDocument(); });
 
     auto body = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
 
@@ -566,6 +608,7 @@ void ZelviaPage::applyTexts() {
     topBar().setTitle(texts["title"]);
     nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
     nameIconButton(*clearButton_, texts["clear"]);
+    print_->setLanguage(lingua());
     modelLabel_.set_text(texts["model"]);
     const std::string model = state_.model;
     model_.remove_all();

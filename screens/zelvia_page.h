@@ -15,6 +15,7 @@
 #include "app/task.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/frame/screen_registry.h"
 #include "services/zelvia_service.h"
 
@@ -82,6 +83,10 @@ public:
     ~ZelviaPage() override;
 
     const ZelviaState& state() const { return state_; }
+    // The print action ("zelvia-print") and what it prints now: the latest
+    // answer under its question, its table's rows as lines of cells.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument() const;
 
     // The user's actions, as the buttons and keys start them.
     void send();
@@ -118,6 +123,7 @@ private:
 
     Gtk::Button* backButton_ = nullptr;
     Gtk::Button* clearButton_ = nullptr;
+    std::unique_ptr<PrintAction> print_;
     Gtk::Label modelLabel_;
     Gtk::ComboBoxText model_;
     Gtk::Label product_;

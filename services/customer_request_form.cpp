@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "services/catalogue.h"
 #include "services/client_service.h"
+#include "services/request_again_rules.h"
 
 namespace carrimo {
 
@@ -11,7 +12,13 @@ SoapFactory CustomerRequestFormState::soapFactory = defaultSoap;
 RequestFormInputs RequestFormInputs::fromPrice(const CombinedPrice& p) {
     return RequestFormInputs{p.number,     p.originCity, p.destinationCity, p.cargoType,         p.price,
                              p.quantity,   p.originName, p.destinationName, p.originCountry,     p.destinationCountry,
-                             std::nullopt};
+                             std::nullopt, std::nullopt};
+}
+
+RequestFormInputs RequestFormInputs::again(const CombinedPrice& price, const Row& earlier) {
+    RequestFormInputs inputs = fromPrice(price);
+    inputs.earlier = earlier;
+    return inputs;
 }
 
 RequestFormInputs RequestFormInputs::fromDraft(const Row& row) {
@@ -28,7 +35,8 @@ RequestFormInputs RequestFormInputs::fromDraft(const Row& row) {
                              row.get("Nome_Destino"),
                              row.get("Pais_Origem"),
                              row.get("Pais_Destino"),
-                             row};
+                             row,
+                             std::nullopt};
 }
 
 CustomerRequestFormState::CustomerRequestFormState(Session session, RequestFormInputs inputs, Date today)
@@ -43,6 +51,8 @@ CustomerRequestFormState::CustomerRequestFormState(Session session, RequestFormI
         values.destinationPhone = d.get("Telefone_Destino");
         values.guide = d.get("Guia_Transporte");
         values.loadingDate = initialLoadingDate(d.maybe("Data_Origem"), today_);
+    } else if (inputs_.earlier) {
+        values = requestAgainValues(*inputs_.earlier, inputs_, today_);
     } else {
         values.quantity = inputs_.quantity;
         values.freights = "1";
@@ -172,8 +182,10 @@ void CustomerRequestFormState::setSession(Session session) {
 
 void CustomerRequestFormState::translate(Session session, const CombinedPrice& price) {
     auto draft = std::move(inputs_.draft);
+    auto earlier = std::move(inputs_.earlier);
     inputs_ = RequestFormInputs::fromPrice(price);
     inputs_.draft = std::move(draft);
+    inputs_.earlier = std::move(earlier);
     setSession(std::move(session));
 }
 

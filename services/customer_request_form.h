@@ -36,8 +36,13 @@ struct RequestFormInputs {
     std::string originCountry;
     std::string destinationCountry;
     std::optional<Row> draft;  // the request row being continued
+    // A past request or transport repeated on this price ("request again"):
+    // the form starts from its contacts, phones, quantity and freights.
+    std::optional<Row> earlier;
 
     static RequestFormInputs fromPrice(const CombinedPrice& price);
+    // The price, with the earlier row whose values the new form starts from.
+    static RequestFormInputs again(const CombinedPrice& price, const Row& earlier);
     // A draft row of the requests list: cities fall back to "Origem" and
     // "Destino", the price text is "Preco" followed by " €".
     static RequestFormInputs fromDraft(const Row& row);

@@ -51,7 +51,9 @@ std::vector<std::size_t> listedRequests(const std::vector<Row>& rows, RequestsMo
                                         const RequestsFilter& filter);
 
 // What a row offers.
-enum class RequestAction { Continue, CancelDraft, View };
+// Again (a new request on the same lane) is offered by every listed row and
+// is not among requestActions.
+enum class RequestAction { Continue, CancelDraft, View, Again };
 std::vector<RequestAction> requestActions(const Row& row, RequestsMode mode);
 
 // Rows as a table from an available width of 700 on, else cards.

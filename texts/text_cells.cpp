@@ -12,6 +12,7 @@
 #include "texts/settings_texts.h"
 #include "texts/status_texts.h"
 #include "texts/zelvia_texts.h"
+#include "texts/again_texts.h"
 
 namespace carrimo {
 
@@ -60,6 +61,7 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
     add(out, "DocumentsTexts", DocumentsTexts::table());
+    add(out, "AgainTexts", AgainTexts::table());
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "screens/kit/reading_order.h"
 #include "screens/kit/screen_base.h"
 #include "screens/kit/width_watch.h"
+#include "texts/again_texts.h"
 #include "texts/client_texts.h"
 #include "texts/help_texts.h"
 #include "texts/shortcut_texts.h"
@@ -240,6 +241,7 @@ bool Shell::shortcut(GdkEventKey* e) {
     }
     if (ctrl && key == GDK_KEY_f) return focusSearch();
     if ((mods == 0 && e->keyval == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) return refresh();
+    if (ctrl && key == GDK_KEY_p) return print();
     if (mods == 0 && e->keyval == GDK_KEY_F1) {
         openOnTop(ScreenId::Help);
         return true;
@@ -295,6 +297,19 @@ bool Shell::refresh() {
     return false;
 }
 
+bool Shell::print() {
+    Gtk::Widget* page = top() == frame_ ? content_.get() : top();
+    if (!page) return false;
+    std::vector<GtkWidget*> shown;
+    shownWidgets(page->gobj(), shown);
+    for (GtkWidget* w : shown)
+        if (GTK_IS_BUTTON(w) && endsWith(identityOf(*Glib::wrap(w)), "-print")) {
+            gtk_button_clicked(GTK_BUTTON(w));
+            return true;
+        }
+    return false;
+}
+
 void Shell::openOnTop(ScreenId id) {
     // Pressed again while that page is open: it is not opened twice.
     if (onTop_ && holds(*onTop_) && onTopId_ == id) return;
@@ -326,6 +341,11 @@ void Shell::showShortcuts() {
         gtk_widget_set_name(row, ("shortcut-" + std::to_string(n++)).c_str());
         gtk_container_add(GTK_CONTAINER(group), row);
     }
+    // The shown screen's print action.
+    GtkWidget* print = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "accelerator", "<Control>p", "title",
+                                               AgainTexts(lingua())["print"].c_str(), "visible", TRUE, nullptr));
+    gtk_widget_set_name(print, ("shortcut-" + std::to_string(n++)).c_str());
+    gtk_container_add(GTK_CONTAINER(group), print);
     gtk_container_add(GTK_CONTAINER(section), group);
     gtk_container_add(GTK_CONTAINER(window), section);
     shortcutsWindow_->present();

@@ -102,6 +102,8 @@ private:
     void watchShortcuts();
     bool focusSearch();
     bool refresh();
+    // Ctrl+P: the shown screen's print action ("<screen key>-print").
+    bool print();
     void openOnTop(ScreenId id);
     void showShortcuts();
     void setWide(bool wide);

@@ -380,4 +380,20 @@ std::string CombinedPriceList::csv() const {
     return csvText(columns, state_.shown());
 }
 
+PrintDocument CombinedPriceList::printDocument() {
+    RequestTexts texts(lingua());
+    const CombinedFilter& f = state_.filter();
+    std::string filters;
+    auto add = [&](const std::string& value) {
+        const std::string text = trimmed(value);
+        if (text.empty()) return;
+        if (!filters.empty()) filters += " \u00b7 ";
+        filters += text;
+    };
+    if (!trimmed(f.search).empty()) add(texts["search"] + ": " + trimmed(f.search));
+    for (const FilterValue* v : {&f.origin, &f.destination, &f.cargo})
+        if (*v) add(**v);
+    return tablePrint(columns(), shown_, printHeader(session(), texts["combinedPrices"], filters), lingua());
+}
+
 }  // namespace carrimo

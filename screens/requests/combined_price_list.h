@@ -16,6 +16,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/kit/states.h"
 #include "services/combined_price_list.h"
 #include "services/transport_service.h"
@@ -46,6 +47,8 @@ public:
     // The shown prices as a CSV file: "#", places, cargo, quantity and the
     // exact price, after the current filters.
     std::string csv() const;
+    // The shown prices on paper, as the table shows them, under the filters.
+    PrintDocument printDocument();
 
 private:
     void sessionChanged(bool otherLanguage) override;

@@ -1,5 +1,8 @@
 #include "screens/requests/customer_requests_page.h"
 
+#include "screens/requests/request_again_page.h"
+#include "texts/again_texts.h"
+
 #include <algorithm>
 #include <array>
 
@@ -74,10 +77,11 @@ struct ActionLook {
     const char* text;
     const char* key;
 };
-constexpr std::array<ActionLook, 3> kActionLooks{{
+constexpr std::array<ActionLook, 4> kActionLooks{{
     {RequestAction::Continue, "document-edit-symbolic", "continue", "requests-continue-"},
     {RequestAction::CancelDraft, "user-trash-symbolic", "cancelDraft", "requests-cancel-"},
     {RequestAction::View, "view-reveal-symbolic", "view", "requests-view-"},
+    {RequestAction::Again, "edit-copy-symbolic", "requestAgain", "request-again-"},
 }};
 // The table is read by the action's value.
 static_assert([] {
@@ -91,7 +95,14 @@ const char* actionIcon(RequestAction action) { return look(action).icon; }
 const char* actionText(RequestAction action) { return look(action).text; }
 const char* actionKey(RequestAction action) { return look(action).key; }
 
+// The accessible name of an action's buttons in a language.
+std::string actionName(RequestAction action, const std::string& lingua) {
+    if (action == RequestAction::Again) return AgainTexts(lingua)["requestAgain"];
+    return ClientTexts(lingua).lookup(actionText(action));
+}
+
 bool offers(const Row& row, RequestsMode mode, RequestAction action) {
+    if (action == RequestAction::Again) return inMode(row, mode);
     const auto actions = requestActions(row, mode);
     return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
@@ -130,6 +141,9 @@ CustomerRequestsPage::CustomerRequestsPage(const ScreenInputs& in, RequestsMode 
                                      .back = back_,
                                      .refresh = [this] { reload(); },
                                      .csv = [this] { return exportCsv(); }});
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(),
+                                           mode_ == RequestsMode::Drafts ? "drafts-print" : "confirmed-print",
+                                           [this] { return printDocument(); });
     buildFilters();
     applyTexts();
     reload();
@@ -192,6 +206,7 @@ void CustomerRequestsPage::applyTexts() {
     const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
     topBar().setTitle(title);
     actions_->setTexts(lingua(), request["back"], request["refresh"], title);
+    print_->setLanguage(lingua());
     os_.setLabel("OS");
     guide_.setLabel(request["guide"]);
     searchField_.setLabel(request["search"]);
@@ -292,13 +307,13 @@ std::vector<TableColumn> CustomerRequestsPage::columns() {
     columns.push_back(
         {.title = nav["status"], .text = [this](std::size_t r) { return status(rows_[r]); }, .width = 120});
     const std::vector<RequestAction> actions =
-        confirmed ? std::vector<RequestAction>{RequestAction::View}
-                  : std::vector<RequestAction>{RequestAction::Continue, RequestAction::CancelDraft};
+        confirmed ? std::vector<RequestAction>{RequestAction::View, RequestAction::Again}
+                  : std::vector<RequestAction>{RequestAction::Continue, RequestAction::CancelDraft, RequestAction::Again};
     // One last column under a blank heading holds the row's buttons side by side.
     TableColumn actionsColumn{.title = "", .kind = CellKind::IconButtons, .width = 48 * int(actions.size())};
     for (RequestAction action : actions)
         actionsColumn.buttons.push_back({.icon = actionIcon(action),
-                                         .text = [this, action, name = nav.lookup(actionText(action))](std::size_t r) {
+                                         .text = [this, action, name = actionName(action, lingua())](std::size_t r) {
                                              return offers(rows_[r], mode_, action) ? name : std::string();
                                          },
                                          .onPress = [this, action](std::size_t r) { act(action, r); },
@@ -354,7 +369,8 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
     addLine(*card, row.get("Data_Origem")).get_style_context()->add_class("carrimo-muted");
     if (!row.get("Guia_Transporte").empty()) addLine(*card, row.get("Guia_Transporte"));
 
-    const auto actions = requestActions(row, mode_);
+    auto actions = requestActions(row, mode_);
+    if (offers(row, mode_, RequestAction::Again)) actions.push_back(RequestAction::Again);
     if (!actions.empty()) {
         auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
         buttons->set_halign(Gtk::ALIGN_END);
@@ -363,10 +379,10 @@ Gtk::Widget& CustomerRequestsPage::card(std::size_t r) {
             setButtonIcon(*button, actionIcon(action), Gtk::ICON_SIZE_BUTTON);
             button->set_relief(Gtk::RELIEF_NONE);
             button->get_style_context()->add_class("carrimo-icon-button");
-            nameIconButton(*button, nav.lookup(actionText(action)));
+            nameIconButton(*button, actionName(action, lingua()));
             setIdentity(*button, actionKey(action) + row.get("Pedido"));
             button->signal_clicked().connect([this, action, r] { act(action, r); });
-            if (action != RequestAction::View) {
+            if (action != RequestAction::View && action != RequestAction::Again) {
                 button->set_sensitive(!busy_);
                 draftButtons_.push_back(button);
             }
@@ -427,7 +443,23 @@ void CustomerRequestsPage::act(RequestAction action, std::size_t r) {
         case RequestAction::Continue: continueDraft(r); return;
         case RequestAction::CancelDraft: detach(cancel(r)); return;
         case RequestAction::View: view(r); return;
+        case RequestAction::Again: requestAgain(r); return;
     }
+}
+
+RequestAgainPage* CustomerRequestsPage::requestAgain(std::size_t r) {
+    if (r >= rows_.size() || !offers(rows_[r], mode_, RequestAction::Again)) return nullptr;
+    auto* shown = openRequestAgain(*this, session(), rows_[r], rows_[r].get("Pedido"));
+    auto* stack = PageStack::of(*this);
+    if (!shown || !stack) return shown;
+    // A new draft may have been saved there: once its page is off the stack, read again.
+    continued_.disconnect();
+    continued_ = stack->signal_top_changed().connect([this, stack, shown] {
+        if (stack->holds(*shown)) return;
+        continued_.disconnect();
+        if (PageStack::of(*this) == stack) reload();
+    });
+    return shown;
 }
 
 ContinueDraftPage* CustomerRequestsPage::continueDraft(std::size_t r) {
@@ -452,6 +484,26 @@ ContinueDraftPage* CustomerRequestsPage::continueDraft(std::size_t r) {
 void CustomerRequestsPage::view(std::size_t r) {
     if (r >= rows_.size() || !offers(rows_[r], mode_, RequestAction::View)) return;
     openTransportDetail(*this, session(), rows_[r].get("Agenda"));
+}
+
+PrintDocument CustomerRequestsPage::printDocument() {
+    ClientTexts nav(lingua());
+    RequestTexts request(lingua());
+    // The filters as typed; the list shows what they leave.
+    std::string filters;
+    auto add = [&](const std::string& label, const Glib::ustring& value) {
+        const std::string text = trimmed(std::string(value));
+        if (text.empty()) return;
+        if (!filters.empty()) filters += " \u00b7 ";
+        filters += label + ": " + text;
+    };
+    add(request["search"], searchField_.entry().get_text());
+    if (mode_ == RequestsMode::Confirmed) {
+        add("OS", os_.entry().get_text());
+        add(request["guide"], guide_.entry().get_text());
+    }
+    const std::string title = mode_ == RequestsMode::Drafts ? nav["drafts"] : nav["confirmed"];
+    return tablePrint(columns(), shown_, printHeader(session(), title, filters), lingua());
 }
 
 std::string CustomerRequestsPage::exportCsv() const {

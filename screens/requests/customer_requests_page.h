@@ -20,11 +20,14 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/responsive_list.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/kit/width_watch.h"
 #include "screens/frame/screen_registry.h"
 #include "services/customer_requests.h"
 
 namespace carrimo {
+
+class RequestAgainPage;
 
 // A draft continued on a page of its own, titled "Continuar #123": the
 // request form built from the draft's row, which updates that draft when
@@ -59,6 +62,14 @@ public:
     ContinueDraftPage* continueDraft(std::size_t row);
     // Opens the transport of the request at `row`.
     void view(std::size_t row);
+    // Opens "request again" for the row at `row` on a page on top (null
+    // when the row is not listed in this mode or there is no page stack).
+    RequestAgainPage* requestAgain(std::size_t row);
+
+    // The print action ("drafts-print", "confirmed-print") and what it prints
+    // now: the listed rows as the table shows them, under the filters applied.
+    PrintAction& printAction() { return *print_; }
+    PrintDocument printDocument();
 
     RequestsMode mode() const { return mode_; }
     LoadPhase phase() const { return body_.phase(); }
@@ -90,6 +101,7 @@ private:
     bool busy_ = false;
 
     std::unique_ptr<ListActions> actions_;
+    std::unique_ptr<PrintAction> print_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
     Gtk::Box filters_{Gtk::ORIENTATION_VERTICAL, 10};
     Gtk::Box identifiers_{Gtk::ORIENTATION_HORIZONTAL, 12};

@@ -20,6 +20,9 @@ RequestFlow::RequestFlow(Session session, std::function<void()> back, bool wide)
     topBar().setBack("", [this] { this->back(); }, "new-request-back");
     export_ = std::make_unique<ExportAction>(topBar(), lingua(), RequestTexts(lingua())["combinedPrices"],
                                              "combined-export", [this] { return list_ ? list_->csv() : std::string(); });
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "combined-print", [this] {
+        return list_ ? list_->printDocument() : PrintDocument{};
+    });
 
     auto stack = std::make_unique<Gtk::Stack>();
     stack_ = stack.get();
@@ -46,6 +49,7 @@ void RequestFlow::applyTexts() {
     const char* title = !picked_ ? "combinedPrices" : wide_ ? "newTransport" : "title";
     topBar().setTitle(texts.lookup(title));
     nameIconButton(topBar().backButton(), texts["back"]);
+    if (print_) print_->setLanguage(lingua());
 }
 
 void RequestFlow::showCurrent() {
@@ -57,6 +61,7 @@ void RequestFlow::showCurrent() {
     }
     // The export writes the price list; there is nothing to export from the form.
     export_->button().set_visible(!form_);
+    print_->button().set_visible(!form_);
     stack_->show();
 }
 

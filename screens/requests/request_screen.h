@@ -20,6 +20,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/free_later.h"
 #include "screens/kit/page_scaffold.h"
+#include "screens/kit/print.h"
 #include "screens/frame/screen_registry.h"
 #include "services/transport_service.h"
 
@@ -44,6 +45,8 @@ public:
     CombinedPriceList* list() const { return list_.get(); }
     CustomerRequestForm* form() const { return form_.get(); }
     ExportAction& exportAction() { return *export_; }
+    // "combined-print": the price list as shown (not offered while the form shows).
+    PrintAction& printAction() { return *print_; }
     bool wide() const { return wide_; }
 
 private:
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<CustomerRequestForm> form_;
     Gtk::Stack* stack_ = nullptr;
     std::unique_ptr<ExportAction> export_;
+    std::unique_ptr<PrintAction> print_;
     Generation translations_;
     FreeLater retired_;
 };

@@ -242,6 +242,24 @@ Gtk::Widget* focusIn(Gtk::Widget& w) {
     return window ? window->get_focus() : nullptr;
 }
 
+// Ctrl+P presses the shown screen's print action: the system's print dialog opens.
+TEST_F(ShellTest, CtrlPPrintsTheShownScreen) {
+    auto& shell = showShell(1100);
+    shell.open(int(ScreenId::History));
+    ASSERT_TRUE(waitFor([&] { return find(shell, "history-print") && need(shell, "history-print").get_mapped(); }));
+    auto printDialog = []() -> GtkWidget* {
+        for (auto* w : Gtk::Window::list_toplevels())
+            if (std::string(G_OBJECT_TYPE_NAME(w->gobj())) == "GtkPrintUnixDialog" && w->get_mapped())
+                return GTK_WIDGET(w->gobj());
+        return nullptr;
+    };
+    EXPECT_EQ(printDialog(), nullptr);
+    EXPECT_TRUE(sendKey(shell, GDK_KEY_p, GDK_CONTROL_MASK));
+    ASSERT_TRUE(waitFor([&] { return printDialog() != nullptr; }));
+    gtk_dialog_response(GTK_DIALOG(printDialog()), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(waitFor([&] { return printDialog() == nullptr; }));
+}
+
 TEST_F(ShellTest, TheFramesShortcuts) {
     auto& shell = showShell(1100);
     // F5 and Ctrl+R press the screen's refresh: the summary reads again.
@@ -293,7 +311,7 @@ TEST_F(ShellTest, TheFramesShortcuts) {
         }
     });
     EXPECT_EQ(titles, (std::vector<std::string>{"Procurar", "Atualizar", "Voltar", "Ajuda", "Definições",
-                                                "Fechar a janela", "Sair", "Atalhos de teclado"}));
+                                                "Fechar a janela", "Sair", "Atalhos de teclado", "Imprimir"}));
     shell.shortcutsWindow()->hide();
     // Ctrl+W closes the window (and Ctrl+Q, without an application to quit, too).
     for (guint key : {guint(GDK_KEY_w), guint(GDK_KEY_q)}) {

@@ -13,6 +13,7 @@
 #include "tests/service/stream_test_server.h"
 #include "tests/support/contrast.h"
 #include "screens/kit/theme.h"
+#include "tests/ui/pdf_text.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -816,6 +817,24 @@ TEST_F(ZelviaTest, Screenshots) {
     findAs<Gtk::TextView>(*dialog(), "zelvia-comment-field")->get_buffer()->set_text("A factura FT 1203 não é deste cliente.");
     waitFor([&] { return false; }, 200ms);
     shoot(*dialog(), "assistant-comment");
+}
+
+// The print action ("zelvia-print") prints the latest answer under its
+// question, its table's rows as lines of cells.
+TEST_F(ZelviaTest, TheLatestAnswerPrintsUnderItsQuestion) {
+    if (!output({"pdftotext", "-v"})) GTEST_SKIP() << "poppler-utils missing";
+    auto& page = showPage();
+    EXPECT_EQ(accessibleNameOf(need(page, "zelvia-print")), "Imprimir");
+    ask(page, "Quais os próximos transportes?");
+    ASSERT_TRUE(waitFor([&] { return answered(page); }));
+    const std::string file = std::string(g_get_tmp_dir()) + "/carrimo-answer-" + std::to_string(::getpid()) + ".pdf";
+    ASSERT_EQ(DocumentPrint::exportPdf(page.printDocument(), file), "");
+    const auto pages = pdfPages(file);
+    std::remove(file.c_str());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(inOrder(pages[0], {session.get("Name"), "Impresso em", "Quais os próximos transportes?",
+                                   "Próximos transportes:", "Frete", "Destino", "Página 1 de 1"}))
+        << pages[0];
 }
 
 }  // namespace
