@@ -479,8 +479,9 @@ TEST_F(HistoryTest, TheFirstTransportIsAFewTabStopsAwayInTheAgenda) {
         else before.push_back(key);
     });
     ASSERT_TRUE(reached);
-    // The app bar, the month's arrows and its one day stop, the "all" button: not a stop per day.
-    EXPECT_LE(before.size(), 10u) << ::testing::PrintToString(before);
+    // The app bar (back, refresh, export, documents, print), the month's arrows and its one day
+    // stop, the "all" button: not a stop per day.
+    EXPECT_LE(before.size(), 12u) << ::testing::PrintToString(before);
     EXPECT_EQ(std::count(before.begin(), before.end(), "calendar-previous"), 1);
     EXPECT_EQ(std::count_if(before.begin(), before.end(),
                             [](const std::string& k) { return k.rfind("calendar-day-", 0) == 0; }),
