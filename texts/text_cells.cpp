@@ -1,5 +1,6 @@
 #include "texts/text_cells.h"
 
+#include "texts/alert_texts.h"
 #include "texts/client_texts.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/export_texts.h"
@@ -58,6 +59,7 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts", ZelviaTexts::table());
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
+    add(out, "AlertTexts", AlertTexts::table());
     return out;
 }
 
