@@ -100,8 +100,9 @@ ReadComparison compareRead(const std::optional<KnownTransports>& before, const s
             if (it != before->end()) was = &it->second;
         }
         if (baseline) {
-            // What is already there at the first sign-in is not news, nor are its files.
-            now_.filesRead = true;
+            // What is already there at the first sign-in is not news, nor are the
+            // files of what was finished by then; what finishes later is.
+            now_.filesRead = isCompleted(now_.status);
         } else if (!was) {
             out.changes.push_back({.kind = AlertKind::Appeared, .agenda = agenda, .to = now_.status, .at = now});
         } else {

@@ -135,6 +135,10 @@ TEST(AlertRules, FirstReadIsTheBaseline) {
     EXPECT_TRUE(result.filesToRead.empty());
     ASSERT_EQ(result.known.size(), 600u);
     EXPECT_EQ(result.known.at("1"), (KnownTransport{.status = "completed", .invoice = true, .filesRead = true}));
+    EXPECT_EQ(result.known.at("0"), (KnownTransport{.status = "inProgress", .invoice = true}));
+    // One under way at the baseline that finishes later has its files read.
+    auto later = compareRead(result.known, {transport("0", "Finalizado")}, "7", 2);
+    EXPECT_EQ(later.filesToRead, std::vector<std::string>{"0"});
     // From an empty but known state every transport is new.
     EXPECT_EQ(compareRead(KnownTransports{}, rows, "7", 1).changes.size(), 600u);
 }

@@ -328,6 +328,7 @@ struct CarrierSim::Impl {
     std::set<StreamJob*> streams;
     unsigned requestSerial = 0;
     std::optional<std::string> unconfirmedSave;
+    bool evolving = false;  // each history read lets time pass by one step
 
     Impl(Options o, std::chrono::sys_days day)
         : options(std::move(o)), today(day), data(day, "", "") {}
@@ -445,6 +446,7 @@ struct CarrierSim::Impl {
             return xmlReply(200, answerEnvelope("<Pedido>" + xmlEscape(*unconfirmedSave) + "</Pedido>", "0"),
                             m.latin1);
         Call call{e.action, e.params, who->second.enterprise, e.profile};
+        if (evolving && e.action == "Trans.Client.History") data.advance();
         try {
             return xmlReply(200, answerEnvelope(data.answer(call), "0"), m.latin1);
         } catch (const ActionError& err) {
@@ -720,6 +722,8 @@ struct CarrierSim::Impl {
                 resetData();
             } else if (j.value("clear", false)) {
                 switches.clear();
+            } else if (j.contains("evolve")) {
+                evolving = j["evolve"].get<bool>();
             } else if (j.contains("unconfirmed")) {
                 if (j["unconfirmed"].is_null()) unconfirmedSave.reset();
                 else unconfirmedSave = j["unconfirmed"].get<std::string>();
@@ -889,6 +893,7 @@ void CarrierSim::setMisbehaviour(const std::string& key, Misbehaviour m) {
 void CarrierSim::clearMisbehaviours() { impl_->switches.clear(); }
 void CarrierSim::setUnconfirmedSave(std::optional<std::string> pedido) { impl_->unconfirmedSave = std::move(pedido); }
 void CarrierSim::resetData() { impl_->resetData(); }
+void CarrierSim::setEvolving(bool on) { impl_->evolving = on; }
 
 std::vector<Feedback> CarrierSim::feedbacks() const { return impl_->feedbacks; }
 std::vector<std::string> CarrierSim::profileProposals() const { return impl_->data.profileProposals(); }

@@ -101,6 +101,9 @@ public:
     // this "Pedido" text ("0", "", "abc"): a service that did not confirm
     // the number. nullopt answers normally again.
     void setUnconfirmedSave(std::optional<std::string> pedido);
+    // While on, every history read first lets time pass by one step
+    // (DataSet::advance): transports arrive and invoices appear.
+    void setEvolving(bool on);
     // Back to the data set of the start (sessions stay valid).
     void resetData();
 
