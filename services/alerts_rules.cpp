@@ -191,6 +191,24 @@ std::vector<AlertGroup> groupedChanges(const std::vector<AlertChange>& unseen) {
     return groups;
 }
 
+AlertKindSet alertKindsFrom(std::string_view text) {
+    AlertKindSet kinds{};
+    while (true) {
+        auto comma = text.find(',');
+        if (auto kind = alertKindNamed(text.substr(0, comma))) kinds[static_cast<std::size_t>(*kind)] = true;
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return kinds;
+}
+
+std::string alertKindsText(const AlertKindSet& kinds) {
+    std::string out;
+    for (auto kind : kAlertKinds)
+        if (kinds[static_cast<std::size_t>(kind)]) out += (out.empty() ? "" : ",") + std::string(alertKindName(kind));
+    return out;
+}
+
 int alertMinutes(std::optional<int> setting) {
     if (!setting) return kDefaultAlertMinutes;
     return std::clamp(*setting, kMinAlertMinutes, kMaxAlertMinutes);

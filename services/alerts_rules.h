@@ -111,6 +111,13 @@ struct AlertGroup {
 };
 std::vector<AlertGroup> groupedChanges(const std::vector<AlertChange>& unseen);
 
+// Which kinds are told, as the settings keep them: kind names joined by ","
+// (unknown names are left out), and back.
+using AlertKindSet = std::array<bool, kAlertKinds.size()>;
+inline constexpr AlertKindSet kAllAlertKinds{true, true, true, true, true, true};
+AlertKindSet alertKindsFrom(std::string_view text);
+std::string alertKindsText(const AlertKindSet& kinds);
+
 // The interval between rounds, in minutes: the setting, 5 by default, never
 // below 2 nor above 120.
 inline constexpr int kDefaultAlertMinutes = 5;

@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -182,6 +183,25 @@ void removeAlertStates(const std::string& folder) {
         g_free(path);
     }
     g_dir_close(dir);
+}
+
+void keepAlertStatesOf(const std::string& folder, std::string_view address) {
+    const std::string hash = alertServiceHash(address);
+    gchar* marker = g_build_filename(folder.c_str(), "service", nullptr);
+    std::string known;
+    {
+        std::ifstream in(marker, std::ios::binary);
+        known.resize(hash.size() + 1);
+        in.read(known.data(), static_cast<std::streamsize>(known.size()));
+        known.resize(in ? known.size() : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    if (known != hash) {
+        removeAlertStates(folder);
+        if (g_mkdir_with_parents(folder.c_str(), 0700) == 0)
+            g_file_set_contents_full(marker, hash.data(), static_cast<gssize>(hash.size()),
+                                     G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
+    }
+    g_free(marker);
 }
 
 }  // namespace carrimo

@@ -51,5 +51,8 @@ bool saveAlertState(const std::string& path, const AlertState& state, std::strin
 // Removes one user's file; every file of the folder (when the service address changes).
 void removeAlertState(const std::string& path);
 void removeAlertStates(const std::string& folder);
+// Keeps the folder to one service: when the address differs from the one the
+// folder last served (its "service" file), every state file goes first.
+void keepAlertStatesOf(const std::string& folder, std::string_view address);
 
 }  // namespace carrimo

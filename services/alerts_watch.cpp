@@ -18,6 +18,7 @@ std::string userOf(const Session& session) {
 
 AlertsWatcher::AlertsWatcher(Parts parts)
     : parts_(std::move(parts)), path_(alertStatePath(parts_.stateFolder, userOf(parts_.session), parts_.address)) {
+    keepAlertStatesOf(parts_.stateFolder, parts_.address);
     if (auto state = loadAlertState(path_, parts_.address)) {
         known_ = std::move(state->known);
         unseen_ = std::move(state->unseen);

@@ -21,10 +21,6 @@
 
 namespace carrimo {
 
-// Which kinds of change are told (kind order), all by default.
-using AlertKindSet = std::array<bool, kAlertKinds.size()>;
-inline constexpr AlertKindSet kAllAlertKinds{true, true, true, true, true, true};
-
 class AlertsWatcher {
 public:
     struct Parts {

@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override {
         removeAlertStates(folder);
+        g_unlink((folder + "/service").c_str());
         g_rmdir(folder.c_str());
         ApiEndpoint::resetForTests();
     }

@@ -388,6 +388,24 @@ TEST_F(AlertStateFiles, AllRemovedWhenTheAddressChanges) {
     g_unlink(unrelated.c_str());
 }
 
+TEST_F(AlertStateFiles, AnotherServiceAddressForgetsEveryState) {
+    const std::string a = alertStatePath(folder_, "ana", "https://a.example/");
+    keepAlertStatesOf(folder_, "https://a.example/");
+    ASSERT_TRUE(saveAlertState(a, sampleState(), "https://a.example/"));
+    keepAlertStatesOf(folder_, "https://a.example/");
+    EXPECT_TRUE(g_file_test(a.c_str(), G_FILE_TEST_EXISTS)) << "the same service keeps its states";
+    keepAlertStatesOf(folder_, "https://b.example/");
+    EXPECT_FALSE(g_file_test(a.c_str(), G_FILE_TEST_EXISTS));
+    g_unlink((folder_ + "/service").c_str());
+}
+
+TEST(AlertRules, KindsAsTheSettingsKeepThem) {
+    EXPECT_EQ(alertKindsFrom(alertKindsText(kAllAlertKinds)), kAllAlertKinds);
+    EXPECT_EQ(alertKindsText(kAllAlertKinds), "delivered,status,appeared,left,invoice,proof");
+    EXPECT_EQ(alertKindsText(alertKindsFrom("invoice,,nope,delivered,invoice")), "delivered,invoice");
+    EXPECT_EQ(alertKindsText(alertKindsFrom("")), "");
+}
+
 TEST_F(AlertStateFiles, FolderFollowsTheStateHome) {
     const char* old = g_getenv("XDG_STATE_HOME");
     const std::string kept = old ? old : "";
