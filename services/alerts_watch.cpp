@@ -27,11 +27,11 @@ AlertsWatcher::AlertsWatcher(Parts parts)
 
 AlertsWatcher::~AlertsWatcher() { stop(); }
 
-void AlertsWatcher::start(int minutes) {
+void AlertsWatcher::start(int minutes, std::chrono::milliseconds first) {
     minutes_ = alertMinutes(minutes);
     stop();
     started_ = true;
-    schedule(std::chrono::seconds(0));
+    schedule(first);
 }
 
 void AlertsWatcher::stop() {
@@ -40,10 +40,10 @@ void AlertsWatcher::stop() {
     timer_ = 0;
 }
 
-void AlertsWatcher::schedule(std::chrono::seconds delay) {
+void AlertsWatcher::schedule(std::chrono::milliseconds delay) {
     if (timer_) g_source_remove(timer_);
     timer_ = delay.count() == 0 ? g_idle_add(&AlertsWatcher::onTimer, this)
-                                : g_timeout_add_seconds(static_cast<guint>(delay.count()), &AlertsWatcher::onTimer, this);
+                                : g_timeout_add(static_cast<guint>(delay.count()), &AlertsWatcher::onTimer, this);
 }
 
 gboolean AlertsWatcher::onTimer(gpointer self) {

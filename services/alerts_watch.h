@@ -35,9 +35,9 @@ public:
     AlertsWatcher(const AlertsWatcher&) = delete;
     AlertsWatcher& operator=(const AlertsWatcher&) = delete;
 
-    // Rounds from now on: the first at once, then after alertDelay. stop()
-    // ends the timer; a round already running finishes.
-    void start(int minutes);
+    // Rounds from now on: the first after `first`, then after alertDelay.
+    // stop() ends the timer; a round already running finishes.
+    void start(int minutes, std::chrono::milliseconds first = std::chrono::milliseconds(0));
     void stop();
     bool started() const { return timer_ != 0 || started_; }
 
@@ -60,11 +60,12 @@ public:
     // Called after a round that found changes of the told kinds (not for the baseline).
     std::function<void(const std::vector<AlertChange>& fresh)> onChanges;
 
+    const Session& session() const { return parts_.session; }
     // The file of this user and service.
     const std::string& statePath() const { return path_; }
 
 private:
-    void schedule(std::chrono::seconds delay);
+    void schedule(std::chrono::milliseconds delay);
     static gboolean onTimer(gpointer self);
     void save();
 
