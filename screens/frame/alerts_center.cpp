@@ -75,9 +75,10 @@ AlertsCenter::AlertsCenter(Parts parts)
     bar_.pack_end(bell_, Gtk::PACK_SHRINK);
     bar_.show_all();
     bar_.set_no_show_all(true);  // shown while alerts are on, whatever the frame shows
-    watcher_.onChanges = [this](const std::vector<AlertChange>&) {
+    watcher_.onChanges = [this](const std::vector<AlertChange>& fresh) {
         refresh();
         if (pageRefresh_) pageRefresh_();
+        notify(fresh);
     };
     refresh();
     saved_ = Settings::signalSaved().connect([this](const Config& config) { apply(config); });
@@ -130,6 +131,40 @@ void AlertsCenter::refresh() {
     count_.set_text(std::to_string(n));
     count_.set_visible(n > 0);
     nameIconButton(bell_, n > 0 ? Glib::ustring(texts.counted("bellCount", n)) : Glib::ustring(texts["bell"]));
+}
+
+void AlertsCenter::notify(const std::vector<AlertChange>& fresh) {
+    if (fresh.empty() || !settings_.alertsNotify) return;
+    auto app = Gio::Application::get_default();
+    if (!app || !app->is_registered()) return;
+    // The action lives on the application, across sign-ins: it finds the shown frame's center.
+    if (!app->lookup_action(kOpenAction))
+        app->add_action_with_parameter(kOpenAction, Glib::VARIANT_TYPE_STRING, [](const Glib::VariantBase& target) {
+            const auto agenda = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(target).get();
+            if (auto* center = current()) center->openFromNotification(agenda);
+        });
+    std::string agenda = fresh.front().agenda;
+    for (const auto& c : fresh)
+        if (c.agenda != agenda) agenda.clear();
+    const AlertTexts texts(lingua_);
+    auto notification = Gio::Notification::create(texts["title"]);
+    notification->set_body(alertSummary(fresh, lingua_));
+    notification->set_default_action_variant(std::string("app.") + kOpenAction,
+                                             Glib::Variant<Glib::ustring>::create(agenda));
+    // The same id: a notification still shown is replaced, never stacked.
+    app->send_notification(kNotificationId, notification);
+}
+
+void AlertsCenter::openFromNotification(const std::string& agenda) {
+    if (auto* window = dynamic_cast<Gtk::Window*>(bar_.get_toplevel()); window && window->get_is_toplevel())
+        window->present();
+    if (agenda.empty()) {
+        openList();
+        return;
+    }
+    Session session = parts_.session;
+    session.set("Lingua", lingua_);
+    openTransportDetail(bell_, std::move(session), agenda);
 }
 
 void AlertsCenter::markSeen() {

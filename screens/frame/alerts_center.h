@@ -50,6 +50,16 @@ public:
     // The bell's count and name follow the unseen changes.
     void refresh();
 
+    // The desktop notification of a round: one, summarised, replacing the one
+    // before; clicking it raises the window and opens the list (or, when the
+    // round was about one transport, its detail). Nothing without an
+    // application or a notification service.
+    void notify(const std::vector<AlertChange>& fresh);
+    // What a click on the notification does: "" opens the list, a number its transport.
+    void openFromNotification(const std::string& agenda);
+    static constexpr const char* kNotificationId = "carrimo-alerts";
+    static constexpr const char* kOpenAction = "alerts-open";
+
     // The shown frame's center.
     static AlertsCenter* current();
     // The wait before the first round after sign-in: the screens' own first
