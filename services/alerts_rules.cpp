@@ -86,44 +86,49 @@ bool invoiceAvailable(std::string_view level, const Row& row) {
     return level == "7" && wholeNumberSign(row.view("Documento_Cliente")) == 1;
 }
 
+void ReadComparer::add(const Row& row) {
+    const bool baseline = !before_.has_value();
+    std::string agenda = bounded(trimmedAscii(row.view("Agenda")), kMaxAgendaBytes);
+    if (agenda.empty() || out_.known.count(agenda)) return;  // the first row of a number counts
+    KnownTransport seen{.status = statusIdentity(row), .invoice = invoiceAvailable(level_, row)};
+    const KnownTransport* was = nullptr;
+    if (!baseline) {
+        auto it = before_->find(agenda);
+        if (it != before_->end()) was = &it->second;
+    }
+    if (baseline) {
+        // What is already there at the first sign-in is not news, nor are the
+        // files of what was finished by then; what finishes later is.
+        seen.filesRead = isCompleted(seen.status);
+    } else if (!was) {
+        out_.changes.push_back({.kind = AlertKind::Appeared, .agenda = agenda, .to = seen.status, .at = now_});
+    } else {
+        seen.filesRead = was->filesRead;
+        seen.proof = was->proof;
+        if (was->status != seen.status)
+            out_.changes.push_back({.kind = isCompleted(seen.status) ? AlertKind::Delivered : AlertKind::Status,
+                                    .agenda = agenda, .from = was->status, .to = seen.status, .at = now_});
+        if (seen.invoice && !was->invoice)
+            out_.changes.push_back({.kind = AlertKind::Invoice, .agenda = agenda, .at = now_});
+    }
+    if (!baseline && isCompleted(seen.status) && !seen.filesRead && out_.filesToRead.size() < kMaxFileReadsPerRound)
+        out_.filesToRead.push_back(agenda);
+    out_.known.emplace(std::move(agenda), std::move(seen));
+}
+
+ReadComparison ReadComparer::finish() && {
+    if (before_)
+        for (const auto& [agenda, was] : *before_)
+            if (!out_.known.count(agenda))
+                out_.changes.push_back({.kind = AlertKind::Left, .agenda = agenda, .from = was.status, .at = now_});
+    return std::move(out_);
+}
+
 ReadComparison compareRead(const std::optional<KnownTransports>& before, const std::vector<Row>& rows,
                            std::string_view level, std::int64_t now) {
-    ReadComparison out;
-    const bool baseline = !before.has_value();
-    for (const auto& row : rows) {
-        std::string agenda = bounded(trimmedAscii(row.view("Agenda")), kMaxAgendaBytes);
-        if (agenda.empty() || out.known.count(agenda)) continue;  // the first row of a number counts
-        KnownTransport now_{.status = statusIdentity(row), .invoice = invoiceAvailable(level, row)};
-        const KnownTransport* was = nullptr;
-        if (!baseline) {
-            auto it = before->find(agenda);
-            if (it != before->end()) was = &it->second;
-        }
-        if (baseline) {
-            // What is already there at the first sign-in is not news, nor are the
-            // files of what was finished by then; what finishes later is.
-            now_.filesRead = isCompleted(now_.status);
-        } else if (!was) {
-            out.changes.push_back({.kind = AlertKind::Appeared, .agenda = agenda, .to = now_.status, .at = now});
-        } else {
-            now_.filesRead = was->filesRead;
-            now_.proof = was->proof;
-            if (was->status != now_.status)
-                out.changes.push_back({.kind = isCompleted(now_.status) ? AlertKind::Delivered : AlertKind::Status,
-                                       .agenda = agenda, .from = was->status, .to = now_.status, .at = now});
-            if (now_.invoice && !was->invoice)
-                out.changes.push_back({.kind = AlertKind::Invoice, .agenda = agenda, .at = now});
-        }
-        if (!baseline && isCompleted(now_.status) && !now_.filesRead &&
-            out.filesToRead.size() < kMaxFileReadsPerRound)
-            out.filesToRead.push_back(agenda);
-        out.known.emplace(std::move(agenda), std::move(now_));
-    }
-    if (!baseline)
-        for (const auto& [agenda, was] : *before)
-            if (!out.known.count(agenda))
-                out.changes.push_back({.kind = AlertKind::Left, .agenda = agenda, .from = was.status, .at = now});
-    return out;
+    ReadComparer comparer(before, level, now);
+    for (const auto& row : rows) comparer.add(row);
+    return std::move(comparer).finish();
 }
 
 std::optional<AlertChange> applyFileList(KnownTransports& known, const std::string& agenda, std::size_t files,

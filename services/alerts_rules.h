@@ -81,6 +81,22 @@ struct ReadComparison {
 ReadComparison compareRead(const std::optional<KnownTransports>& before, const std::vector<Row>& rows,
                            std::string_view level, std::int64_t now);
 
+// The same comparison a row at a time, so that a caller can let other work
+// run between rows: add every row of the read in order, then finish.
+class ReadComparer {
+public:
+    ReadComparer(const std::optional<KnownTransports>& before, std::string_view level, std::int64_t now)
+        : before_(before), level_(level), now_(now) {}
+    void add(const Row& row);
+    ReadComparison finish() &&;
+
+private:
+    const std::optional<KnownTransports>& before_;
+    std::string level_;
+    std::int64_t now_;
+    ReadComparison out_;
+};
+
 // Records the file list of a transport read after it was completed: a
 // "proof of delivery" change when it holds a file and none was known.
 std::optional<AlertChange> applyFileList(KnownTransports& known, const std::string& agenda, std::size_t files,

@@ -8,6 +8,9 @@ namespace carrimo {
 
 namespace {
 
+// Rows compared between two turns of the main loop.
+constexpr std::size_t kRowsPerSlice = 250;
+
 // The user a state file belongs to: the name signed in with.
 std::string userOf(const Session& session) {
     auto email = session.get("Email");
@@ -75,7 +78,16 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
     }
     if (!alive) co_return std::vector<AlertChange>{};
     const bool baseline = !known_;
-    auto comparison = compareRead(known_, rows, parts_.session.view("Level"), parts_.now());
+    // A slice of rows at a time, then the loop's other work (input, drawing) first.
+    ReadComparer comparer(known_, parts_.session.view("Level"), parts_.now());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        comparer.add(rows[i]);
+        if ((i + 1) % kRowsPerSlice == 0) {
+            co_await nextIdle();
+            if (!alive) co_return std::vector<AlertChange>{};
+        }
+    }
+    auto comparison = std::move(comparer).finish();
     rows.clear();
     auto fresh = std::move(comparison.changes);
     for (const auto& agenda : comparison.filesToRead) {
@@ -89,11 +101,13 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         if (files)
             if (auto proof = applyFileList(comparison.known, agenda, *files, parts_.now())) fresh.push_back(*proof);
     }
+    // Written only when something changed: a quiet round touches no file.
+    const bool changed = baseline || !fresh.empty() || comparison.known != *known_;
     known_ = std::move(comparison.known);
     failures_ = 0;
     std::erase_if(fresh, [&](const AlertChange& c) { return !kinds_[static_cast<std::size_t>(c.kind)]; });
     addUnseen(unseen_, fresh);
-    save();
+    if (changed) save();
     running_ = false;
     if (!baseline && !fresh.empty() && onChanges) onChanges(fresh);
     co_return fresh;

@@ -134,6 +134,22 @@ TEST_F(AlertRounds, OnlyTheToldKindsAndNeverTwoReadsAtOnce) {
     EXPECT_FALSE(watcher.running());
 }
 
+TEST_F(AlertRounds, AQuietRoundWritesNothing) {
+    sim.setEvolving(false);
+    AlertsWatcher watcher(parts());
+    await(watcher.round());
+    GStatBuf before, after;
+    ASSERT_EQ(g_stat(watcher.statePath().c_str(), &before), 0);
+    EXPECT_TRUE(await(watcher.round()).empty());
+    ASSERT_EQ(g_stat(watcher.statePath().c_str(), &after), 0);
+    // Every save puts a new file in place; the same one is still there.
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    sim.setEvolving(true);
+    EXPECT_FALSE(await(watcher.round()).empty());
+    ASSERT_EQ(g_stat(watcher.statePath().c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+}
+
 TEST_F(AlertRounds, FailuresBackOffAndASuccessResets) {
     AlertsWatcher watcher(parts());
     watcher.start(5);
