@@ -12,6 +12,7 @@
 #include "screens/frame/alerts_center.h"
 #include "screens/frame/client_menu.h"
 #include "screens/frame/settings_page.h"
+#include "screens/kit/scroller.h"
 #include "screens/transport_detail_page.h"
 #include "services/alerts_state.h"
 #include "services/transport_service.h"
@@ -192,6 +193,11 @@ TEST_F(AlertsUiTest, Screenshots) {
         ASSERT_TRUE(waitFor([&] { return !shell.get_transition_running(); }));
         savePicture(window(), folder, "alerts-list" + suffix);
         shell.alerts()->markSeen();
+        savePicture(window(), folder, "alerts-list-empty" + suffix);
+        shell.push(std::make_unique<Settings>(SettingsInputs{.lingua = "pt-PT", .session = session_, .onLanguage = {}}));
+        ASSERT_TRUE(waitFor([&] { return !shell.get_transition_running() && find(shell, "settings-alerts"); }));
+        if (auto* card = find(shell, "settings-alerts-card")) scrollIntoView(*card);
+        savePicture(window(), folder, "alerts-settings" + suffix);
         removeAlertStates(alertStateFolder());
     }
 }
