@@ -21,6 +21,8 @@ struct Config {
     bool alertsNotify = true;
     std::string alertsKinds = "delivered,status,appeared,left,invoice,proof";
     int alertsMinutes = 5;
+    // The palette: "system" (the desktop's preference), "light" or "dark".
+    std::string theme = "system";
 
     Config();
     // ApiEndpoint::parse(server, https); throws FormatError("API").

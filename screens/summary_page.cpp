@@ -24,24 +24,24 @@ void setColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb) {
     cr->set_source_rgb(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
-// The 12-by-12 colour square of a legend line.
+// The 12-by-12 colour square of a legend line: the colour of its series in the palette in use.
 class LegendSquare : public Gtk::DrawingArea {
 public:
-    explicit LegendSquare(unsigned colour) : colour_(colour) {
+    explicit LegendSquare(std::size_t series) : series_(series) {
         set_size_request(12, 12);
         set_valign(Gtk::ALIGN_CENTER);
     }
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-        setColour(cr, colour_);
+        setColour(cr, chartColour(series_) & 0xFFFFFF);
         cr->rectangle(0, 0, 12, 12);
         cr->fill();
         return true;
     }
 
 private:
-    unsigned colour_;
+    std::size_t series_;
 };
 
 struct CounterCard {
@@ -126,7 +126,7 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!(values[i] > 0)) continue;  // left out, but its position keeps its colour
         auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-        line->pack_start(*Gtk::make_managed<LegendSquare>(kChartPalette[i % 6] & 0xFFFFFF), Gtk::PACK_SHRINK);
+        line->pack_start(*Gtk::make_managed<LegendSquare>(i), Gtk::PACK_SHRINK);
         auto* cargo = Gtk::make_managed<Gtk::Label>(rows[i].get("Carga"));
         cargo->set_xalign(0);
         cargo->set_line_wrap(true);

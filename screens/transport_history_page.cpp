@@ -13,6 +13,7 @@
 #include "screens/kit/label_style.h"
 #include "screens/kit/states.h"
 #include "screens/kit/width_watch.h"
+#include "services/bulk_documents_rules.h"
 #include "services/client_service.h"
 #include "services/csv_export.h"
 #include "texts/client_texts.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr CalendarDate kFirstDate{2000, 1, 1};
 constexpr CalendarDate kLastDate{2100, 1, 1};
-// The status line of a card: one green whatever the status.
-constexpr std::string_view kStatusGreen = "#16865B";
 // The height of a table row.
 constexpr int kTableRowHeight = 100;
 
@@ -125,6 +124,11 @@ TransportHistoryPage::TransportHistoryPage(const ScreenInputs& in, TransportList
                                                                           .back = back_,
                                                                           .refresh = [this] { reload(); },
                                                                           .csv = [this] { return csv(); }});
+    documents_ = std::make_unique<DocumentsAction>(
+        *this, DocumentsAction::Parts{.key = key_ + "-documents",
+                                      .session = session(),
+                                      .rows = [this] { return documentRowsNow(); },
+                                      .options = options_.documents});
     applyTexts();
     reload();
 }
@@ -160,6 +164,7 @@ void TransportHistoryPage::reload() {
 }
 
 void TransportHistoryPage::sessionChanged(bool otherLanguage) {
+    documents_->setSession(session());
     applyTexts();
     if (otherLanguage)
         reload();
@@ -392,6 +397,8 @@ Gtk::Widget& TransportHistoryPage::listColumn() {
                 // Three lines a row, with room around them.
                 table.setMinimumRowHeight(kTableRowHeight);
                 table.fitToWidth();
+                // Rows chosen for "Save documents": Ctrl+A, Shift+click.
+                table.allowMultipleSelection();
             },
         .chosen =
             [this](bool table) {
@@ -523,7 +530,7 @@ std::unique_ptr<Gtk::Widget> TransportHistoryPage::card(std::size_t index) {
     auto* status = Gtk::make_managed<Gtk::Label>(StatusTexts(lingua()).label(row));
     status->set_xalign(0);
     status->set_ellipsize(Pango::ELLIPSIZE_END);
-    styleLabel(*status, kStatusGreen, 13, Pango::WEIGHT_BOLD);
+    styleLabel(*status, theme::StatusText, 13, Pango::WEIGHT_BOLD);
     lines->pack_start(*status, Gtk::PACK_SHRINK);
     std::string heard = numberText(row) + ", " + status->get_text();
     if (std::string guide = row.get("Guia_Transporte"); !guide.empty()) {
@@ -692,6 +699,15 @@ void TransportHistoryPage::openTransport(std::size_t row) {
     std::string agenda = rows()[row].get("Agenda");
     opened_.emit(agenda);
     openTransportDetail(*this, session(), std::move(agenda));
+}
+
+std::vector<Row> TransportHistoryPage::documentRowsNow() {
+    std::vector<std::size_t> selected;
+    if (tableShown_)
+        if (auto* t = table()) selected = t->selectedRows();
+    std::vector<Row> out;
+    for (auto r : documentRows(listed_, selected)) out.push_back(rows()[r]);
+    return out;
 }
 
 std::string TransportHistoryPage::csv() const {

@@ -13,6 +13,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "screens/documents_action.h"
 #include "screens/kit/export.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
@@ -50,6 +51,8 @@ using TransportHistoryFetch = std::function<Task<std::vector<Row>>(const Session
 struct TransportHistoryOptions {
     CalendarDate today = carrimo::today();
     TransportHistoryFetch fetch{};
+    // How "Save documents" fetches (tests trust their own server's certificate).
+    BulkDocumentsOptions documents{};
 };
 
 // The two lists of the transports screen: the agenda (any status) and the
@@ -94,6 +97,10 @@ public:
     DataTable* table() const;
     // The file the export writes: the listed rows as CSV.
     std::string csv() const;
+    // "Save documents" (history-documents, agenda-documents).
+    DocumentsAction& documents() { return *documents_; }
+    // The rows whose documents it saves now: the selected ones, or what is listed.
+    std::vector<Row> documentRowsNow();
 
     // A transport was opened (its "Agenda"), before its detail is shown.
     sigc::signal<void(std::string)>& signal_opened() { return opened_; }
@@ -135,6 +142,7 @@ private:
     bool quiet_ = false;  // inputs set by the screen itself, not typed
     std::unique_ptr<View> view_;
     std::unique_ptr<ListActions> actions_;
+    std::unique_ptr<DocumentsAction> documents_;
     sigc::signal<void(std::string)> opened_;
 };
 

@@ -332,7 +332,7 @@ class Thumb : public Gtk::DrawingArea {
 public:
     explicit Thumb(bool up) : up_(up) { set_size_request(16, 16); }
     void setColour(std::string_view colour) {
-        colour_ = Gdk::RGBA(std::string(colour));
+        colour_ = colour;
         queue_draw();
     }
 
@@ -346,7 +346,8 @@ protected:
             cr->translate(0, 18);
             cr->scale(1, -1);
         }
-        cr->set_source_rgba(colour_.get_red(), colour_.get_green(), colour_.get_blue(), is_sensitive() ? 1 : 0.4);
+        const Gdk::RGBA colour(std::string(theme::shown(colour_)));  // in the palette in use
+        cr->set_source_rgba(colour.get_red(), colour.get_green(), colour.get_blue(), is_sensitive() ? 1 : 0.4);
         // The cuff, then the hand with its raised thumb.
         cr->rectangle(1.5, 8, 3.5, 8.5);
         cr->fill();
@@ -366,7 +367,7 @@ protected:
 
 private:
     bool up_;
-    Gdk::RGBA colour_{std::string(theme::BrandNavy)};
+    std::string_view colour_ = theme::BrandNavy;
 };
 
 Gtk::Button& smallIconButton(const std::string& icon, const Glib::ustring& tooltip, const std::string& key) {
@@ -455,6 +456,10 @@ ZelviaPage::ZelviaPage(const ScreenInputs& in) : ScreenBase(in.session), back_(i
     labelField(modelLabel_, model_);
     setIdentity(model_, "zelvia-model");
     model_.get_style_context()->add_class("carrimo-field");
+    // The list opens below the field: laid over it, it left a strip of the
+    // field showing above, which read as a cut drop-down (most under a dark theme).
+    model_.set_wrap_width(1);
+    model_.get_style_context()->add_class("carrimo-list-below");
     model_.signal_changed().connect([this] {
         if (auto id = model_.get_active_id(); !id.empty()) state_.model = id;
     });

@@ -2,6 +2,7 @@
 
 #include "texts/alert_texts.h"
 #include "texts/client_texts.h"
+#include "texts/documents_texts.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/export_texts.h"
 #include "texts/finance_texts.h"
@@ -60,6 +61,7 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
     add(out, "AlertTexts", AlertTexts::table());
+    add(out, "DocumentsTexts", DocumentsTexts::table());
     return out;
 }
 

@@ -52,12 +52,16 @@ Task<void> App::loadStartSettings(LiveToken alive) {
     try {
         config = co_await Config::load();
     } catch (const ServiceError&) {
+        if (alive) theme::follow(theme::Choice::System);
         co_return;  // the language stays as it is; nothing to show
     } catch (...) {
         programFault("start settings");
         co_return;
     }
-    if (!alive || session_ || languageChosen_) co_return;
+    if (!alive) co_return;
+    // The palette applies whoever is signed in meanwhile.
+    theme::follow(theme::choiceFrom(config.theme));
+    if (session_ || languageChosen_) co_return;
     language_ = config.lang;
     rebuild();
 }

@@ -31,12 +31,18 @@ gboolean reportRefusal(gpointer data) {
 
 void openUri(const char* uri, LinkOpenerCallback callback, gpointer user_data) {
     auto* pending = new Pending{callback, user_data};
-    // Only web pages and mail addresses leave the window; any other scheme
-    // (file, custom handlers) could start arbitrary programs. The answer still
-    // comes later, like every other.
+    // Only web pages, mail addresses and folders leave the window; any other
+    // scheme (custom handlers), or a file, could start arbitrary programs. A
+    // folder opens in the file manager (the saved documents' folder). The
+    // answer still comes later, like every other.
     char* scheme = uri ? g_uri_parse_scheme(uri) : nullptr;
     bool allowed = scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
                               g_ascii_strcasecmp(scheme, "mailto") == 0);
+    if (scheme && g_ascii_strcasecmp(scheme, "file") == 0) {
+        GFile* file = g_file_new_for_uri(uri);
+        allowed = g_file_query_file_type(file, G_FILE_QUERY_INFO_NONE, nullptr) == G_FILE_TYPE_DIRECTORY;
+        g_object_unref(file);
+    }
     g_free(scheme);
     if (!allowed) {
         g_idle_add(reportRefusal, pending);

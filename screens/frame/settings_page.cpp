@@ -20,6 +20,7 @@
 #include "texts/languages.h"
 #include "texts/request_texts.h"
 #include "texts/settings_texts.h"
+#include "texts/theme_texts.h"
 
 namespace carrimo {
 
@@ -32,8 +33,8 @@ Gtk::Image& icon(const std::string& name, std::string_view colour) {
     return *image;
 }
 
-// Language writes run one after another, in the order of the picks.
-Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
+// Language (and palette) writes run one after another, in the order of the picks.
+Task<void> writeAfter(Task<void> previous, std::string key, std::string value) {
     try {
         co_await previous;
     } catch (const ServiceError&) {
@@ -43,7 +44,7 @@ Task<void> writeLanguageAfter(Task<void> previous, std::string tag) {
     }
     auto& store = platform().preferences;
     if (!store) co_return;
-    co_await store->setString("lang", tag);
+    co_await store->setString(key, value);
 }
 
 }  // namespace
@@ -92,13 +93,20 @@ Task<void> Settings::load(LiveToken alive) {
     state_.alertsNotify = config.alertsNotify;
     state_.alertsKinds = config.alertsKinds;
     state_.alertsMinutes = alertMinutes(config.alertsMinutes);
+    state_.theme = std::string(theme::choiceKey(theme::choiceFrom(config.theme)));
     rebuild();
+}
+
+void Settings::changeTheme(std::string choice) {
+    state_.theme = choice;
+    theme::follow(theme::choiceFrom(choice));
+    pendingWrite_ = writeAfter(pendingWrite_, "theme", std::move(choice));
 }
 
 void Settings::changeLanguage(std::string tag) {
     state_.language = tag;
     state_.languageChanged = true;
-    pendingWrite_ = writeLanguageAfter(pendingWrite_, tag);
+    pendingWrite_ = writeAfter(pendingWrite_, "lang", tag);
     rebuild();
     // Last: the root or the frame may rebuild everything around this page.
     if (auto onLanguage = inputs_.onLanguage) onLanguage(std::move(tag));
@@ -133,6 +141,7 @@ Task<void> Settings::save() {
         next.alertsNotify = state.alertsNotify;
         next.alertsKinds = state.alertsKinds;
         next.alertsMinutes = alertMinutes(state.alertsMinutes);
+        next.theme = state.theme;
         co_await Config::save(next);
         signalSaved().emit(next);
     } catch (const ServiceError&) {
@@ -276,6 +285,22 @@ void Settings::rebuild() {
         if (!tag.empty() && tag != state_.language) changeLanguage(tag);
     });
     column->pack_start(*language, Gtk::PACK_SHRINK);
+
+    // The palette: the desktop's, light or dark.
+    ThemeTexts themeTexts(lingua);
+    auto* palette = Gtk::make_managed<LabelledChoice>("weather-clear-night-symbolic");
+    palette->setLabel(themeTexts[0]);
+    Gtk::ComboBoxText& paletteChoice = palette->choice();
+    paletteChoice.append("system", themeTexts[1]);
+    paletteChoice.append("light", themeTexts[2]);
+    paletteChoice.append("dark", themeTexts[3]);
+    paletteChoice.set_active_id(state_.theme);
+    setIdentity(paletteChoice, "settings-theme");
+    paletteChoice.signal_changed().connect([this, &paletteChoice] {
+        auto choice = std::string(paletteChoice.get_active_id());
+        if (!choice.empty() && choice != state_.theme) changeTheme(choice);
+    });
+    column->pack_start(*palette, Gtk::PACK_SHRINK);
 
     // Biometric sign-in and its automatic start.
     auto* biometricCard = Gtk::make_managed<Card>();

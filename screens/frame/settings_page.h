@@ -1,6 +1,6 @@
 // Language, biometric sign-in and update notices; from the frame also the
 // entry to the profile change screen. A language pick applies and is stored at
-// once; the switches are stored by the save button, which closes the page.
+// once, and so does a palette choice; the switches are stored by the save button, which closes the page.
 #pragma once
 
 #include <gtkmm.h>
@@ -41,12 +41,15 @@ public:
         bool alertsNotify = true;
         std::string alertsKinds = Config().alertsKinds;
         int alertsMinutes = 5;
+        std::string theme = "system";  // the palette choice, as stored
         bool languageChanged = false;
         std::optional<Config> loaded;
     };
     const State& state() const { return state_; }
 
     void changeLanguage(std::string tag);
+    // Applies a palette choice ("system", "light", "dark") at once and stores it at once.
+    void changeTheme(std::string choice);
     // Stores the switches, then closes the page (stays open when saving fails).
     Task<void> save();
 

@@ -51,7 +51,7 @@ void CornerRibbon::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int
     cr->translate(0, 1.5);
     cr->fill_preserve();
     cr->restore();
-    Gdk::RGBA colour{Glib::ustring(std::string(theme::Ribbon))};
+    Gdk::RGBA colour{Glib::ustring(std::string(theme::shown(theme::Ribbon)))};
     cr->set_source_rgb(colour.get_red(), colour.get_green(), colour.get_blue());
     cr->fill();
 

@@ -28,6 +28,8 @@ struct DataTable::Cells {
     GdkRGBA band{};
     GdkRGBA muted{};
     GdkRGBA navy{};
+    unsigned schemeHook = 0;
+    ~Cells() { theme::forgetSchemeHook(schemeHook); }
     guint pulse = 0;
     std::map<std::string, Glib::RefPtr<Gdk::Pixbuf>> flags;
 
@@ -50,9 +52,17 @@ GdkRGBA parse(std::string_view colour) {
 
 DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     : columns_(std::move(columns)), cells_(std::make_unique<Cells>()) {
-    cells_->band = parse(theme::RowBand);
-    cells_->muted = parse(theme::MutedText);
-    cells_->navy = parse(theme::BrandNavy);
+    auto paint = [cells = cells_.get()] {
+        cells->band = parse(theme::shown(theme::RowBand));
+        cells->muted = parse(theme::shown(theme::MutedText));
+        cells->navy = parse(theme::shown(theme::BrandNavy));
+    };
+    paint();
+    // Another palette: the cells' own colours follow it.
+    cells_->schemeHook = theme::onSchemeChanged([this, paint] {
+        paint();
+        view_.queue_draw();
+    });
     // The lists' accessibles are made when asked for, with these names as their ids.
     view_.set_name(key + "-view");
     view_.onAccessibleMade([this] { nameHeadings(); });
@@ -602,6 +612,15 @@ void DataTable::pressButton(std::size_t columnIndex, std::size_t row, std::size_
     // A row without a button text has no button.
     if (!c.onPress || (c.text && c.text(row).empty())) return;
     c.onPress(row);
+}
+
+void DataTable::allowMultipleSelection() { view_.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE); }
+
+std::vector<std::size_t> DataTable::selectedRows() {
+    std::vector<std::size_t> rows;
+    for (const auto& path : view_.get_selection()->get_selected_rows())
+        if (!path.empty() && std::size_t(path[0]) < shownCount()) rows.push_back(rowAt(std::size_t(path[0])));
+    return rows;
 }
 
 void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) {

@@ -143,6 +143,11 @@ public:
     // A row was activated: click, Enter, or the screen reader's action.
     void onActivate(std::function<void(std::size_t row)> callback) { activate_ = std::move(callback); }
 
+    // Lets the user select several rows: Ctrl+A, Shift+click, Ctrl+click (a
+    // plain click still activates its row). Off unless a screen asks.
+    void allowMultipleSelection();
+    // The selected rows' indices, in shown order.
+    std::vector<std::size_t> selectedRows();
     std::size_t rowCount() const { return count_; }
     std::size_t shownCount() const;
     // The row index shown at a position of the view (0 is the top).

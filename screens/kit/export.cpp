@@ -62,20 +62,22 @@ void ExportAction::open() {
     nameChooserParts();
 }
 
-void ExportAction::nameChooserParts() {
+void ExportAction::nameChooserParts() { nameFileChooserParts(key_); }
+
+void nameFileChooserParts(const std::string& key) {
     // Without a desktop portal the chooser is the toolkit's own dialog in this
     // process: its parts get identity keys, so accessibility tools find them.
     for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
         auto* dialog = dynamic_cast<Gtk::FileChooserDialog*>(window);
-        if (!dialog || !dialog->get_visible() || identityOf(*dialog) == key_ + "-chooser") continue;
-        setIdentity(*dialog, key_ + "-chooser");
+        if (!dialog || !dialog->get_visible() || identityOf(*dialog) == key + "-chooser") continue;
+        setIdentity(*dialog, key + "-chooser");
         if (GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_ACCEPT))
-            setIdentity(*Glib::wrap(save), key_ + "-chooser-save");
+            setIdentity(*Glib::wrap(save), key + "-chooser-save");
         if (GtkWidget* cancel = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog->gobj()), GTK_RESPONSE_CANCEL))
-            setIdentity(*Glib::wrap(cancel), key_ + "-chooser-cancel");
+            setIdentity(*Glib::wrap(cancel), key + "-chooser-cancel");
         std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
             if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkFileChooserEntry") {
-                setIdentity(*Glib::wrap(widget), key_ + "-chooser-name");
+                setIdentity(*Glib::wrap(widget), key + "-chooser-name");
                 return;
             }
             if (!GTK_IS_CONTAINER(widget)) return;

@@ -27,6 +27,11 @@
 
 namespace carrimo {
 
+// Names the parts of an open file chooser when it is the toolkit's own
+// dialog (no desktop portal): the dialog `key`-chooser, its name or location
+// field `key`-chooser-name, its buttons `key`-chooser-save and -cancel.
+void nameFileChooserParts(const std::string& key);
+
 class ExportAction {
 public:
     // `key` is the button's identity key; `csv` makes the file's bytes.

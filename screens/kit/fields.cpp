@@ -20,9 +20,11 @@ AtkObject* accessibleOf(Gtk::Widget& widget) { return gtk_widget_get_accessible(
 void tintIcon(Gtk::Widget& image, std::string_view colour) {
     // Symbolic icons take their colour from the style's foreground.
     auto css = Gtk::CssProvider::create();
+    // By the colour's name where it has one, so the icon follows the palette.
+    const std::string_view name = theme::nameOf(colour);
+    const std::string value = name.empty() ? std::string(colour) : "@" + std::string(name);
     // Faded like the theme's other disabled controls when its button cannot be pressed.
-    css->load_from_data("image { color: " + std::string(colour) + "; } image:disabled { color: alpha(" +
-                        std::string(colour) + ", 0.38); }");
+    css->load_from_data("image { color: " + value + "; } image:disabled { color: alpha(" + value + ", 0.38); }");
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 

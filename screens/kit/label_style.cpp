@@ -2,18 +2,64 @@
 
 #include <pangomm.h>
 
+#include "screens/kit/theme.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace carrimo {
 
+namespace {
+
+constexpr const char* kColourKey = "carrimo-light-colour";
+
+PangoAttribute* foreground(std::string_view lightColour) {
+    GdkRGBA rgba{};
+    gdk_rgba_parse(&rgba, std::string(theme::shown(lightColour)).c_str());
+    return pango_attr_foreground_new(static_cast<guint16>(rgba.red * 65535 + 0.5),
+                                     static_cast<guint16>(rgba.green * 65535 + 0.5),
+                                     static_cast<guint16>(rgba.blue * 65535 + 0.5));
+}
+
+// Every label coloured by value, while it lives: a palette switch gives each
+// its colour in the new palette (attributes are no part of the style, so no
+// restyle does).
+std::unordered_set<GtkLabel*>& followers() {
+    static std::unordered_set<GtkLabel*> labels;
+    return labels;
+}
+
+void follow(GtkLabel* label) {
+    static const bool hooked = [] {
+        theme::onSchemeChanged([] {
+            for (GtkLabel* each : followers()) {
+                const auto* colour = static_cast<const std::string*>(g_object_get_data(G_OBJECT(each), kColourKey));
+                if (!colour) continue;
+                PangoAttrList* attrs = gtk_label_get_attributes(each);
+                attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+                pango_attr_list_change(attrs, foreground(*colour));
+                gtk_label_set_attributes(each, attrs);
+                pango_attr_list_unref(attrs);
+            }
+        });
+        return true;
+    }();
+    (void)hooked;
+    if (!followers().insert(label).second) return;
+    g_object_weak_ref(
+        G_OBJECT(label), [](gpointer, GObject* gone) { followers().erase(reinterpret_cast<GtkLabel*>(gone)); },
+        nullptr);
+}
+
+}  // namespace
+
 void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango::Weight weight,
                 LabelStyle extra) {
-    Gdk::RGBA rgba{Glib::ustring(std::string(colour))};
     Pango::AttrList attrs;
-    auto fg = Pango::Attribute::create_attr_foreground(rgba.get_red_u(), rgba.get_green_u(), rgba.get_blue_u());
+    Pango::Attribute fg(foreground(colour));
     attrs.insert(fg);
     if (pixels > 0) {
         auto size = Pango::Attribute::create_attr_size_absolute(static_cast<int>(pixels * PANGO_SCALE));
@@ -30,6 +76,9 @@ void styleLabel(Gtk::Label& label, std::string_view colour, double pixels, Pango
         attrs.insert(u);
     }
     label.set_attributes(attrs);
+    g_object_set_data_full(G_OBJECT(label.gobj()), kColourKey, new std::string(colour),
+                           [](gpointer p) { delete static_cast<std::string*>(p); });
+    follow(label.gobj());
 }
 
 void styleFieldLabel(Gtk::Label& label, std::string_view colour) { styleLabel(label, colour, 0, Pango::WEIGHT_NORMAL); }

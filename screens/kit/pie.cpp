@@ -1,11 +1,19 @@
 #include "screens/kit/pie.h"
 
+#include <gdkmm/general.h>
 #include <pangomm.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "screens/kit/theme.h"
+
 namespace carrimo {
+
+std::uint32_t chartColour(std::size_t index) {
+    const auto& palette = theme::scheme() == theme::Scheme::Dark ? kDarkChartPalette : kChartPalette;
+    return palette[index % palette.size()];
+}
 
 PiePainter::PiePainter(int size) {
     set_size_request(size, size);
@@ -48,7 +56,7 @@ void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
     for (std::size_t i = 0; i < values_.size(); ++i) {
         double sweep = values_[i] / total * 2 * M_PI;
         if (sweep <= 0) continue;
-        std::uint32_t argb = kChartPalette[i % kChartPalette.size()];
+        std::uint32_t argb = chartColour(i);
         cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                             ((argb >> 24) & 0xFF) / 255.0);
         cr->move_to(cx, cy);
@@ -58,7 +66,8 @@ void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
         start += sweep;
     }
     if (!centre_ || !(centre_->first > 0)) return;
-    cr->set_source_rgb(1, 1, 1);
+    Gdk::RGBA disc{std::string(theme::shown(theme::Surface))}, words{std::string(theme::shown(theme::BrandNavy))};
+    Gdk::Cairo::set_source_rgba(cr, disc);
     cr->arc(cx, cy, centre_->first / 2, 0, 2 * M_PI);
     cr->fill();
     if (centre_->second.empty()) return;
@@ -76,7 +85,7 @@ void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
     cr->translate(cx, cy);
     cr->scale(scale, scale);
     cr->move_to(-tw / 2.0, -th / 2.0);
-    cr->set_source_rgb(0x12 / 255.0, 0x3F / 255.0, 0x66 / 255.0);
+    Gdk::Cairo::set_source_rgba(cr, words);
     layout->show_in_cairo_context(cr);
     cr->restore();
 }

@@ -15,6 +15,22 @@ namespace carrimo {
 // ARGB, used by index modulo 6.
 inline constexpr std::array<std::uint32_t, 6> kChartPalette = {0xFF123F66, 0xFF16865B, 0xFFD97706,
                                                                0xFFC2414B, 0xFF6D5BD0, 0xFF238190};
+// The same, lifted 35 % towards white, for the dark palette's cards (navy
+// would sink into them): each at least 3:1 against the dark card.
+inline constexpr std::array<std::uint32_t, 6> kDarkChartPalette = [] {
+    std::array<std::uint32_t, 6> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::uint32_t argb = 0xFF000000;
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t v = (kChartPalette[i] >> shift) & 0xFF;
+            argb |= ((v * 65 + 255 * 35 + 50) / 100) << shift;
+        }
+        out[i] = argb;
+    }
+    return out;
+}();
+// The colour of the series at `index` in the palette in use.
+std::uint32_t chartColour(std::size_t index);
 
 class PiePainter : public Gtk::DrawingArea {
 public:

@@ -230,7 +230,7 @@ void buttonCellRender(GtkCellRenderer* cell, cairo_t* cr, GtkWidget* widget, con
     const double y = area->y + (area->height - height) / 2.0;
     const double r = 8;
     GdkRGBA fill{};
-    gdk_rgba_parse(&fill, std::string(carrimo::theme::BrandNavy).c_str());
+    gdk_rgba_parse(&fill, std::string(carrimo::theme::colour("Primary", carrimo::theme::scheme())).c_str());
     cairo_save(cr);
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + width - r, y + r, r, -G_PI / 2, 0);

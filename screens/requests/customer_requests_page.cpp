@@ -58,9 +58,9 @@ Gtk::Label& addLine(Gtk::Box& box, const Glib::ustring& text) {
 void chip(Gtk::Label& label) {
     static const Glib::RefPtr<Gtk::CssProvider> css = [] {
         auto provider = Gtk::CssProvider::create();
-        provider->load_from_data("label { background-color: alpha(" + std::string(theme::BrandTeal) +
-                                 ", 0.12); color: " + std::string(theme::BrandNavy) +
-                                 "; border-radius: 10px; padding: 2px 10px; font-weight: bold; font-size: 12px; }");
+        // By name: the chip follows the palette.
+        provider->load_from_data("label { background-color: alpha(@BrandTeal, 0.12); color: @BrandNavy;"
+                                 " border-radius: 10px; padding: 2px 10px; font-weight: bold; font-size: 12px; }");
         return provider;
     }();
     label.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

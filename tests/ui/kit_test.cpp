@@ -246,20 +246,23 @@ TEST_F(KitTest, TheFocusRingStandsOutFromWhatIsUnderIt) {
         const char* what;
         std::vector<const char*> around;  // the classes of the box the button is in
         std::vector<const char*> classes;  // the button's
-        std::string_view under;            // the colour drawn under the ring
+        std::string_view under;            // the colour drawn under the ring, by name
     };
     const Case cases[] = {
-        {"a button on the page", {"carrimo-page"}, {}, theme::PageBackground},
-        {"an outlined button", {"carrimo-page"}, {"carrimo-outlined"}, theme::PageBackground},
-        {"a filled button", {"carrimo-page"}, {"carrimo-filled"}, theme::BrandNavy},
-        {"a destructive button", {"carrimo-page"}, {"carrimo-danger"}, theme::Danger},
-        {"the side menu's entry", {"carrimo-side-panel"}, {"carrimo-menu-entry"}, theme::BrandNavy},
+        {"a button on the page", {"carrimo-page"}, {}, "PageBackground"},
+        {"an outlined button", {"carrimo-page"}, {"carrimo-outlined"}, "PageBackground"},
+        {"a filled button", {"carrimo-page"}, {"carrimo-filled"}, "Primary"},
+        {"a destructive button", {"carrimo-page"}, {"carrimo-danger"}, "Danger"},
+        {"the side menu's entry", {"carrimo-side-panel"}, {"carrimo-menu-entry"}, "SidePanel"},
         {"the side menu's current entry", {"carrimo-side-panel"}, {"carrimo-menu-entry", "selected"},
-         theme::MenuSelection},
+         "MenuSelection"},
     };
     auto& box = show(std::make_unique<Gtk::Box>());
+    // In both palettes.
+    for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        theme::useScheme(scheme);
         auto* inner = Gtk::make_managed<Gtk::Box>();
         for (const char* k : c.around) inner->get_style_context()->add_class(k);
         auto* button = Gtk::make_managed<Gtk::Button>("Entrar");
@@ -282,10 +285,12 @@ TEST_F(KitTest, TheFocusRingStandsOutFromWhatIsUnderIt) {
         ASSERT_NE(ring, nullptr);
         EXPECT_EQ(style, GTK_BORDER_STYLE_SOLID);
         EXPECT_DOUBLE_EQ(ring->alpha, 1.0);
-        EXPECT_GE(contrast(Gdk::RGBA(ring), Gdk::RGBA(Glib::ustring(std::string(c.under)))), 3.0);
+        EXPECT_GE(contrast(Gdk::RGBA(ring), Gdk::RGBA(Glib::ustring(std::string(theme::colour(c.under, scheme))))), 3.0)
+            << (scheme == theme::Scheme::Dark ? "dark" : "light");
         gdk_rgba_free(ring);
         box.remove(*inner);
     }
+    theme::useScheme(theme::Scheme::Light);
 }
 
 TEST_F(KitTest, BottomNoticeShowsThenHidesItself) {

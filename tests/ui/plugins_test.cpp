@@ -121,11 +121,12 @@ TEST_F(PluginsTest, LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop) {
         g_file_set_contents(script.c_str(), body.c_str(), -1, nullptr);
         g_chmod(script.c_str(), 0700);
         std::string entry = "[Desktop Entry]\nType=Application\nName=Fake browser\nExec=" + script +
-                            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n";
+                            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n";
         g_file_set_contents((apps + "/fake-browser.desktop").c_str(), entry.c_str(), -1, nullptr);
         std::string defaults =
             "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n"
-            "x-scheme-handler/https=fake-browser.desktop\nx-scheme-handler/mailto=fake-browser.desktop\n";
+            "x-scheme-handler/https=fake-browser.desktop\nx-scheme-handler/mailto=fake-browser.desktop\n"
+            "inode/directory=fake-browser.desktop\n";
         g_file_set_contents((root + "/config/mimeapps.list").c_str(), defaults.c_str(), -1, nullptr);
         runIsolated("PluginsTest.LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop",
                     {{"XDG_DATA_HOME", root + "/data"},
@@ -152,6 +153,14 @@ TEST_F(PluginsTest, LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop) {
         EXPECT_EQ(await(opener.open(c.uri)), c.opened);
         if (c.opened) expected += std::string(c.uri) + "\n";
     }
+    // A folder opens (in the file manager); a file in it does not.
+    const std::string folder = std::string(g_getenv("LINKS_TEST_ROOT")) + "/data";
+    gchar* folderUri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    EXPECT_TRUE(await(opener.open(folderUri)));
+    // The desktop hands a local folder to the program as its path.
+    expected += folder + "\n";
+    gchar* fileUri = g_filename_to_uri((folder + "/applications/fake-browser.desktop").c_str(), nullptr, nullptr);
+    EXPECT_FALSE(await(opener.open(fileUri)));
     auto contents = [&] {
         gchar* data = nullptr;
         std::string s = g_file_get_contents(opened.c_str(), &data, nullptr, nullptr) ? data : "";
@@ -165,8 +174,12 @@ TEST_F(PluginsTest, LinkOpenerHandsOnlyWebAndMailAddressesToTheDesktop) {
     std::istringstream in(got);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     std::sort(lines.begin(), lines.end());
-    std::vector<std::string> want{"HTTP://example.org/", "https://example.org/a?b=1", "mailto:apoio@example.org"};
+    std::vector<std::string> want{"HTTP://example.org/", folder, "https://example.org/a?b=1",
+                                  "mailto:apoio@example.org"};
+    std::sort(want.begin(), want.end());
     EXPECT_EQ(lines, want);
+    g_free(folderUri);
+    g_free(fileUri);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/root/app.h"
 #include "build_config.h"
 #include "texts/request_texts.h"
+#include "screens/kit/theme.h"
 #include "tests/ui/ui_harness.h"
 #include "screens/kit/corner_ribbon.h"
 
@@ -137,6 +138,31 @@ TEST_F(RootTest, StoredLanguageAppliesAtStartUnlessTheUserPickedOneFirst) {
         EXPECT_EQ(app.page(), find(app, "sign-in"));
         GtkTest::TearDown();
     }
+}
+
+// The palette chosen in settings is the one of the next start; "system"
+// without a desktop portal (none runs on the test's bus) is light.
+TEST_F(RootTest, StoredPaletteAppliesAtStart) {
+    struct Case {
+        std::optional<std::string> stored;
+        theme::Scheme scheme;
+    } cases[] = {
+        {"dark", theme::Scheme::Dark},
+        {"light", theme::Scheme::Light},
+        {std::nullopt, theme::Scheme::Light},
+        {"dark", theme::Scheme::Dark},
+        {"system", theme::Scheme::Light},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("absent"));
+        g_remove(file_->path().c_str());
+        if (c.stored) await(file_->setString("theme", *c.stored));
+        App& app = start();
+        await(app.startup());
+        EXPECT_EQ(theme::scheme(), c.scheme);
+        GtkTest::TearDown();
+    }
+    theme::follow(theme::Choice::Light);
 }
 
 TEST_F(RootTest, SessionLinguaDecidesTheLanguageUntilSignOut) {

@@ -12,6 +12,8 @@
 #include "texts/client_texts.h"
 #include "texts/request_texts.h"
 #include "texts/settings_texts.h"
+#include "texts/theme_texts.h"
+#include "screens/kit/theme.h"
 
 namespace carrimo {
 namespace {
@@ -195,6 +197,54 @@ TEST_F(SettingsTest, FailedSaveLeavesThePageOpen) {
     EXPECT_EQ(stack_->depth(), 2u);
     EXPECT_TRUE(need(page, "settings-save").is_sensitive());
     EXPECT_EQ(await(file_->getBool("updates")), std::nullopt);
+}
+
+// The palette choice applies at once, is stored at once (so leaving without
+// saving keeps it, as a language pick), and again with the switches on save.
+TEST_F(SettingsTest, PaletteChoiceAppliesAndIsStoredAtOnce) {
+    auto& page = open({std::nullopt, std::nullopt, {}});
+    auto* choice = findAs<Gtk::ComboBoxText>(page, "settings-theme");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->get_active_id(), "system");
+    // Named by its heading for a screen reader.
+    EXPECT_EQ(accessibleNameOf(*choice), ThemeTexts("pt-PT")[0]);
+
+    choice->set_active_id("dark");
+    EXPECT_EQ(theme::scheme(), theme::Scheme::Dark);
+    ASSERT_TRUE(waitFor([&] { return prefs_->finished.size() == 1; }));
+    EXPECT_EQ(await(file_->getString("theme")), std::optional<std::string>("dark"));
+    stack_->pop();
+    settle();
+
+    auto& again = open({std::nullopt, std::nullopt, {}});
+    auto* shown = findAs<Gtk::ComboBoxText>(again, "settings-theme");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->get_active_id(), "dark");
+    shown->set_active_id("light");
+    EXPECT_EQ(theme::scheme(), theme::Scheme::Light);
+    ASSERT_TRUE(click(need(again, "settings-save")));
+    ASSERT_TRUE(waitFor([&] { return stack_->depth() == 1; }));
+    EXPECT_EQ(await(file_->getString("theme")), std::optional<std::string>("light"));
+}
+
+}  // namespace
+}  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+TEST_F(SettingsTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    Session session;
+    session.set("Lingua", "PT");
+    open({"PT", session, {}});
+    window().resize(800, 640);
+    settle();
+    savePicture(window(), folder, "settings");
+    window().resize(420, 640);
+    settle();
+    savePicture(window(), folder, "settings-narrow");
 }
 
 }  // namespace

@@ -459,7 +459,8 @@ TEST_F(ShellTest, Screenshots) {
     platform().biometrics = std::make_shared<UnavailableBiometrics>();
     auto& prefs = *platform().preferences;
     for (auto task : {prefs.setString("server", simulator.serviceAddress()),
-                      prefs.setString("api", simulator.serviceAddress()), prefs.setBool("https", false)})
+                      prefs.setString("api", simulator.serviceAddress()), prefs.setBool("https", false),
+                      prefs.setString("theme", screenshotPalette())})
         ASSERT_TRUE(waitFor([&] { return task.done(); }));
 
     auto shoot = [&](const std::string& name) { savePicture(window(), folder, name); };

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "screens/kit/data_table.h"
+#include "screens/kit/label_style.h"
 #include "screens/kit/theme.h"
 #include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
@@ -58,68 +59,153 @@ protected:
     }
 };
 
-TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
-    auto page = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-    page->get_style_context()->add_class("carrimo-page");
-    // What tells that the dark theme is in force: the toolkit's own header bar.
-    auto* themed = Gtk::make_managed<Gtk::HeaderBar>();
-    page->pack_start(*themed, Gtk::PACK_SHRINK);
+struct Measured {
+    std::string what;
+    test::Rgb text, background;
+};
 
-    auto* entry = Gtk::make_managed<Gtk::Entry>();
-    entry->get_style_context()->add_class("carrimo-field");
-    entry->set_text("Lisboa");
-    page->pack_start(*entry, Gtk::PACK_SHRINK);
+// A page with one of each kind of text, shown; what each is drawn in.
+class SampleTexts {
+public:
+    // `show`: the fixture's, which shows the page in the test's window.
+    explicit SampleTexts(const std::function<void(std::unique_ptr<Gtk::Box>)>& show) {
+        auto page = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+        page_ = page.get();
+        page->get_style_context()->add_class("carrimo-page");
+        // What tells that a dark theme is in force: the toolkit's own header bar.
+        themed = Gtk::make_managed<Gtk::HeaderBar>();
+        page->pack_start(*themed, Gtk::PACK_SHRINK);
 
-    auto* card = Gtk::make_managed<Gtk::Box>();
-    card->get_style_context()->add_class("carrimo-card");
-    auto* legend = Gtk::make_managed<Gtk::Label>("Paletes");  // a chart legend's cargo line
-    card->pack_start(*legend);
-    page->pack_start(*card, Gtk::PACK_SHRINK);
+        entry_ = Gtk::make_managed<Gtk::Entry>();
+        entry_->get_style_context()->add_class("carrimo-field");
+        entry_->set_text("Lisboa");
+        page->pack_start(*entry_, Gtk::PACK_SHRINK);
 
-    auto* plain = Gtk::make_managed<Gtk::Button>("Teste");
-    auto* text = Gtk::make_managed<Gtk::Button>("Limpar");
-    text->get_style_context()->add_class("carrimo-text");
-    auto* muted = Gtk::make_managed<Gtk::Label>("3 linhas");
-    muted->get_style_context()->add_class("carrimo-muted");
-    page->pack_start(*plain, Gtk::PACK_SHRINK);
-    page->pack_start(*text, Gtk::PACK_SHRINK);
-    page->pack_start(*muted, Gtk::PACK_SHRINK);
+        auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+        card->get_style_context()->add_class("carrimo-card");
+        legend_ = Gtk::make_managed<Gtk::Label>("Paletes");  // a chart legend's cargo line
+        card->pack_start(*legend_);
+        title_ = Gtk::make_managed<Gtk::Label>("Transporte 4711");  // coloured by value
+        styleLabel(*title_, theme::BrandNavy, 14, Pango::WEIGHT_BOLD);
+        card->pack_start(*title_);
+        page->pack_start(*card, Gtk::PACK_SHRINK);
 
-    std::vector<TableColumn> columns;
-    columns.push_back({.title = "Destino", .text = [](std::size_t r) { return "Porto " + std::to_string(r); }});
-    auto* table = Gtk::make_managed<DataTable>("dark-table", std::move(columns));
-    table->set_size_request(-1, 160);
-    page->pack_start(*table, Gtk::PACK_EXPAND_WIDGET);
+        plain_ = Gtk::make_managed<Gtk::Button>("Teste");
+        text_ = Gtk::make_managed<Gtk::Button>("Limpar");
+        text_->get_style_context()->add_class("carrimo-text");
+        filled_ = Gtk::make_managed<Gtk::Button>("Guardar");
+        filled_->get_style_context()->add_class("carrimo-filled");
+        muted_ = Gtk::make_managed<Gtk::Label>("3 linhas");
+        muted_->get_style_context()->add_class("carrimo-muted");
+        page->pack_start(*plain_, Gtk::PACK_SHRINK);
+        page->pack_start(*text_, Gtk::PACK_SHRINK);
+        page->pack_start(*filled_, Gtk::PACK_SHRINK);
+        page->pack_start(*muted_, Gtk::PACK_SHRINK);
 
-    show(std::move(page), 600, 500);
-    table->setRows(4);
-    settle();
+        std::vector<TableColumn> columns;
+        columns.push_back({.title = "Destino",
+                           .text = [](std::size_t r) { return "Porto " + std::to_string(r); },
+                           .detail = [](std::size_t) { return std::string("Metalúrgica"); }});
+        table_ = Gtk::make_managed<DataTable>("dark-table", std::move(columns));
+        table_->set_size_request(-1, 160);
+        page->pack_start(*table_, Gtk::PACK_EXPAND_WIDGET);
 
-    ASSERT_LT(test::luminance(backgroundOf(GTK_WIDGET(themed->gobj()))), 0.1) << "the dark theme is not in force";
+        show(std::move(page));
+        table_->setRows(4);
+        settle();
+    }
 
-    GtkWidget* view = GTK_WIDGET(table->view().gobj());
-    GtkWidget* heading = gtk_tree_view_column_get_button(table->view().get_column(0)->gobj());
-    GtkWidget* plainLabel = GTK_WIDGET(plain->get_child()->gobj());
-    GtkWidget* textLabel = GTK_WIDGET(text->get_child()->gobj());
-    struct Case {
-        const char* what;
-        test::Rgb text, background;
-    } cases[] = {
-        {"typed text", foregroundOf(GTK_WIDGET(entry->gobj())), backgroundOf(GTK_WIDGET(entry->gobj()))},
-        {"legend", foregroundOf(GTK_WIDGET(legend->gobj())), backgroundOf(GTK_WIDGET(legend->gobj()))},
-        {"plain button", foregroundOf(plainLabel), backgroundOf(plainLabel)},
-        {"text button", foregroundOf(textLabel), backgroundOf(textLabel)},
-        {"muted text on the page", foregroundOf(GTK_WIDGET(muted->gobj())), backgroundOf(GTK_WIDGET(muted->gobj()))},
-        {"table row", foregroundOf(view), backgroundOf(view)},
-        {"banded table row", foregroundOf(view), test::parseHex(theme::RowBand)},
-        {"selected row", foregroundOf(view, GTK_STATE_FLAG_SELECTED), backgroundOf(view, GTK_STATE_FLAG_SELECTED)},
-        {"table heading", foregroundOf(heading), backgroundOf(heading)},
-    };
-    for (const Case& c : cases) {
+    Gtk::HeaderBar* themed = nullptr;
+
+    test::Rgb page() const { return backgroundOf(GTK_WIDGET(page_->gobj())); }
+
+    // The label coloured by value, as drawn: its foreground attribute.
+    test::Rgb titleColour() const {
+        PangoAttrList* attrs = gtk_label_get_attributes(title_->gobj());
+        PangoAttrIterator* it = pango_attr_list_get_iterator(attrs);
+        auto* fg = reinterpret_cast<PangoAttrColor*>(pango_attr_iterator_get(it, PANGO_ATTR_FOREGROUND));
+        test::Rgb out = fg ? test::Rgb{fg->color.red / 65535.0, fg->color.green / 65535.0, fg->color.blue / 65535.0}
+                           : test::Rgb{-1, -1, -1};
+        pango_attr_iterator_destroy(it);
+        return out;
+    }
+
+    std::vector<Measured> pairs() const {
+        GtkWidget* view = GTK_WIDGET(table_->view().gobj());
+        GtkWidget* heading = gtk_tree_view_column_get_button(table_->view().get_column(0)->gobj());
+        GtkWidget* plainLabel = GTK_WIDGET(plain_->get_child()->gobj());
+        GtkWidget* textLabel = GTK_WIDGET(text_->get_child()->gobj());
+        GtkWidget* filledLabel = GTK_WIDGET(filled_->get_child()->gobj());
+        return {
+            {"typed text", foregroundOf(GTK_WIDGET(entry_->gobj())), backgroundOf(GTK_WIDGET(entry_->gobj()))},
+            {"legend", foregroundOf(GTK_WIDGET(legend_->gobj())), backgroundOf(GTK_WIDGET(legend_->gobj()))},
+            {"title coloured by value", titleColour(), backgroundOf(GTK_WIDGET(title_->gobj()))},
+            {"plain button", foregroundOf(plainLabel), backgroundOf(plainLabel)},
+            {"text button", foregroundOf(textLabel), backgroundOf(textLabel)},
+            {"filled button", foregroundOf(filledLabel), backgroundOf(filledLabel)},
+            {"muted text on the page", foregroundOf(GTK_WIDGET(muted_->gobj())),
+             backgroundOf(GTK_WIDGET(muted_->gobj()))},
+            {"table row", foregroundOf(view), backgroundOf(view)},
+            {"banded table row", foregroundOf(view), test::parseHex(theme::shown(theme::RowBand))},
+            {"selected row", foregroundOf(view, GTK_STATE_FLAG_SELECTED), backgroundOf(view, GTK_STATE_FLAG_SELECTED)},
+            {"table heading", foregroundOf(heading), backgroundOf(heading)},
+        };
+    }
+
+private:
+    Gtk::Box* page_ = nullptr;
+    Gtk::Entry* entry_ = nullptr;
+    Gtk::Label* legend_ = nullptr;
+    Gtk::Label* title_ = nullptr;
+    Gtk::Button* plain_ = nullptr;
+    Gtk::Button* text_ = nullptr;
+    Gtk::Button* filled_ = nullptr;
+    Gtk::Label* muted_ = nullptr;
+    DataTable* table_ = nullptr;
+};
+
+void expectReadable(const std::vector<Measured>& pairs) {
+    for (const Measured& c : pairs) {
         // Muted text on the page background is one of the brand's own pairs (4.2:1).
-        const double needed = std::string_view(c.what) == "muted text on the page" ? 4.2 : 4.5;
+        const double needed = c.what == "muted text on the page" ? 4.2 : 4.5;
         EXPECT_GE(test::contrast(c.text, c.background), needed) << c.what;
     }
+}
+
+TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
+    SampleTexts sample([this](std::unique_ptr<Gtk::Box> page) { show(std::move(page), 600, 560); });
+    ASSERT_LT(test::luminance(backgroundOf(GTK_WIDGET(sample.themed->gobj()))), 0.1)
+        << "the dark theme is not in force";
+    expectReadable(sample.pairs());
+}
+
+// Our own dark palette, switched while the page is shown: dark pages, every
+// text readable on its background, and a colour given by value follows too.
+class OwnPaletteTest : public GtkTest {
+protected:
+    void TearDown() override {
+        theme::useScheme(theme::Scheme::Light);
+        GtkTest::TearDown();
+    }
+};
+
+TEST_F(OwnPaletteTest, TheDarkPaletteKeepsEveryTextReadable) {
+    SampleTexts sample([this](std::unique_ptr<Gtk::Box> page) { show(std::move(page), 600, 560); });
+    const test::Rgb lightTitle = sample.titleColour();
+    EXPECT_GT(test::luminance(sample.page()), 0.8);
+
+    theme::useScheme(theme::Scheme::Dark);
+    settle();
+    EXPECT_LT(test::luminance(sample.page()), 0.05) << "the page is not drawn in the dark palette";
+    expectReadable(sample.pairs());
+    EXPECT_GT(test::luminance(sample.titleColour()), 0.5) << "the navy title stayed navy";
+
+    theme::useScheme(theme::Scheme::Light);
+    settle();
+    EXPECT_GT(test::luminance(sample.page()), 0.8);
+    const test::Rgb back = sample.titleColour();
+    EXPECT_NEAR(back.r, lightTitle.r, 0.01);
+    EXPECT_NEAR(back.b, lightTitle.b, 0.01);
 }
 
 // A selected row's second line was drawn in its own muted colour on the

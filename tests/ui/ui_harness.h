@@ -368,6 +368,12 @@ inline std::vector<bool> bandedRows(Gtk::TreeView& view, int rows) {
     return out;
 }
 
+// The palette the screenshot tests draw in ("light" unless told "dark").
+inline std::string screenshotPalette() {
+    const char* palette = g_getenv("CARRIMO_SCREENSHOTS_PALETTE");
+    return palette && std::string_view(palette) == "dark" ? "dark" : "light";
+}
+
 class GtkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -379,6 +385,8 @@ protected:
         if (!ready) GTEST_SKIP() << "no display";
         theme::install();
         setAssetsDir(sourceAssetsDir());
+        // scripts/screenshots takes every picture in our dark palette too.
+        if (screenshotPalette() == "dark") theme::follow(theme::Choice::Dark);
     }
     void TearDown() override {
         if (window_ && owned_) window_->remove();

@@ -11,6 +11,8 @@
 #include "screens/zelvia_page.h"
 #include "services/transport_service.h"
 #include "tests/service/stream_test_server.h"
+#include "tests/support/contrast.h"
+#include "screens/kit/theme.h"
 #include "tests/ui/ui_harness.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
@@ -732,6 +734,43 @@ TEST_F(ZelviaTest, AnotherLanguageSwitchesTextsAndKeepsTheConversation) {
     EXPECT_FALSE(hasText(page, "Olá, seja bem-vindo! Como posso ajudar?"));
     EXPECT_EQ(accessibleNameOf(need(page, "zelvia-send")), "Send");
     EXPECT_EQ(unnamedControls(page), std::vector<std::string>{});
+}
+
+// The model drop-down opens its list below the field, whole, in both palettes:
+// laid over the field, the list left a strip of the field above it, which
+// read as a cut field (and under a dark theme as a cut list in a black frame).
+TEST_F(ZelviaTest, TheModelListOpensWholeBelowItsField) {
+    for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark}) {
+        theme::useScheme(scheme);
+        auto& page = showPage(900, 600);
+        auto* model = findAs<Gtk::ComboBoxText>(page, "zelvia-model");
+        ASSERT_NE(model, nullptr);
+        model->popup();
+        GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(model->gobj()));  // the combo's own list
+        ASSERT_EQ(g_list_length(menus), 1u);
+        Gtk::Menu& menu = *Glib::wrap(GTK_MENU(menus->data));
+        ASSERT_TRUE(waitFor([&] { return menu.get_mapped(); }));
+        settle();
+        int fieldX = 0, fieldY = 0, listX = 0, listY = 0;
+        model->get_window()->get_origin(fieldX, fieldY);
+        Gtk::Allocation field = model->get_allocation();
+        menu.get_toplevel()->get_window()->get_origin(listX, listY);
+        // From the field's lower border down (its 1 px border may be under the list's frame).
+        EXPECT_GE(listY, fieldY + field.get_y() + field.get_height() - 1) << "the list covers its field";
+        // Both choices are drawn in full, readable on the list's background.
+        std::vector<Gtk::Widget*> items = menu.get_children();
+        ASSERT_EQ(items.size(), 2u);
+        for (Gtk::Widget* item : items) EXPECT_GE(item->get_allocated_height(), 20);
+        GdkRGBA text{}, * back = nullptr;
+        gtk_style_context_get_color(menu.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL, &text);
+        gtk_style_context_get(menu.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                              GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &back, nullptr);
+        EXPECT_GE(test::contrast({text.red, text.green, text.blue}, {back->red, back->green, back->blue}), 4.5);
+        gdk_rgba_free(back);
+        model->popdown();
+        GtkTest::TearDown();
+    }
+    theme::useScheme(theme::Scheme::Light);
 }
 
 TEST_F(ZelviaTest, Screenshots) {

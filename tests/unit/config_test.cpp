@@ -103,6 +103,7 @@ TEST_F(ConfigTest, EmptyStoreGivesTheDefaultsAndKeepsTheDefaultAddress) {
     EXPECT_TRUE(c.biometric);
     EXPECT_FALSE(c.biometricAutomatic);
     EXPECT_TRUE(c.updates);
+    EXPECT_EQ(c.theme, "system");  // the desktop's preference
     EXPECT_EQ(ApiEndpoint::current(), kDefault);
     EXPECT_EQ(notified_, 0);
     EXPECT_EQ(readFile(file_->path()), "<missing>");  // loading writes nothing
@@ -168,12 +169,13 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     c.alertsNotify = false;
     c.alertsKinds = "invoice";
     c.alertsMinutes = 15;
+    c.theme = "dark";
     run(Config::save(c));  // same address as current: the credential store is not needed
     EXPECT_EQ(recording->writes,
               (std::vector<std::string>{"desc=Mine", "server=127.0.0.1/", "api=" + kDefault, "https=true",
                                         "lang=fr-FR", "biometric=false", "biometricAutomatic=false",
                                         "updates=false", "alerts=true", "alertsNotify=false",
-                                        "alertsKinds=invoice", "alertsMinutes=15"}));
+                                        "alertsKinds=invoice", "alertsMinutes=15", "theme=dark"}));
     const Config loaded = run(Config::load());
     EXPECT_FALSE(loaded.alertsNotify);
     EXPECT_EQ(loaded.alertsKinds, "invoice");
@@ -182,6 +184,7 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     run(file_->setString("alertsMinutes", "15x"));
     EXPECT_EQ(run(Config::load()).alertsMinutes, 5);
     Config back = run(Config::load());
+    EXPECT_EQ(back.theme, "dark");
     EXPECT_EQ(back.desc, "Mine");
     EXPECT_EQ(back.lang, "fr-FR");
     EXPECT_FALSE(back.biometric);

@@ -9,6 +9,7 @@
 #include "texts/client_texts.h"
 #include "texts/footer_texts.h"
 #include "texts/shortcut_texts.h"
+#include "texts/theme_texts.h"
 #include "texts/calendar_texts.h"
 #include "texts/help_texts.h"
 #include "texts/login_texts.h"
@@ -211,6 +212,14 @@ TEST(ShortcutTexts, EveryLanguageNamesEveryShortcut) {
     EXPECT_EQ(ShortcutTexts("DE")[5], "Fenster schließen");
     // The window's title and the entry that opens it say the same.
     expectFullColumns("ShortcutTexts", ShortcutTexts::table().columns, {0, 8});
+}
+
+TEST(ThemeTexts, ThePaletteChoiceInEveryLanguage) {
+    EXPECT_EQ(ThemeTexts("PT")[3], "Escuro");
+    EXPECT_EQ(ThemeTexts("en-GB")[1], "System");
+    EXPECT_EQ(ThemeTexts("DE")[2], "Hell");
+    // The heading and "system" are the same word in many languages (and Danish and Norwegian share all four).
+    expectFullColumns("ThemeTexts", ThemeTexts::table().columns, {0, 1});
 }
 
 TEST(CalendarTexts, TheMonthButtonsInEveryLanguage) {

@@ -326,6 +326,9 @@ struct CarrierSim::Impl {
     std::map<std::string, unsigned> counts;
     std::set<Pending*> pending;
     std::set<StreamJob*> streams;
+    std::map<std::string, FileTrouble> fileTroubles;
+    std::map<std::string, unsigned> fileCounts;
+    std::set<SoupServerMessage*> stalledFiles;
     unsigned requestSerial = 0;
     std::optional<std::string> unconfirmedSave;
     bool evolving = false;  // each history read lets time pass by one step
@@ -751,10 +754,38 @@ struct CarrierSim::Impl {
         reply(200, {{"ok", true}, {"ratings", ratings}});
     }
 
+    void pad(std::string& body) const {
+        if (body.size() >= options.fileBytes) return;
+        body.reserve(options.fileBytes);
+        while (body.size() < options.fileBytes) {
+            const std::size_t line = std::min<std::size_t>(79, options.fileBytes - body.size());
+            body += '%';
+            body.append(line > 1 ? line - 1 : 0, 'x');
+            if (body.size() < options.fileBytes) body += '\n';
+        }
+        body.resize(options.fileBytes);
+    }
+
     void handleFile(SoupServerMessage* msg) {
         auto* uri = soup_server_message_get_uri(msg);
         const char* query = g_uri_get_query(uri);
-        const auto file = data.file(g_uri_get_path(uri), query ? query : "");
+        const std::string path = g_uri_get_path(uri);
+        ++fileCounts[path];
+        if (const auto trouble = fileTroubles.find(path); trouble != fileTroubles.end()) {
+            if (trouble->second.stall) {
+                // Held without a byte; let go when the client closes or the simulator ends.
+                soup_server_message_pause(msg);
+                stalledFiles.insert(msg);
+                g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer self) {
+                                     static_cast<Impl*>(self)->stalledFiles.erase(m);
+                                 }), this);
+                return;
+            }
+            soup_server_message_set_status(msg, trouble->second.status, nullptr);
+            return;
+        }
+        auto file = data.file(path, query ? query : "");
+        if (file) pad(file->first);
         if (!file) {
             soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
             return;
@@ -871,6 +902,8 @@ CarrierSim::~CarrierSim() {
     }
     impl_->pending.clear();
     impl_->streams.clear();
+    for (auto* msg : impl_->stalledFiles) g_signal_handlers_disconnect_by_data(msg, impl_.get());
+    impl_->stalledFiles.clear();
     soup_server_disconnect(impl_->server);
     g_object_unref(impl_->server);
 }
@@ -894,6 +927,21 @@ void CarrierSim::clearMisbehaviours() { impl_->switches.clear(); }
 void CarrierSim::setUnconfirmedSave(std::optional<std::string> pedido) { impl_->unconfirmedSave = std::move(pedido); }
 void CarrierSim::resetData() { impl_->resetData(); }
 void CarrierSim::setEvolving(bool on) { impl_->evolving = on; }
+
+void CarrierSim::setFileTrouble(const std::string& path, FileTrouble trouble) {
+    if (trouble == FileTrouble{}) impl_->fileTroubles.erase(path);
+    else impl_->fileTroubles[path] = trouble;
+}
+unsigned CarrierSim::fileRequestCount(const std::string& path) const {
+    const auto it = impl_->fileCounts.find(path);
+    return it == impl_->fileCounts.end() ? 0 : it->second;
+}
+std::optional<std::string> CarrierSim::fileBody(const std::string& path, const std::string& query) const {
+    auto file = impl_->data.file(path, query);
+    if (!file) return std::nullopt;
+    impl_->pad(file->first);
+    return file->first;
+}
 
 std::vector<Feedback> CarrierSim::feedbacks() const { return impl_->feedbacks; }
 std::vector<std::string> CarrierSim::profileProposals() const { return impl_->data.profileProposals(); }

@@ -44,6 +44,9 @@ struct Options {
     // attachment files and print copies; 0 takes any free port.
     bool https = true;
     std::uint16_t httpsPort = 0;
+    // Attachment files and print copies padded (a comment after the end of
+    // the PDF) to at least this many bytes, for benchmarks of large files.
+    std::size_t fileBytes = 0;
 };
 
 // How one action (or all, or the assistant) misbehaves. Delay comes first,
@@ -66,6 +69,14 @@ struct Misbehaviour {
 // What the assistant stream can do instead of its final answer.
 inline constexpr const char* kStreamSwitches[] = {"no-final", "blank-final", "invalid-json",
                                                   "not-object", "invalid-utf8", "stall"};
+
+// How the file at one path ("/File/<id>_<n>.pdf", "/Print") answers
+// instead of with its document.
+struct FileTrouble {
+    unsigned status = 0;  // this status and no document
+    bool stall = false;   // no answer at all, until the client gives up
+    bool operator==(const FileTrouble&) const = default;
+};
 
 struct Feedback {
     std::map<std::string, std::string> fields;  // field name to value
@@ -104,6 +115,12 @@ public:
     // While on, every history read first lets time pass by one step
     // (DataSet::advance): transports arrive and invoices appear.
     void setEvolving(bool on);
+    // A default-constructed value lets the path answer normally again.
+    void setFileTrouble(const std::string& path, FileTrouble trouble);
+    // Requests for one file path (any query) so far.
+    unsigned fileRequestCount(const std::string& path) const;
+    // The document served at a path ("/Print" with its query), or nothing.
+    std::optional<std::string> fileBody(const std::string& path, const std::string& query = {}) const;
     // Back to the data set of the start (sessions stay valid).
     void resetData();
 

@@ -1,7 +1,7 @@
 // carrier-sim: serves the simulated carrier on 127.0.0.1 until interrupted.
 //   carrier-sim [--port N] [--ready-file PATH] [--today YYYY-MM-DD]
 //               [--public-base URL] [--stream-interval MS] [--transports N]
-//               [--statement-rows N] [--https-port N] [--cert-file PATH]
+//               [--statement-rows N] [--https-port N] [--cert-file PATH] [--file-bytes N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +20,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "carrier-sim: %s\nusage: carrier-sim [--port N] [--ready-file PATH] [--today YYYY-MM-DD]\n"
                  "                   [--public-base URL] [--stream-interval MS] [--transports N]\n"
-                 "                   [--statement-rows N] [--https-port N] [--cert-file PATH]\n",
+                 "                   [--statement-rows N] [--https-port N] [--cert-file PATH] [--file-bytes N]\n",
                  why);
     return 2;
 }
@@ -65,6 +65,11 @@ int main(int argc, char** argv) {
             options.httpsPort = static_cast<std::uint16_t>(port);
         } else if (arg == "--cert-file") {
             certFile = value;
+        } else if (arg == "--file-bytes") {
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (*end || n < 0 || n > 64L * 1024 * 1024) return usage("bad size after --file-bytes");
+            options.fileBytes = static_cast<std::size_t>(n);
         } else if (arg == "--stream-interval") {
             options.streamIntervalMs = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else {

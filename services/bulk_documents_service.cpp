@@ -1,0 +1,516 @@
+#include "services/bulk_documents_service.h"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "app/errors.h"
+#include "services/client_service.h"
+#include "services/exchange_guard.h"
+#include "services/gobject_ptr.h"
+#include "services/http_message.h"
+#include "services/soap/xml_text.h"
+
+namespace carrimo {
+
+namespace {
+
+// Bytes asked of a document's stream at a time; each is written before the
+// next is read, so a run holds at most this much per document in flight.
+constexpr gsize kReadSize = 64 * 1024;
+
+struct Job {
+    std::size_t transport = 0, result = 0;  // its entry in the run's results
+    std::string uri = {};
+    std::string folder = {};
+    std::string file = {};
+};
+
+// What one transport's lists gave: documents to fetch, or why not.
+struct Listed {
+    std::string uri = {};  // "" when `failure` says why there is nothing to fetch
+    std::string file = {};
+    DocumentFailure failure = DocumentFailure::None;
+    std::string detail = {};
+};
+
+}  // namespace
+
+// One run: what it was asked, where it is, and its results.
+struct BulkDocuments::State {
+    Session session;
+    BulkDocumentsOptions options;
+    GObjectPtr<SoupSession> client;
+    GObjectPtr<GCancellable> closer{g_cancellable_new()};
+    bool cancelled = false;
+    BulkRequest request;
+    std::function<void(const BulkProgress&)> onProgress;
+    BulkProgress progress;
+    std::size_t nextTransport = 0, nextJob = 0;
+    std::vector<std::string> folders;                  // per transport, claimed up front
+    std::vector<std::vector<DocumentResult>> results;  // per transport, once listed
+    std::vector<Job> jobs;
+    // Documents are fetched while later transports are still being read:
+    // fetchers with nothing to do wait here until a list or the end arrives.
+    std::size_t listersLeft = 0;
+    std::vector<Completer<void>> waiting;
+
+    void wake() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& w : all) w.resolve();
+    }
+
+    // Nothing is reported once cancelled: whoever cancelled may be gone.
+    void report() const {
+        if (onProgress && !cancelled) onProgress(progress);
+    }
+};
+
+namespace {
+
+using State = BulkDocuments::State;
+
+struct Fetched {
+    DocumentOutcome outcome = DocumentOutcome::Failed;
+    DocumentFailure failure = DocumentFailure::None;
+    std::string detail;
+    std::uint64_t bytes = 0;  // written by this attempt
+};
+
+std::optional<std::uint64_t> regularFileSize(GFile* file) {
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE,
+                                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+    if (!info) return std::nullopt;
+    std::optional<std::uint64_t> size;
+    if (g_file_info_get_file_type(info) == G_FILE_TYPE_REGULAR)
+        size = static_cast<std::uint64_t>(g_file_info_get_size(info));
+    g_object_unref(info);
+    return size;
+}
+
+// The transport's folder below the chosen one, made when missing. A link
+// found in its place is refused: followed, it would write elsewhere.
+std::optional<std::string> ensureFolder(GFile* folder) {
+    GError* error = nullptr;
+    if (g_file_make_directory(folder, nullptr, &error)) return std::nullopt;
+    const bool exists = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS);
+    std::string message = error->message;
+    g_clear_error(&error);
+    if (!exists) return message;
+    if (g_file_query_file_type(folder, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY)
+        return std::nullopt;
+    return std::string("Not a folder");
+}
+
+// One document: GET, stream to a temporary file beside its final name,
+// rename when whole. Resolves once every operation it started is over, so
+// a retry never meets its own leftovers.
+struct FileFetch {
+    Completer<Fetched> done;
+    std::shared_ptr<State> state;
+    ExchangeGuard guard{[this] { fail(DocumentFailure::TimeLimit); }, [this] { fail(DocumentFailure::Cancelled); }};
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GInputStream> body;
+    GObjectPtr<GFile> target, partial;
+    GObjectPtr<GOutputStream> out;
+    GBytes* chunk = nullptr;
+    std::optional<std::uint64_t> existing, announced;
+    Fetched result;
+    bool finished = false;
+    bool announcedCounted = false;  // its size is in the run's announced bytes
+
+    ~FileFetch() {
+        guard.stopTimer();
+        if (chunk) g_bytes_unref(chunk);
+        if (body && !g_input_stream_is_closed(body.get()))
+            g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+        if (out) {
+            g_output_stream_close(out.get(), nullptr, nullptr);
+            out.reset();
+        }
+        // Whatever did not become the document goes.
+        if (partial && result.outcome != DocumentOutcome::Saved) g_file_delete(partial.get(), nullptr, nullptr);
+        // A failed try's bytes no longer count: a retry starts from nothing.
+        if (result.outcome == DocumentOutcome::Failed) {
+            state->progress.bytesDone -= result.bytes;
+            if (announcedCounted) state->progress.bytesAnnounced -= *announced;
+        }
+        const auto completer = done;
+        completer.resolve(std::move(result));
+    }
+
+    // The first outcome stands; what is in flight is cancelled.
+    void finish(DocumentOutcome outcome, DocumentFailure failure = DocumentFailure::None, std::string detail = {}) {
+        if (finished) return;
+        finished = true;
+        result.outcome = outcome;
+        result.failure = failure;
+        result.detail = std::move(detail);
+    }
+    void fail(DocumentFailure failure, std::string detail = {}) {
+        finish(DocumentOutcome::Failed, failure, std::move(detail));
+        guard.cancel();
+    }
+
+    void readMore() {
+        g_input_stream_read_bytes_async(body.get(), kReadSize, G_PRIORITY_DEFAULT, guard.cancellable(), onRead,
+                                        this);
+    }
+    static void onSent(GObject* source, GAsyncResult* result, gpointer data);
+    static void onRead(GObject* source, GAsyncResult* result, gpointer data);
+    static void onWritten(GObject* source, GAsyncResult* result, gpointer data);
+    void complete();
+};
+
+void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+    GError* error = nullptr;
+    f->body.reset(soup_session_send_finish(SOUP_SESSION(source), result, &error));
+    if (f->finished) {
+        g_clear_error(&error);
+        return;
+    }
+    if (!f->body) {
+        f->fail(DocumentFailure::Connection, error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    const unsigned status = soup_message_get_status(f->message.get());
+    if (status != SOUP_STATUS_OK) return f->fail(DocumentFailure::Status, std::to_string(status));
+    auto* headers = soup_message_get_response_headers(f->message.get());
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+        const goffset length = soup_message_headers_get_content_length(headers);
+        if (length >= 0) f->announced = static_cast<std::uint64_t>(length);
+    }
+    if (alreadySaved(f->existing, f->announced)) return f->finish(DocumentOutcome::Skipped);
+    if (f->announced && *f->announced > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
+    // Replacing a leftover temporary file, never following a link there.
+    GFileOutputStream* stream =
+        g_file_replace(f->partial.get(), nullptr, FALSE,
+                       static_cast<GFileCreateFlags>(G_FILE_CREATE_PRIVATE | G_FILE_CREATE_REPLACE_DESTINATION),
+                       nullptr, &error);
+    if (!stream) {
+        f->fail(DocumentFailure::Disk, error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    f->out.reset(G_OUTPUT_STREAM(stream));
+    if (f->announced) {
+        f->state->progress.bytesAnnounced += *f->announced;
+        f->announcedCounted = true;
+        f->state->report();
+    }
+    f.release()->readMore();
+}
+
+void FileFetch::onRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    if (f->finished) {
+        if (bytes) g_bytes_unref(bytes);
+        g_clear_error(&error);
+        return;
+    }
+    if (!bytes) {
+        f->fail(DocumentFailure::Connection, error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    const gsize size = g_bytes_get_size(bytes);
+    if (size == 0) {
+        g_bytes_unref(bytes);
+        return f->complete();
+    }
+    if (f->result.bytes + size > f->state->options.documentLimit) {
+        g_bytes_unref(bytes);
+        return f->fail(DocumentFailure::TooLarge);
+    }
+    f->chunk = bytes;
+    g_output_stream_write_all_async(f->out.get(), g_bytes_get_data(bytes, nullptr), size, G_PRIORITY_DEFAULT,
+                                    f->guard.cancellable(), onWritten, f.get());
+    f.release();
+}
+
+void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+    GError* error = nullptr;
+    gsize written = 0;
+    const bool ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, &written, &error);
+    g_bytes_unref(f->chunk);
+    f->chunk = nullptr;
+    f->result.bytes += written;
+    f->state->progress.bytesDone += written;
+    if (f->finished) {
+        g_clear_error(&error);
+        return;
+    }
+    if (!ok) {
+        f->fail(DocumentFailure::Disk, error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    f->state->report();
+    // The time limit counts from the last byte that came.
+    f->guard.startTimer(f->state->options.quietLimit);
+    f.release()->readMore();
+}
+
+void FileFetch::complete() {
+    guard.stopTimer();
+    // A body shorter than announced was cut off.
+    if (announced && result.bytes != *announced) return fail(DocumentFailure::Connection, "Incomplete document");
+    GError* error = nullptr;
+    const bool closed = g_output_stream_close(out.get(), nullptr, &error);
+    out.reset();
+    // The rename replaces a link in the way rather than following it.
+    if (!closed || !g_file_move(partial.get(), target.get(),
+                                static_cast<GFileCopyFlags>(G_FILE_COPY_OVERWRITE | G_FILE_COPY_NOFOLLOW_SYMLINKS),
+                                nullptr, nullptr, nullptr, &error)) {
+        fail(DocumentFailure::Disk, error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    finish(DocumentOutcome::Saved);
+}
+
+Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
+    auto* f = new FileFetch();
+    f->state = state;
+    auto task = f->done.task();
+    GObjectPtr<GFile> root(g_file_new_for_path(state->request.folder.c_str()));
+    GObjectPtr<GFile> folder(g_file_get_child(root.get(), job.folder.c_str()));
+    if (auto problem = ensureFolder(folder.get())) {
+        f->finish(DocumentOutcome::Failed, DocumentFailure::Disk, *problem);
+        delete f;
+        return task;
+    }
+    f->target.reset(g_file_get_child(folder.get(), job.file.c_str()));
+    f->partial.reset(g_file_get_child(folder.get(), partialName(job.file).c_str()));
+    f->existing = regularFileSize(f->target.get());
+    f->message.reset(newServiceMessage("GET", job.uri));
+    if (!f->message) {
+        f->finish(DocumentOutcome::Failed, DocumentFailure::Address);
+        delete f;
+        return task;
+    }
+    f->guard.watch(state->closer.get());
+    if (f->finished) {
+        delete f;
+        return task;
+    }
+    f->guard.startTimer(state->options.quietLimit);
+    soup_session_send_async(state->client.get(), f->message.get(), G_PRIORITY_DEFAULT, f->guard.cancellable(),
+                            FileFetch::onSent, f);
+    return task;
+}
+
+bool worthRetrying(const Fetched& f) {
+    switch (f.failure) {
+        case DocumentFailure::TimeLimit:
+        case DocumentFailure::Connection:
+            return true;
+        case DocumentFailure::Status:
+            return f.detail.size() == 3 && f.detail.front() == '5';
+        default:
+            return false;
+    }
+}
+
+// Every document of a transport's lists gets its entry, in list order, and
+// a file name no other in its folder has; those to fetch become jobs.
+void planTransport(State& s, std::size_t i, std::vector<Listed> found) {
+    const std::string agenda = trimmed(s.request.transports[i].get("Agenda"));
+    const std::string& folder = s.folders[i];
+    NameBook files;
+    auto& results = s.results[i];
+    for (auto& item : found) {
+        DocumentResult r{.transport = agenda, .uri = item.uri};
+        if (!item.file.empty()) r.path = folder + "/" + (item.file = files.claim(item.file));
+        else r.path = folder;
+        if (item.failure != DocumentFailure::None) {
+            r.failure = item.failure;
+            r.detail = item.detail;
+        } else {
+            r.failure = DocumentFailure::Cancelled;  // until it is fetched
+            s.jobs.push_back(
+                {.transport = i, .result = results.size(), .uri = item.uri, .folder = folder, .file = item.file});
+            ++s.progress.documentsTotal;
+        }
+        results.push_back(std::move(r));
+    }
+}
+
+// Reads the transports' lists, one transport at a time, until none is left.
+Task<void> listTransports(std::shared_ptr<State> s) {
+    while (!s->cancelled && s->nextTransport < s->request.transports.size()) {
+        const std::size_t i = s->nextTransport++;
+        const std::string agenda = trimmed(s->request.transports[i].get("Agenda"));
+        s->progress.currentTransport = agenda;
+        s->report();
+        std::vector<Listed> found;
+        const ClientService service(s->session);
+        // The list rows lack what the names and the invoice need (the CMR
+        // number, the customer invoice): the detail has it, as on its screen.
+        Row transport;
+        bool read = false;
+        try {
+            transport = co_await service.detail(agenda);
+            read = true;
+        } catch (const ServiceError& e) {
+            found.push_back({.failure = DocumentFailure::List, .detail = e.message()});
+        }
+        if (read && s->request.kinds.attachments) {
+            try {
+                const auto files = co_await service.files(agenda);
+                for (const auto& file : files) {
+                    Listed item{.file = attachmentFileName(file, transport)};
+                    try {
+                        item.uri = attachmentUri(file.get("URL"));
+                    } catch (const FormatError& e) {
+                        item.failure = DocumentFailure::Address;
+                        item.detail = e.message();
+                    }
+                    found.push_back(std::move(item));
+                }
+            } catch (const ServiceError& e) {
+                found.push_back({.failure = DocumentFailure::List, .detail = e.message()});
+            }
+        }
+        if (read && !s->cancelled && fetchesInvoice(s->session, transport, s->request.kinds)) {
+            Listed item{.file = invoiceFileName(s->request.invoiceLabel, transport)};
+            try {
+                // Only what the print address rule accepts comes back.
+                item.uri = co_await service.invoice(agenda);
+            } catch (const ServiceError& e) {
+                item.failure = DocumentFailure::List;
+                item.detail = e.message();
+            }
+            found.push_back(std::move(item));
+        }
+        planTransport(*s, i, std::move(found));
+        ++s->progress.transportsRead;
+        s->report();
+        s->wake();
+    }
+    --s->listersLeft;
+    s->wake();
+}
+
+// Fetches documents until none is left and no list is still being read,
+// each tried up to the attempts allowed.
+Task<void> fetchDocuments(std::shared_ptr<State> s) {
+    while (!s->cancelled) {
+        if (s->nextJob == s->jobs.size()) {
+            if (s->listersLeft == 0) break;
+            Completer<void> more;
+            s->waiting.push_back(more);
+            Task<void> arrived = more.task();
+            co_await arrived;
+            continue;
+        }
+        const Job job = s->jobs[s->nextJob++];
+        s->progress.currentTransport = s->results[job.transport][job.result].transport;
+        s->report();
+        Fetched got;
+        for (unsigned attempt = 0; attempt < std::max(1u, s->options.attempts); ++attempt) {
+            got = co_await fetch(s, job);
+            if (got.outcome != DocumentOutcome::Failed || !worthRetrying(got) || s->cancelled) break;
+        }
+        auto& r = s->results[job.transport][job.result];
+        r.outcome = got.outcome;
+        r.failure = got.failure;
+        r.detail = std::move(got.detail);
+        r.bytes = got.outcome == DocumentOutcome::Saved ? got.bytes : 0;
+        ++s->progress.documentsDone;
+        s->report();
+    }
+}
+
+Task<BulkSummary> run(std::shared_ptr<State> s) {
+    const std::size_t parallel = std::max<std::size_t>(1, s->options.parallel);
+    const std::size_t count = s->request.transports.size();
+    s->results.resize(count);
+    s->progress.transportsTotal = count;
+    // Folders are named in the list's order, whichever transport is read first.
+    NameBook folders;
+    for (const auto& transport : s->request.transports) s->folders.push_back(folders.claim(transportFolderName(transport)));
+    s->report();
+    GError* error = nullptr;
+    GObjectPtr<GFile> root(g_file_new_for_path(s->request.folder.c_str()));
+    if (!g_file_make_directory_with_parents(root.get(), nullptr, &error) &&
+        !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS)) {
+        // Nothing can be saved: every transport fails on the folder.
+        for (std::size_t i = 0; i < count; ++i)
+            s->results[i].push_back({.transport = trimmed(s->request.transports[i].get("Agenda")),
+                                     .path = s->folders[i],
+                                     .failure = DocumentFailure::Disk,
+                                     .detail = error->message});
+        s->nextTransport = count;
+    }
+    g_clear_error(&error);
+
+    std::vector<Task<void>> workers;
+    s->listersLeft = std::min(parallel, count - s->nextTransport);
+    for (std::size_t k = 0, n = s->listersLeft; k < n; ++k) workers.push_back(listTransports(s));
+    for (std::size_t k = 0; k < parallel; ++k) workers.push_back(fetchDocuments(s));
+    for (const auto& w : workers) co_await w;
+
+    BulkSummary summary;
+    summary.cancelled = s->cancelled;
+    for (auto& list : s->results)
+        for (auto& d : list) {
+            if (d.outcome == DocumentOutcome::Saved) ++summary.saved;
+            else if (d.outcome == DocumentOutcome::Skipped) ++summary.skipped;
+            else if (d.failure == DocumentFailure::Cancelled) ++summary.left;
+            else ++summary.failed;
+            summary.documents.push_back(std::move(d));
+        }
+    co_return summary;
+}
+
+}  // namespace
+
+BulkDocuments::BulkDocuments(Session session, BulkDocumentsOptions options) {
+    state_ = std::make_shared<State>();
+    state_->session = std::move(session);
+    state_->options = options;
+}
+
+BulkDocuments::~BulkDocuments() { cancel(); }
+
+Task<BulkSummary> BulkDocuments::save(BulkRequest request, std::function<void(const BulkProgress&)> progress) {
+    // Each run has its state of its own; an earlier one still finishing keeps its own.
+    auto s = std::make_shared<State>();
+    s->session = state_->session;
+    s->options = state_->options;
+    const auto conns = static_cast<int>(std::max<std::size_t>(1, s->options.parallel));
+    // Own time limits per document, so the client's socket limit is off.
+    if (s->options.trust)
+        s->client.reset(SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", conns, "max-conns",
+                                                  conns * 2, "timeout", 0u, "tls-database", s->options.trust,
+                                                  nullptr)));
+    else
+        s->client.reset(SOUP_SESSION(
+            g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", conns, "max-conns", conns * 2, "timeout", 0u, nullptr)));
+    s->request = std::move(request);
+    s->request.kinds = allowedKinds(s->session, s->request.kinds);
+    s->onProgress = std::move(progress);
+    cancel();
+    state_ = s;
+    return run(std::move(s));
+}
+
+void BulkDocuments::cancel() {
+    if (!state_ || state_->cancelled) return;
+    state_->cancelled = true;
+    g_cancellable_cancel(state_->closer.get());
+    // Fetchers waiting for more work stop.
+    state_->wake();
+}
+
+}  // namespace carrimo
