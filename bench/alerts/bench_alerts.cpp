@@ -126,6 +126,17 @@ int main(int argc, char** argv) {
     AlertsWatcher watcher({.session = session, .address = simulator.service_, .stateFolder = folder,
                            .today = [] { return kToday; }});
     wait(watcher.round());  // the baseline: later rounds compare and save, as a signed-in user's do
+    // The longest single piece of work a round puts on the main loop (no window yet).
+    double longestStep = 0;
+    {
+        auto round = watcher.round();
+        while (!round.done()) {
+            const auto start = Clock::now();
+            const bool worked = g_main_context_iteration(nullptr, FALSE);
+            if (worked)
+                longestStep = std::max(longestStep, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
 
     Gtk::Window shown;
     shown.set_default_size(1200, 800);
@@ -191,6 +202,7 @@ int main(int argc, char** argv) {
     std::printf("  typed -> frame mean:  during rounds %7.2f ms   without %7.2f ms\n", busy.mean, quiet.mean);
     std::printf("  typed -> frame worst: during rounds %7.2f ms   without %7.2f ms   (one frame: 16.7 ms)\n",
                 busy.worst, quiet.worst);
+    std::printf("  longest step of one round on the main loop: %.2f ms\n", longestStep);
     std::printf("alerts: ratio %.3f (goal <= 1.1)\n", ratio);
     return 0;
 }
