@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screens/frame/alerts_center.h"
 #include "screens/frame/app_footer.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
@@ -16,6 +17,8 @@
 #include "texts/help_texts.h"
 #include "texts/shortcut_texts.h"
 #include "texts/languages.h"
+#include "app/api_endpoint.h"
+#include "services/alerts_state.h"
 
 namespace carrimo {
 
@@ -196,6 +199,10 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     // narrow start never builds (and throws away) the wide layout's summary.
     frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
     signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchShortcuts(); });
+    if (inputs_.alerts)
+        alerts_ = std::make_unique<AlertsCenter>(AlertsCenter::Parts{
+            .session = inputs_.session, .address = ApiEndpoint::current(), .stateFolder = alertStateFolder(),
+            .push = [this](std::unique_ptr<Gtk::Widget> page) { push(std::move(page)); }});
 }
 
 Shell::~Shell() { shortcutKeys_.disconnect(); }
@@ -448,6 +455,7 @@ void Shell::rebuild() {
     // Widgets freed later: a menu entry or a back button may have started this.
     if (content_) detach(*content_);
     if (footer_) detach(*footer_);
+    if (alerts_) detach(alerts_->bar());
     retire(std::move(chrome_));
 
     // One footer for the frame's life: a language change only changes its texts.
@@ -481,6 +489,10 @@ void Shell::rebuild() {
     contentLingua_ = language;
 
     auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    if (alerts_) {
+        alerts_->setLingua(language);
+        column->pack_start(alerts_->bar(), Gtk::PACK_SHRINK);
+    }
     if (wide_) {
         auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
         shell->setContent(*content_);

@@ -21,6 +21,7 @@
 namespace carrimo {
 
 class AppFooter;
+class AlertsCenter;
 
 // The list of screens: headings, one entry per screen and sign-out.
 class ClientMenu : public Gtk::Box {
@@ -62,6 +63,8 @@ struct ShellInputs {
     Session session;
     std::function<void()> onLogout;
     std::function<void(std::string)> onLanguage;
+    // The background rounds, the bell and "What changed" (the signed-in app's frame).
+    bool alerts = false;
 };
 
 class Shell : public PageStack {
@@ -87,6 +90,7 @@ public:
     int index() const { return index_; }
     bool wide() const { return wide_; }
     Gtk::Widget* content() const { return content_.get(); }
+    AlertsCenter* alerts() const { return alerts_.get(); }
 
     // Which screen an index shows in a layout: 0 is the compact menu, any other
     // value an index of the screen table with a screen of its own.
@@ -130,6 +134,7 @@ private:
     Gtk::Widget* onTop_ = nullptr;  // the page a shortcut last put on top
     ScreenId onTopId_ = ScreenId::Menu;
     std::unique_ptr<Gtk::Window> shortcutsWindow_;
+    std::unique_ptr<AlertsCenter> alerts_;
 };
 
 }  // namespace carrimo

@@ -170,7 +170,7 @@ def walk():
         app.type("login-password", DEMO_PASSWORD)
         app.key("Return")  # Enter in the password field signs in
         app.wait_for("summary-card-Transportes", timeout=30)
-        frame = MENU + SUMMARY + FOOTER
+        frame = ["alerts-bell"] + MENU + SUMMARY + FOOTER  # the bell leads the frame's bar
         app.key("Tab")
         app.until(lambda: app.focused() in frame, 5, "the focus to enter the frame")
         cycle(app, frame, app.focused(), backwards=False)
