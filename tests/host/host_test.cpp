@@ -198,6 +198,33 @@ TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) 
     }
 }
 
+// What the process has mapped, one line per mapping.
+std::string mappingsOf(GPid pid) {
+    gchar* text = nullptr;
+    std::string path = "/proc/" + std::to_string(pid) + "/maps";
+    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return "";
+    std::string out = text;
+    g_free(text);
+    return out;
+}
+
+// At its first frame, on its first start (no settings yet), in its default
+// language, the program has read no message catalogue that screen does not
+// need and loaded no library only later steps call: each one is memory and
+// time before the first frame.
+TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
+    Program program({});
+    auto lines = program.linesUntil("shown ");
+    ASSERT_FALSE(lines.empty());
+    kill(program.pid(), SIGSTOP);
+    std::string maps = mappingsOf(program.pid());
+    kill(program.pid(), SIGCONT);
+    ASSERT_NE(maps.find("libgtk-3.so"), std::string::npos) << maps;
+    // The names and descriptions of the widgets' properties.
+    for (const char* file : {"gtk30-properties.mo"})
+        EXPECT_EQ(maps.find(file), std::string::npos) << file;
+}
+
 // The screens after sign-in are not loaded with the application: they live in
 // libframe.so, which depends on the application library and is loaded at the
 // first sign-in. The application library must not need the navigation frame.
