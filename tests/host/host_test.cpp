@@ -220,8 +220,9 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     std::string maps = mappingsOf(program.pid());
     kill(program.pid(), SIGCONT);
     ASSERT_NE(maps.find("libgtk-3.so"), std::string::npos) << maps;
-    // The names and descriptions of the widgets' properties.
-    for (const char* file : {"gtk30-properties.mo"})
+    // The names and descriptions of the widgets' properties; the C library's
+    // error texts (the missing settings file was read as an error).
+    for (const char* file : {"gtk30-properties.mo", "libc.mo"})
         EXPECT_EQ(maps.find(file), std::string::npos) << file;
 }
 
