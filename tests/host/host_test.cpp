@@ -184,7 +184,7 @@ TEST(HostBinary, FindsItsLibrariesBesideItself) {
 }
 
 // The start waits for every library the application library depends on;
-// libsoup and ICU are loaded by their first call instead. A direct call that
+// libsoup, ICU and GMP are loaded by their first call instead. A direct call that
 // bypasses app/lazy_library.h brings them back as dependencies.
 TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) {
     // The screens after sign-in (libframe.so) take them from the application
@@ -193,7 +193,7 @@ TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) 
         SCOPED_TRACE(library);
         std::string dynamic = run({"readelf", "-d", kBundle + library});
         ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
-        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n"})
+        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n", "libgmp"})
             EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
     }
 }
@@ -224,6 +224,9 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     // error texts (the missing settings file was read as an error).
     for (const char* file : {"gtk30-properties.mo", "libc.mo"})
         EXPECT_EQ(maps.find(file), std::string::npos) << file;
+    // Money arithmetic: loaded by the first amount.
+    for (const char* library : {"/libgmp.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
 }
 
 // The screens after sign-in are not loaded with the application: they live in
