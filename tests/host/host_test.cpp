@@ -224,9 +224,18 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     // error texts (the missing settings file was read as an error).
     for (const char* file : {"gtk30-properties.mo", "libc.mo"})
         EXPECT_EQ(maps.find(file), std::string::npos) << file;
-    // Money arithmetic: loaded by the first amount.
-    for (const char* library : {"/libgmp.so"})
+    // Money arithmetic: loaded by the first amount; the secure store's
+    // library: by the first access to a secret.
+    for (const char* library : {"/libgmp.so", "/libsecret-1.so"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
+}
+
+// The host links the secure store's plugin; libsecret comes with the first
+// access to a secret (app/lazy_library.h), not with the program.
+TEST(HostBinary, SecureStorePluginLeavesTheSecretLibraryForLater) {
+    std::string dynamic = run({"readelf", "-d", kBundle + "/lib/libsecure_store.so"});
+    ASSERT_NE(dynamic.find("Shared library: [libengine.so]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("Shared library: [libsecret"), std::string::npos) << dynamic;
 }
 
 // The screens after sign-in are not loaded with the application: they live in
