@@ -5,8 +5,6 @@
 #include <gdk/gdkx.h>
 #endif
 
-#include <malloc.h>
-
 #include <cstring>
 
 #include "build_config.h"
@@ -169,11 +167,6 @@ static MyApplication* my_application_new() {
 }
 
 int main(int argc, char** argv) {
-    // Our code runs on one thread; the libraries' own threads (reading the
-    // font configuration, the bus's input and output) each got a malloc arena
-    // of their own, whose pages stayed resident after their few allocations.
-    // They share the one arena instead.
-    mallopt(M_ARENA_MAX, 1);
     // GL costs memory and start-up time and draws nothing we need; a value
     // chosen by the user still wins.
     g_setenv("GDK_GL", "disable", FALSE);

@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,51 +228,6 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     // library: by the first access to a secret.
     for (const char* library : {"/libgmp.so", "/libsecret-1.so"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
-}
-
-// Anonymous mappings of malloc arenas besides the main heap: each is 64 MiB
-// of address space, aligned to its size, of which the used part is resident.
-int mallocArenas(const std::string& maps) {
-    constexpr unsigned long long kArena = 64ull << 20;
-    int arenas = 0;
-    unsigned long long groupStart = 0, groupEnd = 0;
-    auto close = [&] {
-        if (groupEnd > groupStart && groupStart % kArena == 0 && groupEnd - groupStart == kArena) ++arenas;
-    };
-    std::istringstream in(maps);
-    std::string line;
-    while (std::getline(in, line)) {
-        unsigned long long start = 0, end = 0, inode = 1;
-        char perms[8] = {}, dev[16] = {};
-        unsigned long long offset = 0;
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %15s %llu %n", &start, &end, perms, &offset, dev, &inode,
-                        &used) < 6)
-            continue;
-        bool anonymous = inode == 0 && line.find_first_not_of(' ', static_cast<size_t>(used)) == std::string::npos;
-        if (anonymous && start == groupEnd && groupEnd != 0) {
-            groupEnd = end;
-            continue;
-        }
-        close();
-        groupStart = anonymous ? start : 0;
-        groupEnd = anonymous ? end : 0;
-    }
-    close();
-    return arenas;
-}
-
-// The libraries' own threads (the font configuration's reading, the bus's
-// input and output) allocate little; each had a malloc arena of its own,
-// whose pages stayed resident. They share the one heap.
-TEST(HostBinary, FirstFrameHasNoMallocArenaBesideTheMainHeap) {
-    Program program({});
-    ASSERT_FALSE(program.linesUntil("shown ").empty());
-    kill(program.pid(), SIGSTOP);
-    std::string maps = mappingsOf(program.pid());
-    kill(program.pid(), SIGCONT);
-    ASSERT_NE(maps.find("[heap]"), std::string::npos) << maps;
-    EXPECT_EQ(mallocArenas(maps), 0) << maps;
 }
 
 // The host links the secure store's plugin; libsecret comes with the first
