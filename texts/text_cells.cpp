@@ -11,6 +11,7 @@
 #include "texts/settings_texts.h"
 #include "texts/status_texts.h"
 #include "texts/zelvia_texts.h"
+#include "texts/find_texts.h"
 
 namespace carrimo {
 
@@ -58,6 +59,7 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts", ZelviaTexts::table());
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
+    add(out, "FindTexts", FindTexts::table());
     return out;
 }
 
