@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/record.h"
+#include "services/calendar_date.h"
 
 namespace carrimo {
 
@@ -120,5 +121,17 @@ struct TextSpan {
     bool operator==(const TextSpan&) const = default;
 };
 TextSpan originalSpan(std::string_view text, std::size_t start, std::size_t length);
+
+// How far back the box reads transports and the statement: 12 months.
+inline constexpr int kFindMonths = 12;
+CalendarDate findReadStart(const CalendarDate& today);
+
+// The first day of the statement that shows a found document: the box's
+// start, or the document's own date ("Data_Documento", else
+// "Data_Movimento", cut as a date cell) when that is older.
+CalendarDate findStatementStart(const Row& document, const CalendarDate& today);
+
+// The rows of one document: "Documento", trimmed, equal to `number`.
+std::vector<Row> rowsOfDocument(std::vector<Row> rows, std::string_view number);
 
 }  // namespace carrimo

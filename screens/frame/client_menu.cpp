@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "screens/frame/app_footer.h"
+#include "screens/frame/find_box.h"
+#include "screens/finance_page.h"
+#include "screens/requests/customer_requests_page.h"
+#include "screens/transport_detail_page.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
 #include "screens/frame/screen_registry.h"
@@ -197,7 +201,10 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchShortcuts(); });
 }
 
-Shell::~Shell() { shortcutKeys_.disconnect(); }
+Shell::~Shell() {
+    shortcutKeys_.disconnect();
+    find_.reset();
+}
 
 void Shell::watchShortcuts() {
     shortcutKeys_.disconnect();
@@ -233,6 +240,12 @@ bool Shell::shortcut(GdkEventKey* e) {
     const guint key = gdk_keyval_to_lower(e->keyval);
     const bool ctrl = mods == GDK_CONTROL_MASK;
     auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    // While the find box is open only its own keys count.
+    if (find_ && find_->isOpen()) return find_->key(e);
+    if (ctrl && key == GDK_KEY_k) {
+        openFind();
+        return true;
+    }
     // Ctrl+? is Ctrl+Shift+/ on most layouts.
     if ((mods & GDK_CONTROL_MASK) && !(mods & GDK_MOD1_MASK) && e->keyval == GDK_KEY_question) {
         showShortcuts();
@@ -331,6 +344,26 @@ void Shell::showShortcuts() {
     shortcutsWindow_->present();
 }
 
+void Shell::openFind(const std::string& text) {
+    if (!find_) {
+        FindDestinations to;
+        to.transport = [this](const Row& row) {
+            push(std::make_unique<TransportDetailPage>(session(), row.get("Agenda")));
+        };
+        to.confirmed = to.transport;
+        to.draft = [this](const Row& row) { push(std::make_unique<ContinueDraftPage>(session(), row)); };
+        to.document = [this](const Row& row) {
+            while (depth() > 1) pop();
+            open(int(ScreenId::Statement));
+            if (auto* finance = dynamic_cast<FinancePage*>(content_.get()))
+                finance->showDocument(row.get("Documento"), findStatementStart(row, today()));
+        };
+        find_ = std::make_unique<FindBox>(*this, session(), std::move(to));
+    }
+    find_->setLingua(lingua());
+    find_->open(text);
+}
+
 Session Shell::session() const {
     Session s = inputs_.session;
     if (override_) s.set("Lingua", *override_);
@@ -377,6 +410,8 @@ void Shell::changeLanguage(std::string tag) {
 }
 
 void Shell::update(ShellInputs inputs) {
+    // Another sign-in's references are not kept.
+    if (inputs.session.get("Sessao") != inputs_.session.get("Sessao")) find_.reset();
     inputs_ = std::move(inputs);
     rebuild();
 }
@@ -461,6 +496,12 @@ void Shell::rebuild() {
     contentLingua_ = language;
 
     auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    // The frame's top bar: the way into the find box.
+    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    bar->get_style_context()->add_class("carrimo-topbar");
+    setIdentity(*bar, "frame-bar");
+    bar->pack_end(*makeFindTrigger(wide_, language, [this](std::string text) { openFind(text); }), Gtk::PACK_SHRINK);
+    column->pack_start(*bar, Gtk::PACK_SHRINK);
     if (wide_) {
         auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
         shell->setContent(*content_);

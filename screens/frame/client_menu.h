@@ -21,6 +21,7 @@
 namespace carrimo {
 
 class AppFooter;
+class FindBox;
 
 // The list of screens: headings, one entry per screen and sign-out.
 class ClientMenu : public Gtk::Box {
@@ -97,6 +98,9 @@ public:
     bool shortcut(GdkEventKey* event);
     // The window listing them, in the frame's language (nullptr until first asked).
     Gtk::Window* shortcutsWindow() const { return shortcutsWindow_.get(); }
+    // Opens the find box (Ctrl+K, the top bar's field) with `text` typed.
+    void openFind(const std::string& text = {});
+    FindBox* findBox() const { return find_.get(); }
 
 private:
     void watchShortcuts();
@@ -128,6 +132,7 @@ private:
     Gtk::Widget* onTop_ = nullptr;  // the page a shortcut last put on top
     ScreenId onTopId_ = ScreenId::Menu;
     std::unique_ptr<Gtk::Window> shortcutsWindow_;
+    std::unique_ptr<FindBox> find_;  // made at the first need, dropped with the sign-in
 };
 
 }  // namespace carrimo
