@@ -219,11 +219,11 @@ FindHit FindIndex::hitAt(std::size_t entry, std::size_t position, std::size_t le
         const Field& field = fields_[f];
         if (position < field.normalisedEnd) {
             const TextSpan span = originalSpan(field.original, position - fieldStart, length);
-            return {entry, field.field, span.start, span.length, false};
+            return {entry, field.field, span.start, span.length, false, field.original};
         }
         fieldStart = field.normalisedEnd + 1;
     }
-    return {entry, FindField::Number, 0, 0, false};
+    return {entry, FindField::Number, 0, 0, false, {}};
 }
 
 FindResults FindIndex::search(std::string_view query, std::size_t limit) const {

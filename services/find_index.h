@@ -55,6 +55,9 @@ struct FindHit {
     std::size_t start = 0;   // bytes into the field's original text
     std::size_t length = 0;  // bytes
     bool exactNumber = false;
+    // The text of the field the match stands in (a kind may have two fields
+    // of one kind: a transport's origin and destination are both places).
+    std::string_view text;
 };
 
 struct FindResults {
@@ -79,7 +82,7 @@ public:
     // The row as it was read (for opening it).
     const Row& row(std::size_t entry) const { return rows_[entry]; }
     std::string_view number(std::size_t entry) const;
-    // The original text of a field of an entry.
+    // The original text of the first field of that kind of an entry.
     std::string_view fieldText(std::size_t entry, FindField field) const;
 
     // The matches of a typed query, at most `limit` kept per kind. An empty

@@ -9,6 +9,7 @@
 #include "screens/transport_detail_page.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
+#include "screens/kit/page_scaffold.h"
 #include "screens/frame/screen_registry.h"
 #include "screens/kit/theme.h"
 #include "screens/kit/label_style.h"
@@ -110,9 +111,15 @@ MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::f
     column_.set_margin_end(16);
     column_.set_margin_top(20);
     column_.set_margin_bottom(16);
+    column_.pack_start(trailing_, Gtk::PACK_SHRINK);
     column_.pack_start(menu_, Gtk::PACK_SHRINK);
     add(column_);
     show_all();
+}
+
+void MobileMenu::addTrailing(Gtk::Widget& widget) {
+    trailing_.pack_end(widget, Gtk::PACK_SHRINK);
+    widget.show();
 }
 
 // ---------------------------------------------------------------- MobileNav
@@ -461,6 +468,8 @@ void Shell::rebuild() {
     auto openAction = [this](int i) { open(i); };
 
     // Widgets freed later: a menu entry or a back button may have started this.
+    if (findTrigger_) detach(*findTrigger_);
+    retire(std::move(findTrigger_));
     if (content_) detach(*content_);
     if (footer_) detach(*footer_);
     retire(std::move(chrome_));
@@ -496,12 +505,10 @@ void Shell::rebuild() {
     contentLingua_ = language;
 
     auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
-    // The frame's top bar: the way into the find box.
-    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    bar->get_style_context()->add_class("carrimo-topbar");
-    setIdentity(*bar, "frame-bar");
-    bar->pack_end(*makeFindTrigger(wide_, language, [this](std::string text) { openFind(text); }), Gtk::PACK_SHRINK);
-    column->pack_start(*bar, Gtk::PACK_SHRINK);
+    // The shown screen's top bar holds the way into the find box.
+    findTrigger_ = makeFindTrigger(wide_, language, [this](std::string text) { openFind(text); });
+    if (auto* page = dynamic_cast<PageScaffold*>(content_.get())) page->topBar().addTrailing(*findTrigger_);
+    else if (auto* menuPage = dynamic_cast<MobileMenu*>(content_.get())) menuPage->addTrailing(*findTrigger_);
     if (wide_) {
         auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
         shell->setContent(*content_);

@@ -34,9 +34,12 @@ public:
 class MobileMenu : public Gtk::ScrolledWindow {
 public:
     MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout);
+    // A widget at the end of the row above the menu (not owned).
+    void addTrailing(Gtk::Widget& widget);
 
 private:
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
+    Gtk::Box trailing_{Gtk::ORIENTATION_HORIZONTAL, 0};
     ClientMenu menu_;
 };
 
@@ -132,6 +135,7 @@ private:
     Gtk::Widget* onTop_ = nullptr;  // the page a shortcut last put on top
     ScreenId onTopId_ = ScreenId::Menu;
     std::unique_ptr<Gtk::Window> shortcutsWindow_;
+    std::unique_ptr<Gtk::Widget> findTrigger_;  // in the shown screen's top bar
     std::unique_ptr<FindBox> find_;  // made at the first need, dropped with the sign-in
 };
 

@@ -304,7 +304,8 @@ void FindBox::build() {
         line->pack_start(*slot.context, Gtk::PACK_EXPAND_WIDGET);
         auto* matched = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
         slot.fieldName = Gtk::make_managed<Gtk::Label>();
-        slot.fieldName->get_style_context()->add_class("carrimo-muted");
+        // Lighter than the value, in any row colour (a selected row's too).
+        slot.fieldName->set_opacity(0.75);
         slot.fieldText = Gtk::make_managed<Gtk::Label>();
         slot.fieldText->set_ellipsize(Pango::ELLIPSIZE_END);
         slot.fieldText->set_xalign(0);
@@ -465,7 +466,16 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
     const std::string number(index.number(hit.entry));
     const std::string key = "find-result-" + std::string(findKindWord(kind)) + "-" + number;
     const bool byNumber = hit.field == FindField::Number;
-    const bool byContext = !byNumber && kind == FindKind::Document && hit.field == FindField::Description;
+    // A match in what the first line shows is highlighted there: a document's
+    // description, a transport's or request's city.
+    const std::string context = contextOf(kind, row);
+    std::optional<std::size_t> inContext;
+    if (kind == FindKind::Document && hit.field == FindField::Description) inContext = 0;
+    if (kind != FindKind::Document && !context.empty()) {
+        const std::string_view from = row.view("Cidade_Origem"), to = row.view("Cidade_Destino");
+        if (hit.text.data() == from.data() && !from.empty()) inContext = 0;
+        if (hit.text.data() == to.data() && !to.empty()) inContext = context.size() - to.size();
+    }
     slot.kind = kind;
     slot.entry = hit.entry;
     if (slot.key != key) {
@@ -474,15 +484,14 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
     }
     setLabel(*slot.number, number);
     setHighlight(*slot.number, byNumber, hit.start, hit.length);
-    const std::string context = contextOf(kind, row);
     setLabel(*slot.context, context);
-    setHighlight(*slot.context, byContext, hit.start, hit.length);
+    setHighlight(*slot.context, inContext.has_value(), inContext.value_or(0) + hit.start, hit.length);
     // A match elsewhere is shown with the field it was found in.
-    const bool other = !byNumber && !byContext;
+    const bool other = !byNumber && !inContext;
     std::string name, text;
     if (other) {
         name = texts.lookup(fieldKey(hit.field));
-        text = std::string(index.fieldText(hit.entry, hit.field));
+        text = std::string(hit.text);
     }
     setLabel(*slot.fieldName, name);
     setLabel(*slot.fieldText, text);
@@ -564,10 +573,11 @@ void FindBox::showStatus() {
 
 // ---------------------------------------------------------------- the top bar's trigger
 
-Gtk::Widget* makeFindTrigger(bool wide, const std::string& lingua, std::function<void(std::string)> open) {
+std::unique_ptr<Gtk::Widget> makeFindTrigger(bool wide, const std::string& lingua,
+                                             std::function<void(std::string)> open) {
     const FindTexts texts(lingua);
     if (!wide) {
-        auto* button = Gtk::make_managed<Gtk::Button>();
+        auto button = std::make_unique<Gtk::Button>();
         button->set_relief(Gtk::RELIEF_NONE);
         button->get_style_context()->add_class("carrimo-icon-button");
         setButtonIcon(*button, "system-search-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
@@ -577,14 +587,14 @@ Gtk::Widget* makeFindTrigger(bool wide, const std::string& lingua, std::function
         return button;
     }
     // A field: what is typed into it goes on in the box.
-    auto* field = Gtk::make_managed<Gtk::Entry>();
+    auto field = std::make_unique<Gtk::Entry>();
     field->set_placeholder_text(texts["open"]);
     field->get_accessible()->set_name(texts["field"]);
     field->set_tooltip_text(texts["open"]);
     setEntryIcon(*field, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     field->set_width_chars(28);
     setIdentity(*field, "find-field");
-    field->signal_changed().connect([field, open] {
+    field->signal_changed().connect([field = field.get(), open] {
         const std::string text = field->get_text();
         if (text.empty()) return;
         field->set_text("");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,7 +167,8 @@ private:
 };
 
 // The top bar's way into the box: a search field (wide) or an icon button
-// (compact), managed; `open` is called with what was typed into the field.
-Gtk::Widget* makeFindTrigger(bool wide, const std::string& lingua, std::function<void(std::string)> open);
+// (compact); `open` is called with what was typed into the field.
+std::unique_ptr<Gtk::Widget> makeFindTrigger(bool wide, const std::string& lingua,
+                                             std::function<void(std::string)> open);
 
 }  // namespace carrimo

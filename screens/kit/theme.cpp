@@ -43,6 +43,8 @@ combobox button { border-color: @FieldBorder; }
 entry image { color: @MutedText; }
 label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: #ffffff; color: @TableHeading; }
+list, list row { background-color: #ffffff; color: @BodyText; }
+list row:selected, list row:selected:focus { background-color: @Selection; color: #ffffff; }
 .carrimo-page { background-color: @PageBackground; color: @BodyText; }
 .carrimo-title { color: @BrandNavy; font-weight: bold; }
 .carrimo-heading { color: @BrandNavy; font-weight: bold; font-size: 16px; }

@@ -254,6 +254,10 @@ TEST_F(FindBoxTest, CompactTopBarHasANamedButton) {
     ASSERT_TRUE(sendKey(shell, GDK_KEY_Escape));
     settle();
     EXPECT_TRUE(button.is_focus());
+    // A screen's own top bar holds it too.
+    shell.open(int(ScreenId::Agenda));
+    settle();
+    EXPECT_TRUE(isShown(need(*shell.content(), "find-open")));
 }
 
 TEST_F(FindBoxTest, AFailedReadIsNamedTheRestSearchableAndRetryReadsIt) {
@@ -299,6 +303,32 @@ TEST_F(FindBoxTest, AUserWithoutFullAccessFindsNoDocuments) {
     // Digits every document number holds.
     typeInto(box, "20");
     for (const auto& key : shownKeys(box)) EXPECT_EQ(key.rfind("find-result-document-", 0), std::string::npos) << key;
+}
+
+TEST_F(FindBoxTest, Screenshots) {
+    const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
+    if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
+    for (int width : {1280, 420}) {
+        auto& shell = signIn(sim::kDemoUser, sim::kDemoPassword, width);
+        window().resize(width, 800);
+        ASSERT_TRUE(waitFor([&] { return shell.get_allocated_width() == width; }));
+        if (width < Shell::kWideFrom) shell.open(int(ScreenId::Agenda));
+        settle();
+        const std::string size = std::to_string(width);
+        savePicture(window(), folder, "find-bar-" + size);
+        FindBox& box = openBox(shell);
+        typeInto(box, "lis");
+        savePicture(window(), folder, "find-box-" + size);
+        const Row* transport = firstOf(box, FindKind::Transport, [](const Row& r) { return !r.get("Chave").empty(); });
+        ASSERT_NE(transport, nullptr);
+        typeInto(box, transport->get("Chave").substr(0, 4));
+        ASSERT_TRUE(sendKey(shell, GDK_KEY_Down));
+        savePicture(window(), folder, "find-plate-" + size);
+        typeInto(box, "2");
+        savePicture(window(), folder, "find-documents-" + size);
+        box.close();
+        settle();
+    }
 }
 
 }  // namespace

@@ -107,6 +107,19 @@ TEST(FindIndex, HitSpanPointsIntoTheOriginalField) {
     EXPECT_EQ(hit.field, FindField::Place);
     const std::string_view city = index.fieldText(hit.entry, FindField::Place);
     EXPECT_EQ(city.substr(hit.start, hit.length), "Brás de");
+    EXPECT_EQ(hit.text, city);
+}
+
+TEST(FindIndex, HitNamesTheFieldsOwnTextWhenAKindHasTwoOfAField) {
+    // Origin and destination are both places: the span is in the one that matched.
+    FindIndex index;
+    index.add(FindKind::Transport, {transport("1", "", "Leiria")});
+    const auto r = index.search("madr", 10);
+    ASSERT_EQ(r.hits[0].size(), 1u);
+    const FindHit& hit = r.hits[0][0];
+    EXPECT_EQ(hit.field, FindField::Place);
+    EXPECT_EQ(hit.text, "Madrid");
+    EXPECT_EQ(hit.text.substr(hit.start, hit.length), "Madr");
 }
 
 TEST(FindIndex, RankingExactNumberFirstThenNumberThenOthers) {
