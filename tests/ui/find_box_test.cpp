@@ -157,6 +157,8 @@ TEST_F(FindBoxTest, EnterOpensEachKindWhereItBelongs) {
     const Case cases[] = {
         {"transport by guide", FindKind::Transport, [](const Row& r) { return !r.get("Guia_Transporte").empty(); },
          "Guia_Transporte"},
+        {"transport by CMR", FindKind::Transport, [](const Row& r) { return !r.get("Guia_Remessa").empty(); },
+         "Guia_Remessa"},
         {"draft", FindKind::Request, [](const Row& r) { return isDraft(r); }, "Pedido"},
         {"confirmed request", FindKind::Request,
          [](const Row& r) { return !isDraft(r) && agendaNumber(r) > 0; }, "Pedido"},
