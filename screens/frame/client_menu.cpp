@@ -17,6 +17,7 @@
 #include "screens/kit/screen_base.h"
 #include "screens/kit/width_watch.h"
 #include "texts/client_texts.h"
+#include "texts/find_texts.h"
 #include "texts/help_texts.h"
 #include "texts/shortcut_texts.h"
 #include "texts/languages.h"
@@ -346,6 +347,10 @@ void Shell::showShortcuts() {
         gtk_widget_set_name(row, ("shortcut-" + std::to_string(n++)).c_str());
         gtk_container_add(GTK_CONTAINER(group), row);
     }
+    GtkWidget* findRow = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "accelerator", "<Control>k", "title",
+                                                 FindTexts(lingua())["field"].c_str(), "visible", TRUE, nullptr));
+    gtk_widget_set_name(findRow, ("shortcut-" + std::to_string(n)).c_str());
+    gtk_container_add(GTK_CONTAINER(group), findRow);
     gtk_container_add(GTK_CONTAINER(section), group);
     gtk_container_add(GTK_CONTAINER(window), section);
     shortcutsWindow_->present();

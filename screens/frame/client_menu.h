@@ -97,7 +97,7 @@ public:
     static int screenFor(int index, bool wide);
 
     // The frame's keyboard shortcuts (Ctrl+F, F5 and Ctrl+R, F1, Ctrl+comma,
-    // Ctrl+W, Ctrl+Q, Ctrl+?); true when the key was one of them.
+    // Ctrl+W, Ctrl+Q, Ctrl+?, Ctrl+K); true when the key was one of them.
     bool shortcut(GdkEventKey* event);
     // The window listing them, in the frame's language (nullptr until first asked).
     Gtk::Window* shortcutsWindow() const { return shortcutsWindow_.get(); }

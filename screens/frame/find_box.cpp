@@ -93,11 +93,6 @@ void setLabel(Gtk::Label& label, const std::string& text) {
     if (label.get_text() != text) label.set_text(text);
 }
 
-void setHighlight(Gtk::Label& label, bool on, std::size_t start, std::size_t length) {
-    Pango::AttrList attributes = on ? highlight(start, length) : Pango::AttrList();
-    label.set_attributes(attributes);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- FindData
@@ -257,32 +252,24 @@ void FindBox::build() {
                          return TRUE;
                      }),
                      this);
-    // A heading above the first result of each kind.
-    list_.set_header_func([this](Gtk::ListBoxRow* row, Gtk::ListBoxRow* before) {
-        const Slot* slot = nullptr;
-        const Slot* previous = nullptr;
-        for (const Slot& s : slots_) {
-            if (s.row == row) slot = &s;
-            if (before && s.row == before) previous = &s;
-        }
-        if (!slot || (previous && previous->kind == slot->kind)) {
-            if (row->get_header()) row->unset_header();
-            return;
-        }
-        const FindTexts texts(lingua_);
-        const std::size_t k = std::size_t(slot->kind);
-        std::size_t shown = 0;
-        for (const Slot& s : slots_) shown += s.used && s.kind == slot->kind;
-        std::string text = texts.lookup(groupKey(slot->kind));
-        if (totals_[k] > shown) text += " · " + texts.count(shown, totals_[k]);
-        auto* heading = Gtk::make_managed<Gtk::Label>(text);
+    // A heading above the first result of each kind, made once.
+    for (std::size_t k = 0; k < kFindKinds; ++k) {
+        auto& heading = headings_[k];
+        heading = std::make_unique<Gtk::Label>();
         heading->set_xalign(0);
         heading->set_margin_top(8);
         heading->set_margin_start(6);
         heading->get_style_context()->add_class("carrimo-menu-heading");
-        setIdentity(*heading, "find-group-" + std::string(findKindWord(slot->kind)));
+        setIdentity(*heading, "find-group-" + std::string(findKindWord(FindKind(k))));
         heading->show();
-        row->set_header(*heading);
+    }
+    list_.set_header_func([this](Gtk::ListBoxRow* row, Gtk::ListBoxRow*) {
+        for (std::size_t k = 0; k < kFindKinds; ++k)
+            if (headingRow_[k] == row) {
+                if (row->get_header() != headings_[k].get()) row->set_header(*headings_[k]);
+                return;
+            }
+        if (row->get_header()) row->unset_header();
     });
 
     // One row per place a result can take, made once: a keystroke only
@@ -290,31 +277,17 @@ void FindBox::build() {
     slots_.resize(kShown * kFindKinds);
     for (auto& slot : slots_) {
         slot.row = Gtk::make_managed<Gtk::ListBoxRow>();
-        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-        box->set_margin_start(6);
-        box->set_margin_end(6);
-        box->set_margin_top(4);
-        box->set_margin_bottom(4);
-        auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-        slot.number = Gtk::make_managed<Gtk::Label>();
-        slot.context = Gtk::make_managed<Gtk::Label>();
-        slot.context->set_ellipsize(Pango::ELLIPSIZE_END);
-        slot.context->set_xalign(0);
-        line->pack_start(*slot.number, Gtk::PACK_SHRINK);
-        line->pack_start(*slot.context, Gtk::PACK_EXPAND_WIDGET);
-        auto* matched = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-        slot.fieldName = Gtk::make_managed<Gtk::Label>();
-        // Lighter than the value, in any row colour (a selected row's too).
-        slot.fieldName->set_opacity(0.75);
-        slot.fieldText = Gtk::make_managed<Gtk::Label>();
-        slot.fieldText->set_ellipsize(Pango::ELLIPSIZE_END);
-        slot.fieldText->set_xalign(0);
-        matched->pack_start(*slot.fieldName, Gtk::PACK_SHRINK);
-        matched->pack_start(*slot.fieldText, Gtk::PACK_EXPAND_WIDGET);
-        box->pack_start(*line, Gtk::PACK_SHRINK);
-        box->pack_start(*matched, Gtk::PACK_SHRINK);
-        slot.row->add(*box);
-        box->show_all();
+        // One label per result: the number and the places or description,
+        // and on a second line the field that matched, when it is another.
+        slot.label = Gtk::make_managed<Gtk::Label>();
+        slot.label->set_xalign(0);
+        slot.label->set_ellipsize(Pango::ELLIPSIZE_END);
+        slot.label->set_margin_start(6);
+        slot.label->set_margin_end(6);
+        slot.label->set_margin_top(4);
+        slot.label->set_margin_bottom(4);
+        slot.row->add(*slot.label);
+        slot.label->show();
         slot.row->set_no_show_all(true);
         list_.append(*slot.row);
     }
@@ -336,7 +309,7 @@ void FindBox::applyTexts() {
     progressText_.set_text(texts["loading"]);
     none_.set_text(texts["none"]);
     showStatus();
-    list_.invalidate_headers();
+    placeHeadings();
 }
 
 void FindBox::setLingua(std::string lingua) {
@@ -482,10 +455,6 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
         slot.key = key;
         setIdentity(*slot.row, key);
     }
-    setLabel(*slot.number, number);
-    setHighlight(*slot.number, byNumber, hit.start, hit.length);
-    setLabel(*slot.context, context);
-    setHighlight(*slot.context, inContext.has_value(), inContext.value_or(0) + hit.start, hit.length);
     // A match elsewhere is shown with the field it was found in.
     const bool other = !byNumber && !inContext;
     std::string name, text;
@@ -493,10 +462,38 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
         name = texts.lookup(fieldKey(hit.field));
         text = std::string(hit.text);
     }
-    setLabel(*slot.fieldName, name);
-    setLabel(*slot.fieldText, text);
-    setHighlight(*slot.fieldText, other, hit.start, hit.length);
-    slot.fieldName->get_parent()->set_visible(other);
+    std::string shown = number;
+    const std::size_t contextAt = context.empty() ? shown.size() : shown.size() + 3;
+    if (!context.empty()) shown += "   " + context;
+    std::size_t nameAt = 0, textAt = 0;
+    if (other) {
+        shown += "\n";
+        nameAt = shown.size();
+        shown += name + "  ";
+        textAt = shown.size();
+        shown += text;
+    }
+    std::size_t at = 0;
+    if (byNumber) at = hit.start;
+    else if (inContext) at = contextAt + *inContext + hit.start;
+    else at = textAt + hit.start;
+    const Look look{at, hit.length, other ? nameAt : 0, other ? textAt - nameAt : 0};
+    if (slot.text != shown) {
+        slot.text = shown;
+        slot.label->set_text(shown);
+    }
+    if (!(slot.look == look)) {
+        slot.look = look;
+        Pango::AttrList attributes = highlight(look.start, look.length);
+        if (look.quietLength) {
+            // The field's name lighter than its value, in any row colour.
+            PangoAttribute* alpha = pango_attr_foreground_alpha_new(guint16(0.72 * 65535));
+            alpha->start_index = guint(look.quietStart);
+            alpha->end_index = guint(look.quietStart + look.quietLength);
+            pango_attr_list_insert(attributes.gobj(), alpha);
+        }
+        slot.label->set_attributes(attributes);
+    }
     // Read out as one line: kind, number, and what matched.
     std::string spoken = texts.lookup(findKindWord(kind)) + " " + number;
     if (!context.empty()) spoken += ", " + context;
@@ -530,10 +527,29 @@ void FindBox::search() {
         slot.used = false;
         slot.row->hide();
     }
-    list_.invalidate_headers();
+    placeHeadings();
     none_.set_visible(!any && !query.empty() && !findNeedle(query).empty() && !data_->loading());
     scroller_.set_visible(any);
     if (focusLost && open_) field_.grab_focus_without_selecting();
+}
+
+void FindBox::placeHeadings() {
+    const FindTexts texts(lingua_);
+    std::array<std::size_t, kFindKinds> shown{};
+    for (const Slot& slot : slots_) shown[std::size_t(slot.kind)] += slot.used;
+    Gtk::ListBoxRow* first[kFindKinds] = {};
+    bool moved = false;
+    for (const Slot& slot : slots_)
+        if (slot.used && !first[std::size_t(slot.kind)]) first[std::size_t(slot.kind)] = slot.row;
+    for (std::size_t k = 0; k < kFindKinds; ++k) {
+        std::string text = texts.lookup(groupKey(FindKind(k)));
+        if (totals_[k] > shown[k]) text += " · " + texts.count(shown[k], totals_[k]);
+        setLabel(*headings_[k], text);
+        moved = moved || headingRow_[k] != first[k];
+        headingRow_[k] = first[k];
+    }
+    // The list asks the header function again only when a heading moved.
+    if (moved) list_.invalidate_headers();
 }
 
 void FindBox::showStatus() {

@@ -121,12 +121,17 @@ public:
     void activate(std::size_t position);
 
 private:
+    // What a result's label highlights (bytes into its text).
+    struct Look {
+        std::size_t start = 0, length = 0;            // the match
+        std::size_t quietStart = 0, quietLength = 0;  // the matched field's name
+        bool operator==(const Look&) const = default;
+    };
     struct Slot {
         Gtk::ListBoxRow* row = nullptr;
-        Gtk::Label* number = nullptr;
-        Gtk::Label* context = nullptr;
-        Gtk::Label* fieldName = nullptr;
-        Gtk::Label* fieldText = nullptr;
+        Gtk::Label* label = nullptr;
+        std::string text;
+        Look look{0, 1, 0, 0};  // none shown yet
         FindKind kind = FindKind::Transport;
         std::size_t entry = 0;
         std::string key;  // the identity key shown
@@ -136,6 +141,7 @@ private:
     void applyTexts();
     void search();
     void showStatus();
+    void placeHeadings();
     void fill(Slot& slot, FindKind kind, const FindHit& hit);
     bool onFieldKey(GdkEventKey* event);
     bool onListKey(GdkEventKey* event);
@@ -159,6 +165,8 @@ private:
     Gtk::ListBox list_;
     std::vector<Slot> slots_;
     std::array<std::size_t, kFindKinds> totals_{};
+    std::array<std::unique_ptr<Gtk::Label>, kFindKinds> headings_;
+    std::array<Gtk::ListBoxRow*, kFindKinds> headingRow_{};  // the row each heading is above
     FocusReturn opener_;
     unsigned layer_ = 0;
     bool open_ = false;

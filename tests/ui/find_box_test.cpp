@@ -124,7 +124,8 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
         auto* first = box.results().get_row_at_index(0);
         std::vector<Gtk::Label*> labels;
         forEachWidget(*first, [&](Gtk::Widget& w) {
-            if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && l->get_text() == agenda) labels.push_back(l);
+            if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && l->get_text().raw().rfind(agenda, 0) == 0)
+                labels.push_back(l);
         });
         ASSERT_EQ(labels.size(), 1u) << typed;
         PangoAttrList* attributes = gtk_label_get_attributes(labels[0]->gobj());
