@@ -178,5 +178,34 @@ TEST(FindIndex, KindWords) {
     EXPECT_EQ(findKindWord(FindKind::Document), "document");
 }
 
+TEST(FindStatement, StartsTwelveMonthsBackOrAtAnOlderDocument) {
+    const CalendarDate today{2027, 1, 2};
+    struct Case {
+        Row document;
+        CalendarDate start;
+    };
+    const Case cases[] = {
+        {Row{{"Documento", "1"}, {"Data_Documento", "2026-06-30T00:00:00"}}, {2026, 1, 2}},  // within the year
+        {Row{{"Documento", "1"}, {"Data_Documento", "2024-03-15"}}, {2024, 3, 15}},          // older: its own day
+        {Row{{"Documento", "1"}, {"Data_Movimento", "2025-12-31 10:00"}}, {2025, 12, 31}},   // a statement row
+        {Row{{"Documento", "1"}, {"Data_Documento", "not a date"}}, {2026, 1, 2}},
+        {Row{{"Documento", "1"}}, {2026, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findStatementStart(c.document, today), c.start) << c.document.get("Data_Documento");
+    EXPECT_EQ(findReadStart(CalendarDate{2024, 2, 29}), (CalendarDate{2023, 2, 28}));
+}
+
+TEST(FindStatement, RowsOfOneDocument) {
+    const std::vector<Row> rows = {Row{{"Documento", "70002"}, {"Descricao", "a"}},
+                                   Row{{"Documento", " 70002 "}, {"Descricao", "b"}},
+                                   Row{{"Documento", "700021"}, {"Descricao", "c"}},
+                                   Row{{"Documento", "0"}, {"Descricao", "balance"}}};
+    const auto only = rowsOfDocument(rows, "70002");
+    ASSERT_EQ(only.size(), 2u);
+    EXPECT_EQ(only[0].get("Descricao"), "a");
+    EXPECT_EQ(only[1].get("Descricao"), "b");
+    EXPECT_TRUE(rowsOfDocument(rows, "1").empty());
+}
+
 }  // namespace
 }  // namespace carrimo
