@@ -609,6 +609,9 @@ std::unique_ptr<Gtk::Widget> makeFindTrigger(bool wide, const std::string& lingu
     field->set_tooltip_text(texts["open"]);
     setEntryIcon(*field, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     field->set_width_chars(28);
+    field->set_valign(Gtk::ALIGN_CENTER);
+    field->set_margin_start(8);
+    field->set_margin_end(4);
     setIdentity(*field, "find-field");
     field->signal_changed().connect([field = field.get(), open] {
         const std::string text = field->get_text();

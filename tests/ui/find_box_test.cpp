@@ -311,11 +311,11 @@ TEST_F(FindBoxTest, AUserWithoutFullAccessFindsNoDocuments) {
 TEST_F(FindBoxTest, Screenshots) {
     const char* folder = g_getenv("CARRIMO_SCREENSHOTS");
     if (!folder) GTEST_SKIP() << "CARRIMO_SCREENSHOTS not set";
-    for (int width : {1280, 420}) {
+    for (int width : {1280, 900, 420}) {
         auto& shell = signIn(sim::kDemoUser, sim::kDemoPassword, width);
         window().resize(width, 800);
         ASSERT_TRUE(waitFor([&] { return shell.get_allocated_width() == width; }));
-        if (width < Shell::kWideFrom) shell.open(int(ScreenId::Agenda));
+        if (width <= Shell::kWideFrom) shell.open(int(ScreenId::Agenda));
         settle();
         const std::string size = std::to_string(width);
         savePicture(window(), folder, "find-bar-" + size);
