@@ -14,6 +14,7 @@
 #include "texts/status_texts.h"
 #include "texts/zelvia_texts.h"
 #include "texts/again_texts.h"
+#include "texts/find_texts.h"
 
 namespace carrimo {
 
@@ -64,6 +65,7 @@ std::vector<TextCell> collect() {
     add(out, "AlertTexts", AlertTexts::table());
     add(out, "DocumentsTexts", DocumentsTexts::table());
     add(out, "AgainTexts", AgainTexts::table());
+    add(out, "FindTexts", FindTexts::table());
     return out;
 }
 

@@ -764,6 +764,8 @@ std::string DataSet::transportRecord(const Transport& t, Lang l, bool full) cons
         {"Estado", std::string(1, t.status)},
         {"Estado_Descricao", status},
         {"Guia_Transporte", t.guide},
+        // The CMR is known once the goods are loaded; the history lists it too.
+        {"Guia_Remessa", t.status == 'N' || t.status == 'L' ? "" : t.cmr},
         {"Tipo_Carga_Descricao", kCargo[t.cargo](l)},
         {"Quantidade", quantityText(t.cargo, t.quantity, l)},
         {"Chave", t.status == 'N' ? "" : t.plate},
@@ -783,7 +785,6 @@ std::string DataSet::transportRecord(const Transport& t, Lang l, bool full) cons
         f.insert(f.end(), {
             {"Quantidade_Origem", t.weightOrigin ? std::to_string(t.weightOrigin) + " kg" : ""},
             {"Quantidade_Destino", t.weightDestination ? std::to_string(t.weightDestination) + " kg" : ""},
-            {"Guia_Remessa", t.status == 'N' || t.status == 'L' ? "" : t.cmr},
             {"Morada_Origem", std::string(from.street) + ", " + from.postal + " " + from.city},
             {"Telefone_Origem", t.index % 2 ? "+351 21 " + std::to_string(3000000 + mix(t.index, 50) % 999999) : ""},
             {"Telemovel_Origem", t.index % 3 ? "+351 91 " + std::to_string(1000000 + mix(t.index, 51) % 8999999) : ""},
