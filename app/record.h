@@ -8,7 +8,7 @@
 // handed out earlier never moves).
 #pragma once
 
-#include <deque>
+#include <forward_list>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -115,6 +115,12 @@ public:
     void setViewAt(std::size_t index, RecordText value) { entries_[index].second = value; }
     void keep(std::shared_ptr<const void> anchor) { anchor_ = std::move(anchor); }
 
+    // Moves the texts of these records into one block they share, each key
+    // once, and lets go of what they pointed into before (an answer's whole
+    // document): a long list then holds its own values and little more.
+    // The records read as before; views taken from them earlier go stale.
+    static void compact(std::vector<Record>& records);
+
 private:
     const RecordText* find(std::string_view key) const {
         for (const auto& e : entries_)
@@ -123,14 +129,16 @@ private:
     }
     RecordText own(std::string_view text) {
         if (text.empty()) return {};
-        if (!owned_) owned_ = std::make_shared<std::deque<std::string>>();
-        return RecordText(std::string_view(owned_->emplace_back(text)));
+        if (!owned_) owned_ = std::make_shared<std::forward_list<std::string>>();
+        return RecordText(std::string_view(owned_->emplace_front(text)));
     }
 
     // What the views of an answer's row point into.
     std::shared_ptr<const void> anchor_;
-    // Texts set by hand; shared with copies and never shrunk, so no view moves.
-    std::shared_ptr<std::deque<std::string>> owned_;
+    // Texts set by hand; shared with copies and never shrunk, so no view
+    // moves. A list of nodes, not blocks: the one text a list adds to each of
+    // its many rows (a running balance) costs that text, not a block of room.
+    std::shared_ptr<std::forward_list<std::string>> owned_;
     std::vector<Entry> entries_;
 };
 
