@@ -37,46 +37,57 @@ void giveBackLater() {
 }  // namespace
 
 void Record::compact(std::vector<Record>& records) {
-    // The keys each once (a list's rows share their few keys), then every
-    // value, in one block sized before the first text is copied, so that no
-    // view into it moves.
+    // The keys each once (a list's rows share their few keys), then the
+    // values, in one text sized before the first one is copied; the entries
+    // as numbers into it, all rows' in one array.
     std::unordered_set<std::string_view> keys;
-    std::size_t keyBytes = 0, valueBytes = 0;
+    std::size_t keyBytes = 0, valueBytes = 0, entries = 0;
     for (const auto& record : records)
-        for (const auto& [key, value] : record.entries_) {
+        for (const auto& [key, value] : record.entries()) {
             if (keys.insert(key).second) keyBytes += key.size();
             valueBytes += value.size();
+            ++entries;
         }
-    auto block = std::make_shared<std::string>();
-    block->reserve(keyBytes + valueBytes);
+    // Places are 32-bit numbers: a larger list stays as it is.
+    if (keyBytes + valueBytes > UINT32_MAX || entries > UINT32_MAX) return;
+    auto block = std::make_shared<Block>();
+    block->text.reserve(keyBytes + valueBytes);
+    block->slots.reserve(entries);
     auto place = [&block](std::string_view text) {
-        const std::size_t at = block->size();
-        block->append(text);
-        return RecordText(std::string_view(block->data() + at, text.size()));
+        const auto at = static_cast<std::uint32_t>(block->text.size());
+        block->text.append(text);
+        return at;
     };
+    auto placed = [&block](const Slot& slot) { return std::string_view(block->text.data() + slot.offset, slot.size); };
     // Keyed by the placed copies: the texts first seen go as their records are done.
-    std::unordered_map<std::string_view, RecordText> placed;
+    std::unordered_map<std::string_view, std::uint32_t> keyNumber;
     for (std::string_view key : keys) {
-        const RecordText copy = place(key);
-        placed.emplace(copy, copy);
+        const Slot slot{0, place(key), static_cast<std::uint32_t>(key.size())};
+        keyNumber.emplace(placed(slot), static_cast<std::uint32_t>(block->keys.size()));
+        block->keys.push_back(slot);
     }
     keys.clear();
     // Short values (a status, a country, a date, a town) mostly repeat down
-    // a list: each is kept once. Keyed by the placed copies, as the keys.
-    std::unordered_map<std::string_view, RecordText> values;
-    auto shared = [&](std::string_view value) {
-        const auto found = values.find(value);
-        if (found != values.end()) return found->second;
-        const RecordText copy = place(value);
-        values.emplace(copy, copy);
-        return copy;
+    // a list: each is kept once.
+    std::unordered_map<std::string_view, std::uint32_t> shared;
+    auto valueAt = [&](std::string_view value) {
+        if (value.empty()) return std::uint32_t{0};
+        if (value.size() > kSharedUpTo) return place(value);
+        const auto found = shared.find(value);
+        if (found != shared.end()) return found->second;
+        const std::uint32_t at = place(value);
+        shared.emplace(std::string_view(block->text.data() + at, value.size()), at);
+        return at;
     };
     for (auto& record : records) {
-        for (auto& [key, value] : record.entries_) {
-            key = placed.find(key)->second;
-            value = value.empty() ? RecordText() : value.size() <= kSharedUpTo ? shared(value) : place(value);
-        }
-        if (record.entries_.capacity() > record.entries_.size()) record.entries_.shrink_to_fit();
+        const auto first = static_cast<std::uint32_t>(block->slots.size());
+        for (const auto& [key, value] : record.entries())
+            block->slots.push_back(
+                Slot{keyNumber.find(key)->second, valueAt(value), static_cast<std::uint32_t>(value.size())});
+        record.count_ = static_cast<std::uint32_t>(block->slots.size()) - first;
+        record.first_ = first;
+        std::vector<Entry>().swap(record.entries_);
+        record.block_ = block.get();
         record.anchor_ = block;
         record.owned_.reset();
     }

@@ -91,11 +91,24 @@ TEST(CompactRows, OneBlockOfTheirOwnTexts) {
     const std::size_t keyBytes = std::string_view("AgendaEstadoCidadeObsSubtotal").size();
     ASSERT_NE(low, nullptr);
     EXPECT_LE(std::size_t(high - low), keyBytes + valueBytes);
-    // A value set afterwards is the row's own, as before.
+    // A value set or taken away afterwards is the row's own, as before.
     Row copy = rows.back();
     copy.set("Estado", "N");
+    copy.erase("Cidade");
+    copy.put("Novo", "n");
     EXPECT_EQ(copy.get("Estado"), "N");
+    EXPECT_FALSE(copy.contains("Cidade"));
+    EXPECT_EQ(copy.entries().back(), Row::Entry("Novo", "n"));
+    EXPECT_EQ(copy.get("Agenda"), "299");
     EXPECT_EQ(rows.back().get("Estado"), "F");
+    EXPECT_EQ(rows.back().get("Cidade"), "Lisboa");
+    // Compacted again, with the changed copy among them: the same texts.
+    std::vector<Row> again = rows;
+    again.push_back(copy);
+    Record::compact(again);
+    rows.clear();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), again.begin()));
+    EXPECT_EQ(again.back(), copy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
