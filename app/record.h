@@ -5,7 +5,9 @@
 // answer's own text and keeps that answer alive, so reading twenty thousand
 // records copies no text at all; texts set by hand are copied once into
 // storage the record shares with its copies (only ever added to, so a view
-// handed out earlier never moves).
+// handed out earlier never moves). A long list kept on screen (the history,
+// the statement) is compacted once read: its texts move into one block of
+// their own and the answer goes, each entry then three numbers into it.
 #pragma once
 
 #include <cstddef>
