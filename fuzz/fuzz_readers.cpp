@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/errors.h"
 #include "services/soap_client.h"
@@ -60,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto both = [&](std::string_view name) {
         readAll(*doc, name);
         check(CustomerSoap::rows(*doc, name) == CustomerSoap::rows(static_cast<const pugi::xml_node&>(*doc), name));
+        // Compacted, as the long lists keep them, the rows read the same.
+        std::vector<Row> compacted = CustomerSoap::rows(*doc, name);
+        Record::compact(compacted);
+        check(compacted == CustomerSoap::rows(*doc, name));
         check(CustomerSoap::value(*doc, name) == CustomerSoap::value(static_cast<const pugi::xml_node&>(*doc), name));
     };
     // The same for judging: an answer parsed without marks is judged by a walk.

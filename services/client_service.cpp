@@ -52,6 +52,18 @@ Task<std::vector<Row>> readRows(Task<XmlDocument> answer, std::string name) {
     co_return CustomerSoap::rows(*doc, name);
 }
 
+// A list that may run to many thousands of rows: its texts are kept in a
+// block of their own, and the answer's document goes.
+Task<std::vector<Row>> readList(Task<XmlDocument> answer, std::string name) {
+    XmlDocument doc = co_await answer;
+    auto rows = CustomerSoap::rows(*doc, name);
+    // Only the rows hold the document now, until they are compacted.
+    doc = {};
+    answer = {};
+    Record::compact(rows);
+    co_return rows;
+}
+
 Task<Row> readDetail(Task<XmlDocument> answer) {
     XmlDocument doc = co_await answer;
     auto records = CustomerSoap::rows(*doc, "Agenda");
@@ -75,7 +87,7 @@ bool onlyUriCharacters(std::string_view text) {
 }
 
 Task<std::vector<Row>> ClientService::history(std::string start, std::string end) const {
-    return readRows(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda");
+    return readList(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda");
 }
 
 Task<Row> ClientService::detail(std::string agenda) const {

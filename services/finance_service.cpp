@@ -155,8 +155,14 @@ namespace {
 Task<std::vector<Row>> readFinanceRows(Task<XmlDocument> answer, bool debt, std::string lingua) {
     XmlDocument doc = co_await answer;
     auto rows = CustomerSoap::rows(*doc, "Empresa");
-    if (!debt) co_return currentAccountRows(std::move(rows));
-    co_return debtRunningRows(withBalanceTexts(std::move(rows), lingua));
+    // Only the rows hold the document now, until they are compacted.
+    doc = {};
+    answer = {};
+    rows = debt ? debtRunningRows(withBalanceTexts(std::move(rows), lingua)) : currentAccountRows(std::move(rows));
+    // A statement runs to many thousands of rows: its texts, running
+    // balances included, go into one block, and the answer's document goes.
+    Record::compact(rows);
+    co_return rows;
 }
 
 Task<std::vector<Row>> readAddresses(Task<XmlDocument> answer) {

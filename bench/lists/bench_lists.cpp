@@ -435,7 +435,13 @@ std::vector<Row> simulatorHistory(int transports, Session& session) {
     sim::CarrierSim simulator(options);
     ApiEndpoint::setAddressesForTests(simulator.serviceAddress(), simulator.testServiceAddress());
     session = wait(TransportService::login(sim::kDemoUser, sim::kDemoPassword));
+    // An answer of 100,000 transports is longer than the usual limit on an answer.
+    const auto usual = ClientService::soapFactory;
+    ClientService::soapFactory = [] {
+        return std::make_unique<CustomerSoap>(SoapOptions{.bodyLimit = std::size_t(1) << 30});
+    };
     std::vector<Row> rows = wait(ClientService(session).history("2000-01-01", "2100-01-01"));
+    ClientService::soapFactory = usual;
     ApiEndpoint::resetForTests();
     return rows;
 }
@@ -536,14 +542,24 @@ Figures runHistoryReference(const std::vector<Row>& rows, const Session& session
 
 // The finance statement case (bench_statement.cpp): prints its figures, gives its ratio.
 double statementCase();
+// The memory case (bench_memory.cpp), run in a process of its own.
+int memoryChild(const std::string& which, int rows);
+long memoryCase(const char* self, const char* which, int rows);
 
 int main(int argc, char** argv) {
+    // The memory case runs as the application does: without GL.
+    const bool memory = argc > 3 && std::string(argv[1]) == "--memory";
+    if (memory) g_setenv("GDK_GL", "disable", TRUE);
     if (!gtk_init_check(&argc, &argv)) {
         std::printf("lists: no display\n");
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
     setAssetsDir(CARRIMO_ASSETS_DIR);
+    if (memory) {
+        theme::install();
+        return memoryChild(argv[2], std::atoi(argv[3]));
+    }
     // Our lists are measured under the application's style sheet, as they are
     // shown; its rules name our own style classes, so the stock lists keep
     // the stock look.
@@ -554,8 +570,8 @@ int main(int argc, char** argv) {
     // The screens have a text field and the references have none, so the
     // cursor stays still in every case.
     g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
-    // bench_lists [rounds] [case ...]: the cases are table, combined, statement
-    // and history; all of them unless some are named.
+    // bench_lists [rounds] [case ...]: the cases are table, combined, statement,
+    // history and memory; all of them unless some are named.
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::vector<std::string> named(argv + std::min(argc, 2), argv + argc);
     auto runs = [&named](const char* name) {
@@ -599,9 +615,13 @@ int main(int argc, char** argv) {
     }
     if (runs("combined")) worstRatio = std::max(worstRatio, combinedSection(rounds));
     if (runs("statement")) worstRatio = std::max(worstRatio, statementCase());
-    if (runs("history")) {
+    // At 100,000 transports the keystroke has goals of its own: a mean and a
+    // slowest keystroke in milliseconds, beside the stock filter's.
+    double keystrokeMean = 0, keystrokeWorst = 0, stockMean = 0, stockWorst = 0;
+    for (int transports : {10000, 100000}) {
+        if (!runs("history")) break;
         Session session;
-        std::vector<Row> history = simulatorHistory(10000, session);
+        std::vector<Row> history = simulatorHistory(transports, session);
         Figures ours, reference;
         for (int round = 0; round < rounds; ++round) {
             Figures a = runHistoryPage(history, session, keys);
@@ -623,7 +643,23 @@ int main(int argc, char** argv) {
                     ours.refilterWorst, reference.refilterWorst, ours.refilterWorst / reference.refilterWorst);
         worstRatio = std::max({worstRatio, ours.fill / reference.fill, ours.refilterMean / reference.refilterMean,
                                ours.refilterWorst / reference.refilterWorst});
+        if (transports == 100000) {
+            keystrokeMean = ours.refilterMean;
+            keystrokeWorst = ours.refilterWorst;
+            stockMean = reference.refilterMean;
+            stockWorst = reference.refilterWorst;
+        }
         std::fflush(stdout);
+    }
+    if (runs("history"))
+        std::printf("keystroke-100k: ratio %.3f (goal <= %.3f), mean %.1f ms (goal <= 8), slowest %.1f ms "
+                    "(goal < 16.7), stock filter mean %.1f ms, slowest %.1f ms\n",
+                    keystrokeMean / stockMean, 8.0 / stockMean, keystrokeMean, keystrokeWorst, stockMean, stockWorst);
+    if (runs("memory")) {
+        const long statement = memoryCase("/proc/self/exe", "statement", 100000);
+        const long history = memoryCase("/proc/self/exe", "history", 100000);
+        std::printf("memory: statement-100k %ld MB (goal <= 100), history-100k %ld MB (goal <= 120)\n",
+                    (statement + 512) / 1024, (history + 512) / 1024);
     }
     std::printf("lists: ratio %.3f (goal <= 0.5)\n", worstRatio);
     return 0;

@@ -50,7 +50,10 @@ std::vector<carrimo::Row> makeStatement(std::size_t n) {
                         {"Documento", std::to_string(70000 + i)},
                         {"Sistema", "0"}});
     }
-    return carrimo::currentAccountRows(std::move(rows));
+    // Kept as the service keeps a statement it reads: in one block of texts.
+    rows = carrimo::currentAccountRows(std::move(rows));
+    carrimo::Record::compact(rows);
+    return rows;
 }
 
 long residentKb() {

@@ -8,8 +8,11 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "app/api_endpoint.h"
 #include "app/errors.h"
@@ -194,6 +197,27 @@ TEST_F(SimTransports, StatementDocumentsAddressesAndPrint) {
     EXPECT_EQ(fetcher.get(uri).rfind("%PDF-", 0), 0u) << uri;
 }
 
+// How far apart the texts of a list's rows lie, and how long they are (each
+// key counted once): a list that holds its own texts and nothing else spans
+// no more than that.
+std::pair<std::size_t, std::size_t> textSpanAndBytes(const std::vector<Row>& rows) {
+    const char* low = nullptr;
+    const char* high = nullptr;
+    std::set<std::string_view> keys;
+    std::size_t bytes = 0;
+    for (const auto& row : rows)
+        for (const auto& [key, value] : row.entries()) {
+            if (keys.insert(key).second) bytes += key.size();
+            bytes += value.size();
+            for (std::string_view text : {std::string_view(key), std::string_view(value)}) {
+                if (text.empty()) continue;
+                low = low ? std::min(low, text.data()) : text.data();
+                high = high ? std::max(high, text.data() + text.size()) : text.data() + text.size();
+            }
+        }
+    return {low ? std::size_t(high - low) : 0, bytes};
+}
+
 class SimAtScale : public SimTransports {
 protected:
     SimAtScale() : SimTransports(dayOptions(10000, 6000)) {}
@@ -206,12 +230,17 @@ TEST_F(SimAtScale, TenThousandTransportsAndLargeStatements) {
     std::set<std::string> numbers;
     for (const auto& row : all) numbers.insert(row.get("Agenda"));
     EXPECT_EQ(numbers.size(), 10000u);
+    // The list keeps its texts, not the answer's document.
+    const auto [historySpan, historyBytes] = textSpanAndBytes(all);
+    EXPECT_LE(historySpan, historyBytes);
 
     const FinanceService finance(session);
     const auto statement = await(finance.read("%", false, "2023-04-15", "2025-04-15"));
     EXPECT_GT(statement.size(), 6000u);
     EXPECT_EQ(statement.front().get("Documento"), "-1");
     EXPECT_EQ(statement.back().get("Documento"), "0");
+    const auto [statementSpan, statementBytes] = textSpanAndBytes(statement);
+    EXPECT_LE(statementSpan, statementBytes);
 }
 
 TEST_F(SimTransports, MisbehaviourReachesTheCallerAsTheExchangesFailure) {

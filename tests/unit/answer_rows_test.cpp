@@ -4,6 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <memory>
+
 #include "services/soap_client.h"
 
 namespace carrimo {
@@ -18,6 +21,8 @@ struct RowsCase {
 };
 
 class AnswerRows : public testing::TestWithParam<RowsCase> {};
+
+const char* kUtf8 = "text/xml; charset=utf-8";
 
 TEST_P(AnswerRows, OutliveTheAnswerAndMatchTheDocumentWalk) {
     const RowsCase& c = GetParam();
@@ -37,9 +42,74 @@ TEST_P(AnswerRows, OutliveTheAnswerAndMatchTheDocumentWalk) {
         EXPECT_FALSE(rows.front().contains("Extra"));
         EXPECT_EQ(copy.view(c.name), rows.front().view(c.name));
     }
+    // Compacted, the rows read the same and hold the answer no longer.
+    std::weak_ptr<const Answer> answer;
+    std::vector<Row> compacted;
+    {
+        const XmlDocument document = parseAnswer(c.xml, c.contentType);
+        answer = document;
+        compacted = CustomerSoap::rows(*document, c.name);
+    }
+    Record::compact(compacted);
+    EXPECT_TRUE(answer.expired());
+    EXPECT_EQ(compacted, c.expected);
 }
 
-const char* kUtf8 = "text/xml; charset=utf-8";
+// A long list compacted: every text of its rows, hand-set ones included, in
+// one stretch no longer than its keys once and its values, and the rows read
+// as before.
+TEST(CompactRows, OneBlockOfTheirOwnTexts) {
+    std::string xml = "<R>";
+    for (int i = 0; i < 300; ++i)
+        xml += "<T><Agenda>" + std::to_string(i) + "</Agenda><Estado>F</Estado><Cidade>Lisboa</Cidade><Obs>" +
+               std::string(40, char('a' + i % 26)) + std::to_string(i) + "</Obs></T>";
+    std::vector<Row> rows = CustomerSoap::rows(*parseAnswer(xml + "</R>", kUtf8), "Agenda");
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].set("Subtotal", std::to_string(i * 7) + ".0000");
+    const std::vector<Row> before = [&] {
+        std::vector<Row> copies;
+        for (const Row& row : rows) {
+            Row own;
+            for (const auto& [key, value] : row.entries()) own.put(key, value);
+            copies.push_back(std::move(own));
+        }
+        return copies;
+    }();
+    Record::compact(rows);
+    ASSERT_EQ(rows, before);
+    const char* low = nullptr;
+    const char* high = nullptr;
+    std::size_t valueBytes = 0;
+    for (const Row& row : rows)
+        for (const auto& [key, value] : row.entries()) {
+            for (std::string_view text : {std::string_view(key), std::string_view(value)}) {
+                if (text.empty()) continue;
+                low = low ? std::min(low, text.data()) : text.data();
+                high = high ? std::max(high, text.data() + text.size()) : text.data() + text.size();
+            }
+            valueBytes += value.size();
+        }
+    const std::size_t keyBytes = std::string_view("AgendaEstadoCidadeObsSubtotal").size();
+    ASSERT_NE(low, nullptr);
+    EXPECT_LE(std::size_t(high - low), keyBytes + valueBytes);
+    // A value set or taken away afterwards is the row's own, as before.
+    Row copy = rows.back();
+    copy.set("Estado", "N");
+    copy.erase("Cidade");
+    copy.put("Novo", "n");
+    EXPECT_EQ(copy.get("Estado"), "N");
+    EXPECT_FALSE(copy.contains("Cidade"));
+    EXPECT_EQ(copy.entries().back(), Row::Entry("Novo", "n"));
+    EXPECT_EQ(copy.get("Agenda"), "299");
+    EXPECT_EQ(rows.back().get("Estado"), "F");
+    EXPECT_EQ(rows.back().get("Cidade"), "Lisboa");
+    // Compacted again, with the changed copy among them: the same texts.
+    std::vector<Row> again = rows;
+    again.push_back(copy);
+    Record::compact(again);
+    rows.clear();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), again.begin()));
+    EXPECT_EQ(again.back(), copy);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerRows,
