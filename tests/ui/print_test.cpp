@@ -19,6 +19,7 @@
 #include "screens/transport_history_page.h"
 #include "screens/kit/page_stack.h"
 #include "screens/kit/print.h"
+#include "screens/kit/theme.h"
 #include "screens/summary_page.h"
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
@@ -359,6 +360,11 @@ TEST_F(PrintSimTest, TheHomeSummaryPrintsItsFiguresAndItsChartsAsVectors) {
     ASSERT_TRUE(images.has_value());
     EXPECT_EQ(std::count(images->begin(), images->end(), '\n'), 2) << *images;  // the list's two heading lines
     EXPECT_GT(paletteDots(file, (folder_ / "summary-page").string()), drawn * 3500);
+    // Paper is white in the dark palette too: the same light colours.
+    theme::useScheme(theme::Scheme::Dark);
+    const std::string dark = exported(page.printDocument(), "summary-dark");
+    theme::useScheme(theme::Scheme::Light);
+    EXPECT_GT(paletteDots(dark, (folder_ / "summary-dark-page").string()), drawn * 3500);
 }
 
 TEST_F(PrintSimTest, ThePrintButtonOpensTheSystemsDialogAndACancelPrintsNothing) {
