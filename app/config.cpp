@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include <charconv>
+
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "app/platform.h"
@@ -43,6 +45,14 @@ Task<Config> Config::load() {
     if (auto v = co_await store.getBool("biometric")) c.biometric = *v;
     if (auto v = co_await store.getBool("biometricAutomatic")) c.biometricAutomatic = *v;
     if (auto v = co_await store.getBool("updates")) c.updates = *v;
+    if (auto v = co_await store.getBool("alerts")) c.alerts = *v;
+    if (auto v = co_await store.getBool("alertsNotify")) c.alertsNotify = *v;
+    if (auto v = co_await store.getString("alertsKinds")) c.alertsKinds = v->substr(0, 200);
+    if (auto v = co_await store.getString("alertsMinutes")) {
+        int minutes = 0;
+        auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), minutes);
+        if (error == std::errc() && end == v->data() + v->size()) c.alertsMinutes = minutes;
+    }
     if (auto v = co_await store.getString("theme")) c.theme = *v;
     // The address must still parse: a damaged value fails the load with "API".
     std::string uri = c.uri();
@@ -67,6 +77,10 @@ Task<void> Config::save(Config config) {
     co_await store.setBool("biometric", config.biometric);
     co_await store.setBool("biometricAutomatic", config.biometricAutomatic);
     co_await store.setBool("updates", config.updates);
+    co_await store.setBool("alerts", config.alerts);
+    co_await store.setBool("alertsNotify", config.alertsNotify);
+    co_await store.setString("alertsKinds", config.alertsKinds);
+    co_await store.setString("alertsMinutes", std::to_string(config.alertsMinutes));
     co_await store.setString("theme", config.theme);
     if (!TestAccess::apiSelected) ApiEndpoint::setCurrent(uri);
 }

@@ -15,6 +15,12 @@ struct Config {
     bool biometric = true;
     bool biometricAutomatic = false;
     bool updates = true;
+    // Alerts: on, desktop notifications, the kinds told (names joined by ","),
+    // the minutes between rounds.
+    bool alerts = true;
+    bool alertsNotify = true;
+    std::string alertsKinds = "delivered,status,appeared,left,invoice,proof";
+    int alertsMinutes = 5;
     // The palette: "system" (the desktop's preference), "light" or "dark".
     std::string theme = "system";
 

@@ -41,8 +41,13 @@ inline void* symbol(void* library, const char* soname, const char* name) {
 
 // Defines `name` (after the library's header has renamed it, if it does) to
 // call the same function of the library that `library()` opens.
-#define CARRIMO_LAZY_FORWARD(library, soname, ret, name, params, args)                                          \
-    extern "C" ret name params {                                                                                 \
+#define CARRIMO_LAZY_FORWARD(library, soname, ret, name, params, args) \
+    CARRIMO_LAZY_FORWARD_SPEC(library, soname, ret, name, params, args, )
+
+// The same for a function the header declares with an exception
+// specification (`spec`, such as noexcept), which the definition repeats.
+#define CARRIMO_LAZY_FORWARD_SPEC(library, soname, ret, name, params, args, spec)                               \
+    extern "C" ret name params spec {                                                                            \
         static const auto real =                                                                                 \
             reinterpret_cast<decltype(&name)>(carrimo::lazy::symbol(library(), soname, CARRIMO_LAZY_STRING(name))); \
         return real args;                                                                                        \

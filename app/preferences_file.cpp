@@ -27,6 +27,11 @@ std::string takeMessage(GError* error) {
 // The file as stored; a missing file is an empty store.
 KeyFile load(const std::string& path) {
     KeyFile file(g_key_file_new(), &g_key_file_unref);
+    // Missing at the first start: told apart before reading, since the
+    // reader's error message is translated, which loads two message
+    // catalogues before the first frame. One that goes between the two
+    // steps still reads as missing below.
+    if (g_access(path.c_str(), F_OK) != 0 && errno == ENOENT) return file;
     GError* error = nullptr;
     if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error)) {
         if (g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {

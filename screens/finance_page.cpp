@@ -13,6 +13,8 @@
 #include "services/csv_export.h"
 #include "services/finance_service.h"
 #include "services/finance_view.h"
+#include "services/find_index.h"
+#include "texts/find_texts.h"
 #include "texts/languages.h"
 #include "texts/request_texts.h"
 
@@ -138,6 +140,22 @@ FinancePage::FinancePage(const ScreenInputs& in, FinanceMode mode)
     applyTexts();
 
     column_.pack_start(filters_, Gtk::PACK_SHRINK);
+    // The filter to one document, with the way back to every row.
+    only_.set_margin_start(32);
+    only_.set_margin_end(32);
+    onlyText_.set_xalign(0);
+    onlyText_.set_line_wrap(true);
+    setIdentity(onlyText_, "finance-only");
+    only_.pack_start(onlyText_, Gtk::PACK_SHRINK);
+    setIdentity(showAll_, "finance-all");
+    showAll_.signal_clicked().connect([this] {
+        document_.clear();
+        load();
+    });
+    only_.pack_start(showAll_, Gtk::PACK_SHRINK);
+    only_.set_no_show_all(true);
+    only_.foreach([](Gtk::Widget& w) { w.show(); });
+    column_.pack_start(only_, Gtk::PACK_SHRINK);
     column_.pack_start(result_, Gtk::PACK_EXPAND_WIDGET);
     column_.show_all();
     auto holder = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
@@ -235,6 +253,8 @@ void FinancePage::applyTexts() {
     address_.setLabel(texts["address"]);
     search_.set_label(texts["search"]);
     addressRetry_.set_label(texts["address"] + " · " + texts["retry"]);
+    showAll_.set_label(FindTexts(lingua())["all"]);
+    if (!document_.empty()) onlyText_.set_text(FindTexts(lingua()).only(document_));
     fillAddresses();
 }
 
@@ -325,11 +345,22 @@ void FinancePage::load() {
         return;
     }
     state_.error.reset();
+    only_.set_visible(!document_.empty());
+    if (!document_.empty()) onlyText_.set_text(FindTexts(lingua()).only(document_));
     body_.load([session = session(), debt = debt_, address = state_.address, from = state_.start,
-                to = state_.end]() -> Task<FinanceRows> {
+                to = state_.end, document = document_]() -> Task<FinanceRows> {
         auto rows = co_await FinanceService(session).read(address, debt, from, to);
+        if (!document.empty()) rows = rowsOfDocument(std::move(rows), document);
         co_return std::make_shared<const std::vector<Row>>(std::move(rows));
     });
+}
+
+void FinancePage::showDocument(std::string number, const CalendarDate& start) {
+    if (!allowed()) return;
+    document_ = std::move(number);
+    startField_.entry().set_text(isoDate(start));
+    endField_.entry().set_text(isoDate(today()));
+    load();
 }
 
 std::unique_ptr<Gtk::Widget> FinancePage::content(const FinanceRows& rows) {

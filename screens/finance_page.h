@@ -13,6 +13,7 @@
 
 #include "app/record.h"
 #include "app/task.h"
+#include "services/calendar_date.h"
 #include "screens/kit/export.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/loading_body.h"
@@ -82,6 +83,10 @@ public:
     // Reads the rows of the dates and address chosen (after checking the dates).
     void load();
     void loadAddresses();
+    // The statement of one document from `start` to today (what a found
+    // document opens), until "show all".
+    void showDocument(std::string number, const CalendarDate& start);
+    const std::string& document() const { return document_; }
     // Fetches the printable copy of a row and opens it outside the window.
     void printRow(const Row& row);
 
@@ -128,6 +133,10 @@ private:
     Gtk::Button search_;
     Gtk::Button addressRetry_;
     Gtk::Box result_{Gtk::ORIENTATION_VERTICAL, 0};
+    std::string document_;  // only this document's rows, when set
+    Gtk::Box only_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    Gtk::Label onlyText_;
+    Gtk::Button showAll_;
     std::unique_ptr<Gtk::Widget> shown_;
     FreeLater retired_;
     FinanceGrid* grid_ = nullptr;

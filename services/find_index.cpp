@@ -12,6 +12,7 @@
 #include "services/finance_service.h"
 #include "services/soap_client.h"
 #include "services/transport_search.h"
+#include "services/finance_view.h"
 
 namespace carrimo {
 
@@ -218,11 +219,11 @@ FindHit FindIndex::hitAt(std::size_t entry, std::size_t position, std::size_t le
         const Field& field = fields_[f];
         if (position < field.normalisedEnd) {
             const TextSpan span = originalSpan(field.original, position - fieldStart, length);
-            return {entry, field.field, span.start, span.length, false};
+            return {entry, field.field, span.start, span.length, false, field.original};
         }
         fieldStart = field.normalisedEnd + 1;
     }
-    return {entry, FindField::Number, 0, 0, false};
+    return {entry, FindField::Number, 0, 0, false, {}};
 }
 
 FindResults FindIndex::search(std::string_view query, std::size_t limit) const {
@@ -262,6 +263,24 @@ FindResults FindIndex::search(std::string_view query, std::size_t limit) const {
                 if (out.size() < limit) out.push_back(hit);
     }
     return results;
+}
+
+CalendarDate findReadStart(const CalendarDate& today) { return addMonths(today, -kFindMonths); }
+
+CalendarDate findStatementStart(const Row& document, const CalendarDate& today) {
+    const CalendarDate start = findReadStart(today);
+    for (std::string_view key : {"Data_Documento", "Data_Movimento"}) {
+        const auto value = document.maybe(key);
+        if (!value || value->empty()) continue;
+        const auto date = parseIsoDate(financeDateCell(*value));
+        return date && *date < start ? *date : start;
+    }
+    return start;
+}
+
+std::vector<Row> rowsOfDocument(std::vector<Row> rows, std::string_view number) {
+    std::erase_if(rows, [&](const Row& row) { return trimmed(row.view("Documento")) != trimmed(number); });
+    return rows;
 }
 
 }  // namespace carrimo

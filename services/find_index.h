@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/record.h"
+#include "services/calendar_date.h"
 
 namespace carrimo {
 
@@ -54,6 +55,9 @@ struct FindHit {
     std::size_t start = 0;   // bytes into the field's original text
     std::size_t length = 0;  // bytes
     bool exactNumber = false;
+    // The text of the field the match stands in (a kind may have two fields
+    // of one kind: a transport's origin and destination are both places).
+    std::string_view text;
 };
 
 struct FindResults {
@@ -78,7 +82,7 @@ public:
     // The row as it was read (for opening it).
     const Row& row(std::size_t entry) const { return rows_[entry]; }
     std::string_view number(std::size_t entry) const;
-    // The original text of a field of an entry.
+    // The original text of the first field of that kind of an entry.
     std::string_view fieldText(std::size_t entry, FindField field) const;
 
     // The matches of a typed query, at most `limit` kept per kind. An empty
@@ -120,5 +124,17 @@ struct TextSpan {
     bool operator==(const TextSpan&) const = default;
 };
 TextSpan originalSpan(std::string_view text, std::size_t start, std::size_t length);
+
+// How far back the box reads transports and the statement: 12 months.
+inline constexpr int kFindMonths = 12;
+CalendarDate findReadStart(const CalendarDate& today);
+
+// The first day of the statement that shows a found document: the box's
+// start, or the document's own date ("Data_Documento", else
+// "Data_Movimento", cut as a date cell) when that is older.
+CalendarDate findStatementStart(const Row& document, const CalendarDate& today);
+
+// The rows of one document: "Documento", trimmed, equal to `number`.
+std::vector<Row> rowsOfDocument(std::vector<Row> rows, std::string_view number);
 
 }  // namespace carrimo

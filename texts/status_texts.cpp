@@ -117,13 +117,18 @@ const std::unordered_map<std::string, std::string_view>& StatusTexts::_translate
     return index;
 }
 
+std::optional<std::string_view> StatusTexts::keyOf(std::string_view description) {
+    auto n = normalized(description);
+    if (const auto* key = find(kTransportWords, n)) return *key;
+    const auto& index = _translatedKeys();
+    if (auto it = index.find(n); it != index.end()) return it->second;
+    return std::nullopt;
+}
+
 std::string StatusTexts::label(const Row& row) const {
     auto description = row.get("Estado_Descricao");
-    auto n = normalized(description);
-    if (const auto* key = find(kTransportWords, n)) return lookup(*key);
-    const auto& index = _translatedKeys();
-    if (auto it = index.find(n); it != index.end()) return lookup(it->second);
-    if (const auto* key = find(kRequestWords, n)) return ClientTexts(lingua_).lookup(*key);
+    if (auto key = keyOf(description)) return lookup(*key);
+    if (const auto* key = find(kRequestWords, normalized(description))) return ClientTexts(lingua_).lookup(*key);
     if (!description.empty()) return description;
     return row.get("Estado");
 }

@@ -2,6 +2,7 @@
 // description among a fixed vocabulary and shows it in the user's language.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,10 @@ public:
 
     // Display label of a transport row, from its "Estado_Descricao" and "Estado".
     std::string label(const Row& row) const;
+
+    // The canonical key a description names (transport words first, then the
+    // labels of every language), or nothing when it is outside the vocabulary.
+    static std::optional<std::string_view> keyOf(std::string_view description);
 
     // Trimmed, fully lower-cased, with the Portuguese accents folded; every
     // comparison of descriptions uses this form.

@@ -1,5 +1,6 @@
 #include "texts/text_cells.h"
 
+#include "texts/alert_texts.h"
 #include "texts/client_texts.h"
 #include "texts/documents_texts.h"
 #include "texts/entity_profile_texts.h"
@@ -13,6 +14,7 @@
 #include "texts/status_texts.h"
 #include "texts/zelvia_texts.h"
 #include "texts/again_texts.h"
+#include "texts/find_texts.h"
 
 namespace carrimo {
 
@@ -60,8 +62,10 @@ std::vector<TextCell> collect() {
     add(out, "ZelviaTexts", ZelviaTexts::table());
     add(out, "ZelviaTexts transport", ZelviaTexts::transportTable());
     add(out, "ExportTexts", ExportTexts::table());
+    add(out, "AlertTexts", AlertTexts::table());
     add(out, "DocumentsTexts", DocumentsTexts::table());
     add(out, "AgainTexts", AgainTexts::table());
+    add(out, "FindTexts", FindTexts::table());
     return out;
 }
 

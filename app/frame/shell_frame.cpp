@@ -9,11 +9,11 @@ namespace carrimo {
 namespace {
 
 Gtk::Widget* makeShell(const FrameInputs& in) {
-    return Gtk::make_managed<Shell>(ShellInputs{in.session, in.onLogout, in.onLanguage});
+    return Gtk::make_managed<Shell>(ShellInputs{in.session, in.onLogout, in.onLanguage, true});
 }
 
 bool updateShell(Gtk::Widget& page, const FrameInputs& in) {
-    return Shell::update(page, {in.session, in.onLogout, in.onLanguage});
+    return Shell::update(page, {in.session, in.onLogout, in.onLanguage, true});
 }
 
 constexpr FrameFactory kShellFrame{makeShell, updateShell};

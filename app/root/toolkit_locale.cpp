@@ -1,5 +1,7 @@
 #include "app/root/toolkit_locale.h"
 
+#include <libintl.h>
+
 #include <clocale>
 
 #include <array>
@@ -30,6 +32,13 @@ std::string toolkitLocale(const std::string& tag) {
 bool followToolkitLocale(const std::string& tag) {
     static const std::string startup = [] {
         const char* now = std::setlocale(LC_MESSAGES, nullptr);
+        // The toolkit translates the name and description of every property
+        // of a widget class as the class is made: texts only interface
+        // designers show, never this window. In any locale but C each one was
+        // looked up in a catalogue of its own (a thousand look-ups and 200 kB
+        // read before the first frame). Its domain points where no catalogue
+        // can be (not a folder), so they stay as written.
+        bindtextdomain("gtk30-properties", "/dev/null");
         return std::string(now ? now : "C");
     }();
     std::string name = toolkitLocale(tag);

@@ -3,10 +3,10 @@
 // results. The reference is the plain way: every reference's texts joined
 // (normalised as the index does, once, outside the time), searched with
 // std::string::find one after another, the first matches of each kind put
-// in a stock list, cleared and filled anew. The index does the same
-// keystroke with its ranking and its highlight spans; its results go into
-// the same kind of stock list, rewriting only the rows that changed. The
-// search alone is printed too: the drawing is most of either keystroke.
+// in a stock list, cleared and filled anew. The other side is the real find
+// box of the frame (its field, its ranked and highlighted results grouped
+// by kind), over the same references handed to it as its reads' answers.
+// The search alone is printed too: the drawing is most of either keystroke.
 #include <gtkmm.h>
 
 #include <algorithm>
@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "../lists/bench_frames.h"
+#include "screens/frame/find_box.h"
+#include "screens/kit/assets.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/theme.h"
 #include "services/find_index.h"
 
 namespace {
@@ -25,7 +29,7 @@ using carrimo::FindKind;
 using carrimo::Row;
 
 constexpr std::size_t kTransports = 50000, kRequests = 5000, kDocuments = 20000;
-constexpr std::size_t kShown = 8;  // results kept per kind
+constexpr std::size_t kShown = carrimo::FindBox::kShown;  // results kept per kind
 
 struct Random {
     std::uint64_t seed = 88172645463325252ull;
@@ -139,28 +143,6 @@ void show(Side& side, const Columns& columns, const std::vector<std::pair<std::s
     }
 }
 
-// The index's side keeps its rows and rewrites only what changed, as a
-// result list does that is refilled every keystroke: typing on mostly
-// changes a few rows, or none.
-void update(Side& side, const Columns& columns, const std::vector<std::pair<std::string, std::string>>& rows) {
-    auto children = side.store->children();
-    while (children.size() > rows.size()) side.store->erase(--children.end());
-    auto it = children.begin();
-    for (unsigned i = 0; i < rows.size(); ++i) {
-        if (it == children.end()) {
-            auto row = *side.store->append();
-            row.set_value(columns.index, i);
-            row.set_value(columns.text[0], Glib::ustring(rows[i].first));
-            row.set_value(columns.text[1], Glib::ustring(rows[i].second));
-            continue;
-        }
-        auto row = *it++;
-        if (row.get_value(columns.text[0]) != rows[i].first) row.set_value(columns.text[0], Glib::ustring(rows[i].first));
-        if (row.get_value(columns.text[1]) != rows[i].second)
-            row.set_value(columns.text[1], Glib::ustring(rows[i].second));
-    }
-}
-
 Side makeSide(const Columns& columns) {
     Side side;
     side.store = Gtk::ListStore::create(columns);
@@ -192,8 +174,29 @@ int main(int argc, char** argv) {
     index.add(FindKind::Document, data.documents);
     const Plain plain = plainTexts(data);
 
+    carrimo::theme::install();
+    carrimo::setAssetsDir(CARRIMO_ASSETS_DIR);
     Columns columns;
-    Side ours = makeSide(columns), theirs = makeSide(columns);
+    Side theirs = makeSide(columns);
+    // The box over a frame's page stack, in a window of the same size.
+    Gtk::Window oursWindow;
+    oursWindow.set_default_size(700, 600);
+    carrimo::PageStack stack;
+    stack.push(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0));
+    oursWindow.add(stack);
+    oursWindow.show_all();
+    const carrimo::Session session{{"Sessao", "bench"}, {"Level", "7"}, {"Lingua", "PT"}};
+    carrimo::FindBox box(stack, session, {},
+                         [&data](carrimo::Session, carrimo::FindPart part,
+                                 carrimo::CalendarDate) -> carrimo::Task<std::vector<Row>> {
+                             switch (part) {
+                                 case carrimo::FindPart::History: co_return data.transports;
+                                 case carrimo::FindPart::Requests: co_return data.requests;
+                                 case carrimo::FindPart::Debt: co_return data.documents;
+                                 case carrimo::FindPart::Statement: co_return std::vector<Row>{};
+                             }
+                             co_return std::vector<Row>{};
+                         });
     bench::drain();
     // A blinking cursor draws frames of its own; both sides have one.
     g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
@@ -206,15 +209,18 @@ int main(int argc, char** argv) {
     for (const char* w : words)
         for (std::size_t n = 1; n <= std::string_view(w).size(); ++n) keys.emplace_back(w, n);
 
-    const char* const kindWords[] = {"transport", "request", "document"};
-    auto oursKey = [&](const std::string& query) {
-        ours.entry->set_text(query);
-        const auto found = index.search(query, kShown);
-        std::vector<std::pair<std::string, std::string>> rows;
-        for (std::size_t k = 0; k < carrimo::kFindKinds; ++k)
-            for (const auto& hit : found.hits[k]) rows.emplace_back(kindWords[k], std::string(index.number(hit.entry)));
-        update(ours, columns, rows);
+    box.open();
+    while (box.data().loading()) g_main_context_iteration(nullptr, TRUE);
+    bench::drain();
+    // The results are drawn with the box (the list hides when nothing is found).
+    std::vector<double> oursTimes;
+    auto oursRows = [&box] {
+        std::vector<std::size_t> rows;
+        for (const auto& [kind, entry] : box.shown()) rows.push_back(entry);
+        return rows;
     };
+    const char* const kindWords[] = {"transport", "request", "document"};
+    auto oursKey = [&](const std::string& query) { box.field().set_text(query); };
     auto theirsKey = [&](const std::string& query) {
         theirs.entry->set_text(query);
         const std::string needle = carrimo::findNeedle(query);
@@ -231,8 +237,7 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 2;
     for (int round = 0; round < kRounds; ++round)
         for (const auto& key : keys) {
-            ours.times.push_back(bench::keystrokeShown(*ours.window, *ours.view, bench::stockRows(ours.store, 0),
-                                                       [&] { oursKey(key); }));
+            oursTimes.push_back(bench::keystrokeShown(oursWindow, box.popover(), oursRows, [&] { oursKey(key); }));
             theirs.times.push_back(bench::keystrokeShown(*theirs.window, *theirs.view,
                                                          bench::stockRows(theirs.store, 0),
                                                          [&] { theirsKey(key); }));
@@ -261,14 +266,14 @@ int main(int argc, char** argv) {
         for (double v : t) s += v;
         return s / double(t.size());
     };
-    const double oursMean = mean(ours.times), theirsMean = mean(theirs.times);
-    const double oursWorst = *std::max_element(ours.times.begin(), ours.times.end());
+    const double oursMean = mean(oursTimes), theirsMean = mean(theirs.times);
+    const double oursWorst = *std::max_element(oursTimes.begin(), oursTimes.end());
     const double theirsWorst = *std::max_element(theirs.times.begin(), theirs.times.end());
     std::printf("references: %zu transports, %zu requests, %zu documents; %zu keystrokes x %d rounds\n", kTransports,
                 kRequests, kDocuments, keys.size(), kRounds);
-    std::printf("  keystroke -> results drawn, mean:  index %6.2f ms   string::find loop %6.2f ms\n", oursMean,
+    std::printf("  keystroke -> results drawn, mean:  box %6.2f ms   string::find loop %6.2f ms\n", oursMean,
                 theirsMean);
-    std::printf("  slowest keystroke:                 index %6.2f ms   string::find loop %6.2f ms (one frame: 16.7 ms)\n",
+    std::printf("  slowest keystroke:                 box %6.2f ms   string::find loop %6.2f ms (one frame: 16.7 ms)\n",
                 oursWorst, theirsWorst);
     std::printf("  search alone, mean (slowest):      index %6.2f (%.2f) ms   string::find loop %6.2f (%.2f) ms [%zu]\n",
                 oursSearch.first, oursSearch.second, theirsSearch.first, theirsSearch.second, sink % 2);

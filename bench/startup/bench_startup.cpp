@@ -67,21 +67,37 @@ Sample measure(const std::string& program, const std::string& dir) {
 }
 
 template <class T>
-T median(std::vector<T> v) {
+double median(std::vector<T> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    size_t n = v.size();
+    return n % 2 ? static_cast<double>(v[n / 2]) : (static_cast<double>(v[n / 2 - 1]) + v[n / 2]) / 2.0;
+}
+
+// The machine's load (the 1-minute average first), printed beside the
+// figures: the ratio is measured on a quiet and on a loaded machine.
+std::string loadAverage() {
+    std::string text;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char line[128];
+        if (std::fgets(line, sizeof line, f)) text = line;
+        std::fclose(f);
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    // Ten runs in a row, the median of each side.
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     char* tmp = g_dir_make_tmp("bench-startup-XXXXXX", nullptr);
     std::string dir = tmp;
     g_free(tmp);
     const std::string carrimo = std::string(CARRIMO_BUNDLE_DIR) + "/carrimo";
     const std::string reference = REFERENCE_PROGRAM;
 
+    std::printf("load before: %s\n", loadAverage().c_str());
     // One unmeasured start each warms the page cache for both alike.
     measure(carrimo, dir);
     measure(reference, dir);
@@ -101,8 +117,10 @@ int main(int argc, char** argv) {
         oursRss.push_back(a.rssKb);
         theirsRss.push_back(b.rssKb);
     }
-    std::printf("median: carrimo %.1f ms, VmRSS %ld kB; bare gtkmm window %.1f ms, VmRSS %ld kB\n", median(ours),
+    std::printf("load after: %s\n", loadAverage().c_str());
+    std::printf("median: carrimo %.1f ms, VmRSS %.0f kB; bare gtkmm window %.1f ms, VmRSS %.0f kB\n", median(ours),
                 median(oursRss), median(theirs), median(theirsRss));
-    std::printf("startup: ratio %.2f (goal <= 1.3)\n", median(ours) / median(theirs));
+    std::printf("startup: ratio %.2f (goal <= 1.2), resident at the first frame %.1f MB (goal <= 40)\n",
+                median(ours) / median(theirs), median(oursRss) / 1000.0);
     return 0;
 }

@@ -4,8 +4,36 @@
 
 #include <string>
 
+#include "app/lazy_library.h"
 #include "build_config.h"
 #include "engine/engine.h"
+
+// libsecret, loaded by the first access to the store. The host links this
+// plugin, so the library came with the program's own start, before the
+// first frame, which never reads a secret (about 160 kB resident). Only the
+// functions below are called; each resolves libsecret's own on its first call.
+#define SECRET_LIBRARY "libsecret-1.so.0"
+
+CARRIMO_LAZY_LIBRARY(secretLibrary, SECRET_LIBRARY)
+
+#define FORWARD(ret, name, params, args) CARRIMO_LAZY_FORWARD(secretLibrary, SECRET_LIBRARY, ret, name, params, args)
+
+FORWARD(void, secret_password_lookupv,
+        (const SecretSchema* schema, GHashTable* attributes, GCancellable* cancellable, GAsyncReadyCallback callback,
+         gpointer user_data),
+        (schema, attributes, cancellable, callback, user_data))
+FORWARD(gchar*, secret_password_lookup_finish, (GAsyncResult * result, GError** error), (result, error))
+FORWARD(void, secret_password_free, (gchar * password), (password))
+FORWARD(void, secret_password_storev,
+        (const SecretSchema* schema, GHashTable* attributes, const gchar* collection, const gchar* label,
+         const gchar* password, GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data),
+        (schema, attributes, collection, label, password, cancellable, callback, user_data))
+FORWARD(gboolean, secret_password_store_finish, (GAsyncResult * result, GError** error), (result, error))
+FORWARD(void, secret_password_clearv,
+        (const SecretSchema* schema, GHashTable* attributes, GCancellable* cancellable, GAsyncReadyCallback callback,
+         gpointer user_data),
+        (schema, attributes, cancellable, callback, user_data))
+FORWARD(gboolean, secret_password_clear_finish, (GAsyncResult * result, GError** error), (result, error))
 
 namespace {
 
@@ -99,21 +127,35 @@ void cleared(GObject*, GAsyncResult* result, gpointer data) {
     p->release();
 }
 
+// The schema's one attribute. The calls taking a table (not a list of
+// arguments) are the ones that can be resolved one by one; each copies what
+// it needs before returning.
+struct Attributes {
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    explicit Attributes(const char* key) { g_hash_table_insert(table, const_cast<char*>("key"), const_cast<char*>(key)); }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+};
+
 void readSecret(const char* key, SecureStoreCallback callback, gpointer user_data) {
     auto* p = start(callback, user_data);
-    secret_password_lookup(schema(), p->cancellable, looked, p, "key", key, nullptr);
+    Attributes attributes(key);
+    secret_password_lookupv(schema(), attributes.table, p->cancellable, looked, p);
 }
 
 void writeSecret(const char* key, const char* value, SecureStoreCallback callback, gpointer user_data) {
     auto* p = start(callback, user_data);
     static const std::string label = "Carrimo";
-    secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, p->cancellable, stored, p,
-                          "key", key, nullptr);
+    Attributes attributes(key);
+    secret_password_storev(schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(), value, p->cancellable,
+                           stored, p);
 }
 
 void removeSecret(const char* key, SecureStoreCallback callback, gpointer user_data) {
     auto* p = start(callback, user_data);
-    secret_password_clear(schema(), p->cancellable, cleared, p, "key", key, nullptr);
+    Attributes attributes(key);
+    secret_password_clearv(schema(), attributes.table, p->cancellable, cleared, p);
 }
 
 const SecureStoreInterface kInterface = {sizeof(SecureStoreInterface), readSecret, writeSecret, removeSecret};

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "screens/frame/alerts_center.h"
 #include "screens/frame/app_footer.h"
+#include "screens/frame/find_box.h"
+#include "screens/finance_page.h"
+#include "screens/requests/customer_requests_page.h"
+#include "screens/transport_detail_page.h"
 #include "screens/kit/identity.h"
 #include "screens/kit/icons.h"
+#include "screens/kit/page_scaffold.h"
 #include "screens/frame/screen_registry.h"
 #include "screens/kit/theme.h"
 #include "screens/kit/label_style.h"
@@ -13,9 +19,12 @@
 #include "screens/kit/width_watch.h"
 #include "texts/again_texts.h"
 #include "texts/client_texts.h"
+#include "texts/find_texts.h"
 #include "texts/help_texts.h"
 #include "texts/shortcut_texts.h"
 #include "texts/languages.h"
+#include "app/api_endpoint.h"
+#include "services/alerts_state.h"
 
 namespace carrimo {
 
@@ -107,9 +116,15 @@ MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::f
     column_.set_margin_end(16);
     column_.set_margin_top(20);
     column_.set_margin_bottom(16);
+    column_.pack_start(trailing_, Gtk::PACK_SHRINK);
     column_.pack_start(menu_, Gtk::PACK_SHRINK);
     add(column_);
     show_all();
+}
+
+void MobileMenu::addTrailing(Gtk::Widget& widget) {
+    trailing_.pack_end(widget, Gtk::PACK_SHRINK);
+    widget.show();
 }
 
 // ---------------------------------------------------------------- MobileNav
@@ -196,9 +211,16 @@ Shell::Shell(ShellInputs inputs) : inputs_(std::move(inputs)) {
     // narrow start never builds (and throws away) the wide layout's summary.
     frame_->onWidthAtLeast(kWideFrom, [this](bool wide) { setWide(wide); });
     signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchShortcuts(); });
+    if (inputs_.alerts)
+        alerts_ = std::make_unique<AlertsCenter>(AlertsCenter::Parts{
+            .session = inputs_.session, .address = ApiEndpoint::current(), .stateFolder = alertStateFolder(),
+            .push = [this](std::unique_ptr<Gtk::Widget> page) { push(std::move(page)); }});
 }
 
-Shell::~Shell() { shortcutKeys_.disconnect(); }
+Shell::~Shell() {
+    shortcutKeys_.disconnect();
+    find_.reset();
+}
 
 void Shell::watchShortcuts() {
     shortcutKeys_.disconnect();
@@ -234,6 +256,12 @@ bool Shell::shortcut(GdkEventKey* e) {
     const guint key = gdk_keyval_to_lower(e->keyval);
     const bool ctrl = mods == GDK_CONTROL_MASK;
     auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    // While the find box is open only its own keys count.
+    if (find_ && find_->isOpen()) return find_->key(e);
+    if (ctrl && key == GDK_KEY_k) {
+        openFind();
+        return true;
+    }
     // Ctrl+? is Ctrl+Shift+/ on most layouts.
     if ((mods & GDK_CONTROL_MASK) && !(mods & GDK_MOD1_MASK) && e->keyval == GDK_KEY_question) {
         showShortcuts();
@@ -346,9 +374,33 @@ void Shell::showShortcuts() {
                                                AgainTexts(lingua())["print"].c_str(), "visible", TRUE, nullptr));
     gtk_widget_set_name(print, ("shortcut-" + std::to_string(n++)).c_str());
     gtk_container_add(GTK_CONTAINER(group), print);
+    GtkWidget* findRow = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "accelerator", "<Control>k", "title",
+                                                 FindTexts(lingua())["field"].c_str(), "visible", TRUE, nullptr));
+    gtk_widget_set_name(findRow, ("shortcut-" + std::to_string(n)).c_str());
+    gtk_container_add(GTK_CONTAINER(group), findRow);
     gtk_container_add(GTK_CONTAINER(section), group);
     gtk_container_add(GTK_CONTAINER(window), section);
     shortcutsWindow_->present();
+}
+
+void Shell::openFind(const std::string& text) {
+    if (!find_) {
+        FindDestinations to;
+        to.transport = [this](const Row& row) {
+            push(std::make_unique<TransportDetailPage>(session(), row.get("Agenda")));
+        };
+        to.confirmed = to.transport;
+        to.draft = [this](const Row& row) { push(std::make_unique<ContinueDraftPage>(session(), row)); };
+        to.document = [this](const Row& row) {
+            while (depth() > 1) pop();
+            open(int(ScreenId::Statement));
+            if (auto* finance = dynamic_cast<FinancePage*>(content_.get()))
+                finance->showDocument(row.get("Documento"), findStatementStart(row, today()));
+        };
+        find_ = std::make_unique<FindBox>(*this, session(), std::move(to));
+    }
+    find_->setLingua(lingua());
+    find_->open(text);
 }
 
 Session Shell::session() const {
@@ -397,6 +449,8 @@ void Shell::changeLanguage(std::string tag) {
 }
 
 void Shell::update(ShellInputs inputs) {
+    // Another sign-in's references are not kept.
+    if (inputs.session.get("Sessao") != inputs_.session.get("Sessao")) find_.reset();
     inputs_ = std::move(inputs);
     rebuild();
 }
@@ -446,8 +500,11 @@ void Shell::rebuild() {
     auto openAction = [this](int i) { open(i); };
 
     // Widgets freed later: a menu entry or a back button may have started this.
+    if (findTrigger_) detach(*findTrigger_);
+    retire(std::move(findTrigger_));
     if (content_) detach(*content_);
     if (footer_) detach(*footer_);
+    if (alerts_) detach(alerts_->bar());
     retire(std::move(chrome_));
 
     // One footer for the frame's life: a language change only changes its texts.
@@ -481,6 +538,14 @@ void Shell::rebuild() {
     contentLingua_ = language;
 
     auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    if (alerts_) {
+        alerts_->setLingua(language);
+        column->pack_start(alerts_->bar(), Gtk::PACK_SHRINK);
+    }
+    // The shown screen's top bar holds the way into the find box.
+    findTrigger_ = makeFindTrigger(wide_, language, [this](std::string text) { openFind(text); });
+    if (auto* page = dynamic_cast<PageScaffold*>(content_.get())) page->topBar().addTrailing(*findTrigger_);
+    else if (auto* menuPage = dynamic_cast<MobileMenu*>(content_.get())) menuPage->addTrailing(*findTrigger_);
     if (wide_) {
         auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
         shell->setContent(*content_);

@@ -21,6 +21,8 @@
 namespace carrimo {
 
 class AppFooter;
+class AlertsCenter;
+class FindBox;
 
 // The list of screens: headings, one entry per screen and sign-out.
 class ClientMenu : public Gtk::Box {
@@ -33,9 +35,12 @@ public:
 class MobileMenu : public Gtk::ScrolledWindow {
 public:
     MobileMenu(std::function<void(int)> open, std::string lingua, std::function<void()> onLogout);
+    // A widget at the end of the row above the menu (not owned).
+    void addTrailing(Gtk::Widget& widget);
 
 private:
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 0};
+    Gtk::Box trailing_{Gtk::ORIENTATION_HORIZONTAL, 0};
     ClientMenu menu_;
 };
 
@@ -62,6 +67,8 @@ struct ShellInputs {
     Session session;
     std::function<void()> onLogout;
     std::function<void(std::string)> onLanguage;
+    // The background rounds, the bell and "What changed" (the signed-in app's frame).
+    bool alerts = false;
 };
 
 class Shell : public PageStack {
@@ -87,16 +94,20 @@ public:
     int index() const { return index_; }
     bool wide() const { return wide_; }
     Gtk::Widget* content() const { return content_.get(); }
+    AlertsCenter* alerts() const { return alerts_.get(); }
 
     // Which screen an index shows in a layout: 0 is the compact menu, any other
     // value an index of the screen table with a screen of its own.
     static int screenFor(int index, bool wide);
 
     // The frame's keyboard shortcuts (Ctrl+F, F5 and Ctrl+R, F1, Ctrl+comma,
-    // Ctrl+W, Ctrl+Q, Ctrl+?); true when the key was one of them.
+    // Ctrl+W, Ctrl+Q, Ctrl+?, Ctrl+K); true when the key was one of them.
     bool shortcut(GdkEventKey* event);
     // The window listing them, in the frame's language (nullptr until first asked).
     Gtk::Window* shortcutsWindow() const { return shortcutsWindow_.get(); }
+    // Opens the find box (Ctrl+K, the top bar's field) with `text` typed.
+    void openFind(const std::string& text = {});
+    FindBox* findBox() const { return find_.get(); }
 
 private:
     void watchShortcuts();
@@ -130,6 +141,9 @@ private:
     Gtk::Widget* onTop_ = nullptr;  // the page a shortcut last put on top
     ScreenId onTopId_ = ScreenId::Menu;
     std::unique_ptr<Gtk::Window> shortcutsWindow_;
+    std::unique_ptr<AlertsCenter> alerts_;
+    std::unique_ptr<Gtk::Widget> findTrigger_;  // in the shown screen's top bar
+    std::unique_ptr<FindBox> find_;  // made at the first need, dropped with the sign-in
 };
 
 }  // namespace carrimo

@@ -1,5 +1,8 @@
 #include "screens/frame/settings_page.h"
 
+#include "services/alerts_rules.h"
+#include "texts/alert_texts.h"
+
 #include <exception>
 
 #include "app/errors.h"
@@ -86,6 +89,10 @@ Task<void> Settings::load(LiveToken alive) {
     state_.biometric = config.biometric;
     state_.biometricAutomatic = config.biometricAutomatic;
     state_.updates = config.updates;
+    state_.alerts = config.alerts;
+    state_.alertsNotify = config.alertsNotify;
+    state_.alertsKinds = config.alertsKinds;
+    state_.alertsMinutes = alertMinutes(config.alertsMinutes);
     state_.theme = std::string(theme::choiceKey(theme::choiceFrom(config.theme)));
     rebuild();
 }
@@ -130,8 +137,13 @@ Task<void> Settings::save() {
         next.biometric = state.biometric;
         next.biometricAutomatic = state.biometric && state.biometricAutomatic;
         next.updates = state.updates;
+        next.alerts = state.alerts;
+        next.alertsNotify = state.alertsNotify;
+        next.alertsKinds = state.alertsKinds;
+        next.alertsMinutes = alertMinutes(state.alertsMinutes);
         next.theme = state.theme;
         co_await Config::save(next);
+        signalSaved().emit(next);
     } catch (const ServiceError&) {
         if (alive) saveButton_.set_sensitive(true);
         co_return;  // the page stays open
@@ -166,6 +178,63 @@ Gtk::Switch& Settings::switchRow(Gtk::Box& into, const std::string& iconName, co
     into.pack_start(*row, Gtk::PACK_SHRINK);
     row->show_all();
     return toggle;
+}
+
+sigc::signal<void(const Config&)>& Settings::signalSaved() {
+    static sigc::signal<void(const Config&)> saved;
+    return saved;
+}
+
+void Settings::addAlerts(Gtk::Box& column) {
+    const AlertTexts texts(state_.language);
+    auto* card = Gtk::make_managed<Card>();
+    setIdentity(*card, "settings-alerts-card");
+    auto* details = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+    switchRow(*card, "preferences-system-notifications-symbolic", texts["settings"], texts["enabled"], state_.alerts,
+              "settings-alerts", [this, details](bool on) {
+                  state_.alerts = on;
+                  details->set_sensitive(on);
+              });
+    switchRow(*details, "computer-symbolic", texts["notify"], {}, state_.alertsNotify, "settings-alerts-notify",
+              [this](bool on) { state_.alertsNotify = on; });
+    // The interval, in minutes: a number field named by its label.
+    auto* interval = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+    auto* intervalLabel = Gtk::make_managed<Gtk::Label>(texts["interval"]);
+    intervalLabel->set_xalign(0);
+    intervalLabel->set_line_wrap(true);
+    auto* minutes = Gtk::make_managed<Gtk::SpinButton>(
+        Gtk::Adjustment::create(state_.alertsMinutes, kMinAlertMinutes, kMaxAlertMinutes, 1, 5), 1, 0);
+    minutes->set_numeric(true);
+    setIdentity(*minutes, "settings-alerts-interval");
+    labelField(*intervalLabel, *minutes);
+    minutes->signal_value_changed().connect(
+        [this, minutes] { state_.alertsMinutes = alertMinutes(minutes->get_value_as_int()); });
+    interval->pack_start(*intervalLabel, Gtk::PACK_EXPAND_WIDGET);
+    interval->pack_start(*minutes, Gtk::PACK_SHRINK);
+    details->pack_start(*interval, Gtk::PACK_SHRINK);
+    // Which kinds are told.
+    auto* kindsLabel = Gtk::make_managed<Gtk::Label>(texts["kinds"]);
+    kindsLabel->set_xalign(0);
+    kindsLabel->set_line_wrap(true);
+    details->pack_start(*kindsLabel, Gtk::PACK_SHRINK);
+    const AlertKindSet kinds = alertKindsFrom(state_.alertsKinds);
+    const AlertTexts::Key headings[] = {"kindDelivered", "kindStatus", "kindAppeared",
+                                        "kindLeft",      "kindInvoice", "kindProof"};
+    for (auto kind : kAlertKinds) {
+        const auto i = static_cast<std::size_t>(kind);
+        auto* check = Gtk::make_managed<Gtk::CheckButton>(texts[headings[i]]);
+        check->set_active(kinds[i]);
+        setIdentity(*check, "settings-alerts-kind-" + std::string(alertKindName(kind)));
+        check->signal_toggled().connect([this, check, i] {
+            AlertKindSet now = alertKindsFrom(state_.alertsKinds);
+            now[i] = check->get_active();
+            state_.alertsKinds = alertKindsText(now);
+        });
+        details->pack_start(*check, Gtk::PACK_SHRINK);
+    }
+    details->set_sensitive(state_.alerts);
+    card->pack_start(*details, Gtk::PACK_SHRINK);
+    column.pack_start(*card, Gtk::PACK_SHRINK);
 }
 
 void Settings::rebuild() {
@@ -257,6 +326,9 @@ void Settings::rebuild() {
               state_.updates, "settings-updates",
               [this](bool on) { state_.updates = on; });
     column->pack_start(*updatesCard, Gtk::PACK_SHRINK);
+
+    // Alerts: only signed in, where the rounds run.
+    if (inputs_.session) addAlerts(*column);
 
     setBody(std::move(scroller));
     automaticRow->set_visible(state_.biometric);

@@ -37,6 +37,10 @@ public:
         bool biometric = true;
         bool biometricAutomatic = false;
         bool updates = true;
+        bool alerts = true;
+        bool alertsNotify = true;
+        std::string alertsKinds = Config().alertsKinds;
+        int alertsMinutes = 5;
         std::string theme = "system";  // the palette choice, as stored
         bool languageChanged = false;
         std::optional<Config> loaded;
@@ -49,6 +53,9 @@ public:
     // Stores the switches, then closes the page (stays open when saving fails).
     Task<void> save();
 
+    // Emitted once saved settings are stored (the frame's alerts follow them).
+    static sigc::signal<void(const Config&)>& signalSaved();
+
     // Makes the profile change screen (replaceable, for tests).
     static std::function<std::unique_ptr<Gtk::Widget>(Session)>& profilePageFactory();
 
@@ -56,6 +63,7 @@ private:
     Task<void> load(LiveToken alive);
     void rebuild();
     void openProfile();
+    void addAlerts(Gtk::Box& column);
     Gtk::Switch& switchRow(Gtk::Box& into, const std::string& icon, const std::string& title,
                            const std::string& subtitle, bool value, const std::string& key,
                            std::function<void(bool)> onChange);

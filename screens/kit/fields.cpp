@@ -22,7 +22,14 @@ void tintIcon(Gtk::Widget& image, std::string_view colour) {
     auto css = Gtk::CssProvider::create();
     // By the colour's name where it has one, so the icon follows the palette.
     const std::string_view name = theme::nameOf(colour);
-    const std::string value = name.empty() ? std::string(colour) : "@" + std::string(name);
+    std::string value;
+    if (name.empty()) {
+        value = colour;
+    } else {
+        value.reserve(name.size() + 1);
+        value.push_back('@');
+        value.append(name);
+    }
     // Faded like the theme's other disabled controls when its button cannot be pressed.
     css->load_from_data("image { color: " + value + "; } image:disabled { color: alpha(" + value + ", 0.38); }");
     image.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

@@ -57,6 +57,8 @@ combobox.carrimo-list-below button { padding-top: 0; padding-bottom: 0; }
 entry image { color: @MutedText; }
 label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: @Surface; color: @TableHeading; }
+list, list row { background-color: @Surface; color: @BodyText; }
+list row:selected, list row:selected:focus { background-color: @Selection; color: #ffffff; }
 .carrimo-page { background-color: @PageBackground; color: @BodyText; }
 .carrimo-title { color: @BrandNavy; font-weight: bold; }
 .carrimo-heading { color: @BrandNavy; font-weight: bold; font-size: 16px; }

@@ -14,7 +14,7 @@ from walk_assistant import simulator_port
 SIGN_IN = ["login-settings", "login-user", "login-password", "login-eye", "login-submit", "test-login"]
 MENU = ["menu-" + key for key in ("home", "agenda", "request", "drafts", "confirmed", "history", "ai",
                                   "statement", "debt", "settings", "help", "logout")]
-SUMMARY = ["summary-back", "summary-refresh", "summary-print"] + ["summary-card-" + key for key in (
+SUMMARY = ["summary-back", "summary-refresh", "summary-print", "find-field"] + ["summary-card-" + key for key in (
     "Transportes", "Proximos", "Rascunhos", "Pendentes", "Aceites", "Realizados", "NaoFacturados", "Divida",
     "PorFacturar")]
 FOOTER = ["footer-privacy", "footer-contact"]
@@ -170,7 +170,7 @@ def walk():
         app.type("login-password", DEMO_PASSWORD)
         app.key("Return")  # Enter in the password field signs in
         app.wait_for("summary-card-Transportes", timeout=30)
-        frame = MENU + SUMMARY + FOOTER
+        frame = ["alerts-bell"] + MENU + SUMMARY + FOOTER  # the bell leads the frame's bar
         app.key("Tab")
         app.until(lambda: app.focused() in frame, 5, "the focus to enter the frame")
         cycle(app, frame, app.focused(), backwards=False)

@@ -184,7 +184,7 @@ TEST(HostBinary, FindsItsLibrariesBesideItself) {
 }
 
 // The start waits for every library the application library depends on;
-// libsoup and ICU are loaded by their first call instead. A direct call that
+// libsoup, ICU and GMP are loaded by their first call instead. A direct call that
 // bypasses app/lazy_library.h brings them back as dependencies.
 TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) {
     // The screens after sign-in (libframe.so) take them from the application
@@ -193,9 +193,49 @@ TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) 
         SCOPED_TRACE(library);
         std::string dynamic = run({"readelf", "-d", kBundle + library});
         ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
-        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n"})
+        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n", "libgmp"})
             EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
     }
+}
+
+// What the process has mapped, one line per mapping.
+std::string mappingsOf(GPid pid) {
+    gchar* text = nullptr;
+    std::string path = "/proc/" + std::to_string(pid) + "/maps";
+    if (!g_file_get_contents(path.c_str(), &text, nullptr, nullptr)) return "";
+    std::string out = text;
+    g_free(text);
+    return out;
+}
+
+// At its first frame, on its first start (no settings yet), in its default
+// language, the program has read no message catalogue that screen does not
+// need and loaded no library only later steps call: each one is memory and
+// time before the first frame.
+TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
+    Program program({});
+    auto lines = program.linesUntil("shown ");
+    ASSERT_FALSE(lines.empty());
+    kill(program.pid(), SIGSTOP);
+    std::string maps = mappingsOf(program.pid());
+    kill(program.pid(), SIGCONT);
+    ASSERT_NE(maps.find("libgtk-3.so"), std::string::npos) << maps;
+    // The names and descriptions of the widgets' properties; the C library's
+    // error texts (the missing settings file was read as an error).
+    for (const char* file : {"gtk30-properties.mo", "libc.mo"})
+        EXPECT_EQ(maps.find(file), std::string::npos) << file;
+    // Money arithmetic: loaded by the first amount; the secure store's
+    // library: by the first access to a secret.
+    for (const char* library : {"/libgmp.so", "/libsecret-1.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+}
+
+// The host links the secure store's plugin; libsecret comes with the first
+// access to a secret (app/lazy_library.h), not with the program.
+TEST(HostBinary, SecureStorePluginLeavesTheSecretLibraryForLater) {
+    std::string dynamic = run({"readelf", "-d", kBundle + "/lib/libsecure_store.so"});
+    ASSERT_NE(dynamic.find("Shared library: [libengine.so]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("Shared library: [libsecret"), std::string::npos) << dynamic;
 }
 
 // The screens after sign-in are not loaded with the application: they live in

@@ -314,7 +314,7 @@ TEST_F(ShellTest, TheFramesShortcuts) {
         }
     });
     EXPECT_EQ(titles, (std::vector<std::string>{"Procurar", "Atualizar", "Voltar", "Ajuda", "Definições",
-                                                "Fechar a janela", "Sair", "Atalhos de teclado", "Imprimir"}));
+                                                "Fechar a janela", "Sair", "Atalhos de teclado", "Imprimir", "Procurar tudo"}));
     shell.shortcutsWindow()->hide();
     // Ctrl+W closes the window (and Ctrl+Q, without an application to quit, too).
     for (guint key : {guint(GDK_KEY_w), guint(GDK_KEY_q)}) {

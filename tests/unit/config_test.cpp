@@ -166,12 +166,23 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     c.lang = "fr-FR";
     c.biometric = false;
     c.updates = false;
+    c.alertsNotify = false;
+    c.alertsKinds = "invoice";
+    c.alertsMinutes = 15;
     c.theme = "dark";
     run(Config::save(c));  // same address as current: the credential store is not needed
     EXPECT_EQ(recording->writes,
               (std::vector<std::string>{"desc=Mine", "server=127.0.0.1/", "api=" + kDefault, "https=true",
                                         "lang=fr-FR", "biometric=false", "biometricAutomatic=false",
-                                        "updates=false", "theme=dark"}));
+                                        "updates=false", "alerts=true", "alertsNotify=false",
+                                        "alertsKinds=invoice", "alertsMinutes=15", "theme=dark"}));
+    const Config loaded = run(Config::load());
+    EXPECT_FALSE(loaded.alertsNotify);
+    EXPECT_EQ(loaded.alertsKinds, "invoice");
+    EXPECT_EQ(loaded.alertsMinutes, 15);
+    // Minutes that do not read as a number keep the default.
+    run(file_->setString("alertsMinutes", "15x"));
+    EXPECT_EQ(run(Config::load()).alertsMinutes, 5);
     Config back = run(Config::load());
     EXPECT_EQ(back.theme, "dark");
     EXPECT_EQ(back.desc, "Mine");

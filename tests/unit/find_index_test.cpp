@@ -107,6 +107,19 @@ TEST(FindIndex, HitSpanPointsIntoTheOriginalField) {
     EXPECT_EQ(hit.field, FindField::Place);
     const std::string_view city = index.fieldText(hit.entry, FindField::Place);
     EXPECT_EQ(city.substr(hit.start, hit.length), "Brás de");
+    EXPECT_EQ(hit.text, city);
+}
+
+TEST(FindIndex, HitNamesTheFieldsOwnTextWhenAKindHasTwoOfAField) {
+    // Origin and destination are both places: the span is in the one that matched.
+    FindIndex index;
+    index.add(FindKind::Transport, {transport("1", "", "Leiria")});
+    const auto r = index.search("madr", 10);
+    ASSERT_EQ(r.hits[0].size(), 1u);
+    const FindHit& hit = r.hits[0][0];
+    EXPECT_EQ(hit.field, FindField::Place);
+    EXPECT_EQ(hit.text, "Madrid");
+    EXPECT_EQ(hit.text.substr(hit.start, hit.length), "Madr");
 }
 
 TEST(FindIndex, RankingExactNumberFirstThenNumberThenOthers) {
@@ -163,6 +176,35 @@ TEST(FindIndex, KindWords) {
     EXPECT_EQ(findKindWord(FindKind::Transport), "transport");
     EXPECT_EQ(findKindWord(FindKind::Request), "request");
     EXPECT_EQ(findKindWord(FindKind::Document), "document");
+}
+
+TEST(FindStatement, StartsTwelveMonthsBackOrAtAnOlderDocument) {
+    const CalendarDate today{2027, 1, 2};
+    struct Case {
+        Row document;
+        CalendarDate start;
+    };
+    const Case cases[] = {
+        {Row{{"Documento", "1"}, {"Data_Documento", "2026-06-30T00:00:00"}}, {2026, 1, 2}},  // within the year
+        {Row{{"Documento", "1"}, {"Data_Documento", "2024-03-15"}}, {2024, 3, 15}},          // older: its own day
+        {Row{{"Documento", "1"}, {"Data_Movimento", "2025-12-31 10:00"}}, {2025, 12, 31}},   // a statement row
+        {Row{{"Documento", "1"}, {"Data_Documento", "not a date"}}, {2026, 1, 2}},
+        {Row{{"Documento", "1"}}, {2026, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findStatementStart(c.document, today), c.start) << c.document.get("Data_Documento");
+    EXPECT_EQ(findReadStart(CalendarDate{2024, 2, 29}), (CalendarDate{2023, 2, 28}));
+}
+
+TEST(FindStatement, RowsOfOneDocument) {
+    const std::vector<Row> rows = {Row{{"Documento", "70002"}, {"Descricao", "a"}},
+                                   Row{{"Documento", " 70002 "}, {"Descricao", "b"}},
+                                   Row{{"Documento", "700021"}, {"Descricao", "c"}},
+                                   Row{{"Documento", "0"}, {"Descricao", "balance"}}};
+    const auto only = rowsOfDocument(rows, "70002");
+    ASSERT_EQ(only.size(), 2u);
+    EXPECT_EQ(only[0].get("Descricao"), "a");
+    EXPECT_EQ(only[1].get("Descricao"), "b");
+    EXPECT_TRUE(rowsOfDocument(rows, "1").empty());
 }
 
 }  // namespace

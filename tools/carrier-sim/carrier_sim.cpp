@@ -331,6 +331,7 @@ struct CarrierSim::Impl {
     std::set<SoupServerMessage*> stalledFiles;
     unsigned requestSerial = 0;
     std::optional<std::string> unconfirmedSave;
+    bool evolving = false;  // each history read lets time pass by one step
 
     Impl(Options o, std::chrono::sys_days day)
         : options(std::move(o)), today(day), data(day, "", "") {}
@@ -448,6 +449,7 @@ struct CarrierSim::Impl {
             return xmlReply(200, answerEnvelope("<Pedido>" + xmlEscape(*unconfirmedSave) + "</Pedido>", "0"),
                             m.latin1);
         Call call{e.action, e.params, who->second.enterprise, e.profile};
+        if (evolving && e.action == "Trans.Client.History") data.advance();
         try {
             return xmlReply(200, answerEnvelope(data.answer(call), "0"), m.latin1);
         } catch (const ActionError& err) {
@@ -723,6 +725,8 @@ struct CarrierSim::Impl {
                 resetData();
             } else if (j.value("clear", false)) {
                 switches.clear();
+            } else if (j.contains("evolve")) {
+                evolving = j["evolve"].get<bool>();
             } else if (j.contains("unconfirmed")) {
                 if (j["unconfirmed"].is_null()) unconfirmedSave.reset();
                 else unconfirmedSave = j["unconfirmed"].get<std::string>();
@@ -922,6 +926,7 @@ void CarrierSim::setMisbehaviour(const std::string& key, Misbehaviour m) {
 void CarrierSim::clearMisbehaviours() { impl_->switches.clear(); }
 void CarrierSim::setUnconfirmedSave(std::optional<std::string> pedido) { impl_->unconfirmedSave = std::move(pedido); }
 void CarrierSim::resetData() { impl_->resetData(); }
+void CarrierSim::setEvolving(bool on) { impl_->evolving = on; }
 
 void CarrierSim::setFileTrouble(const std::string& path, FileTrouble trouble) {
     if (trouble == FileTrouble{}) impl_->fileTroubles.erase(path);

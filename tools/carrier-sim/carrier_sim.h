@@ -112,6 +112,9 @@ public:
     // this "Pedido" text ("0", "", "abc"): a service that did not confirm
     // the number. nullopt answers normally again.
     void setUnconfirmedSave(std::optional<std::string> pedido);
+    // While on, every history read first lets time pass by one step
+    // (DataSet::advance): transports arrive and invoices appear.
+    void setEvolving(bool on);
     // A default-constructed value lets the path answer normally again.
     void setFileTrouble(const std::string& path, FileTrouble trouble);
     // Requests for one file path (any query) so far.

@@ -764,6 +764,8 @@ std::string DataSet::transportRecord(const Transport& t, Lang l, bool full) cons
         {"Estado", std::string(1, t.status)},
         {"Estado_Descricao", status},
         {"Guia_Transporte", t.guide},
+        // The CMR is known once the goods are loaded; the history lists it too.
+        {"Guia_Remessa", t.status == 'N' || t.status == 'L' ? "" : t.cmr},
         {"Tipo_Carga_Descricao", kCargo[t.cargo](l)},
         {"Quantidade", quantityText(t.cargo, t.quantity, l)},
         {"Chave", t.status == 'N' ? "" : t.plate},
@@ -777,13 +779,12 @@ std::string DataSet::transportRecord(const Transport& t, Lang l, bool full) cons
         {"Pais_Destino", to.country},
         {"Cidade_Destino", to.city},
         {"Data_Destino", isoDate(t.unloading)},
+        {"Documento_Cliente", std::to_string(t.documento)},
     };
     if (full) {
         f.insert(f.end(), {
             {"Quantidade_Origem", t.weightOrigin ? std::to_string(t.weightOrigin) + " kg" : ""},
             {"Quantidade_Destino", t.weightDestination ? std::to_string(t.weightDestination) + " kg" : ""},
-            {"Guia_Remessa", t.status == 'N' || t.status == 'L' ? "" : t.cmr},
-            {"Documento_Cliente", std::to_string(t.documento)},
             {"Morada_Origem", std::string(from.street) + ", " + from.postal + " " + from.city},
             {"Telefone_Origem", t.index % 2 ? "+351 21 " + std::to_string(3000000 + mix(t.index, 50) % 999999) : ""},
             {"Telemovel_Origem", t.index % 3 ? "+351 91 " + std::to_string(1000000 + mix(t.index, 51) % 8999999) : ""},
@@ -868,6 +869,30 @@ std::string DataSet::history(Lang l, const Params& p) {
     for (const auto& t : transports_)
         if (t.loading >= *from && t.loading <= *to) out += transportRecord(t, l, false);
     return out;
+}
+
+void DataSet::advance() {
+    const auto inWindow = [&](const Transport& t) {
+        return t.loading >= today_ - std::chrono::days{30} && t.loading <= today_ + std::chrono::days{30};
+    };
+    int arrived = 0, started = 0;
+    for (auto& t : transports_)
+        if (arrived < 2 && inWindow(t) && (t.status == 'C' || t.status == 'T')) {
+            t.status = 'F';
+            t.fileCount = 3;
+            ++arrived;
+        }
+    for (auto& t : transports_)
+        if (started < 2 && inWindow(t) && t.status == 'K') {
+            t.status = 'C';
+            t.fileCount = 1;
+            ++started;
+        }
+    for (auto& t : transports_)
+        if (inWindow(t) && t.status == 'F' && t.documento == 0) {
+            t.documento = 90000 + t.index;
+            break;
+        }
 }
 
 std::string DataSet::detail(Lang l, const Params& p) {

@@ -80,6 +80,12 @@ public:
     std::optional<std::pair<std::string, std::string>> file(std::string_view path,
                                                             std::string_view query) const;
 
+    // Time passes by one step: in the window of 30 days around today, the
+    // first two transports under way arrive (finished, with their three files),
+    // the first two confirmed ones set off, and the first finished one without
+    // an invoice is invoiced.
+    void advance();
+
     const std::vector<std::string>& profileProposals() const { return proposals_; }
     std::chrono::sys_days today() const { return today_; }
 

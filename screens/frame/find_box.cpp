@@ -1,0 +1,632 @@
+#include "screens/frame/find_box.h"
+
+#include <algorithm>
+
+#include "app/errors.h"
+#include "screens/kit/fields.h"
+#include "screens/kit/icons.h"
+#include "screens/kit/identity.h"
+#include "screens/kit/label_style.h"
+#include "screens/kit/page_stack.h"
+#include "screens/kit/theme.h"
+#include "services/client_service.h"
+#include "services/customer_requests.h"
+#include "services/finance_service.h"
+#include "services/finance_view.h"
+#include "texts/find_texts.h"
+
+namespace carrimo {
+
+std::string_view findPartWord(FindPart part) {
+    switch (part) {
+        case FindPart::History: return "history";
+        case FindPart::Requests: return "requests";
+        case FindPart::Debt: return "debt";
+        case FindPart::Statement: return "statement";
+    }
+    return "history";
+}
+
+namespace {
+
+constexpr FindPart kParts[] = {FindPart::History, FindPart::Requests, FindPart::Debt, FindPart::Statement};
+
+bool financePart(FindPart part) { return part == FindPart::Debt || part == FindPart::Statement; }
+
+std::string_view errorKey(FindPart part) {
+    switch (part) {
+        case FindPart::History: return "historyError";
+        case FindPart::Requests: return "requestsError";
+        case FindPart::Debt: return "debtError";
+        case FindPart::Statement: return "statementError";
+    }
+    return "historyError";
+}
+
+std::string_view fieldKey(FindField field) {
+    switch (field) {
+        case FindField::Number: return "number";
+        case FindField::Guide: return "guide";
+        case FindField::Cmr: return "cmr";
+        case FindField::Plate: return "plate";
+        case FindField::Place: return "place";
+        case FindField::Company: return "company";
+        case FindField::Cargo: return "cargo";
+        case FindField::Description: return "description";
+    }
+    return "number";
+}
+
+std::string_view groupKey(FindKind kind) {
+    switch (kind) {
+        case FindKind::Transport: return "transports";
+        case FindKind::Request: return "requests";
+        case FindKind::Document: return "documents";
+    }
+    return "transports";
+}
+
+// What a result shows beside its number: the places, or the description.
+std::string contextOf(FindKind kind, const Row& row) {
+    if (kind == FindKind::Document) return row.get("Descricao");
+    const std::string from = row.get("Cidade_Origem"), to = row.get("Cidade_Destino");
+    if (from.empty() && to.empty()) return {};
+    return from + " → " + to;
+}
+
+// The found part of a text bold and underlined: drawn as attributes over the
+// data's own text, never as markup from it.
+Pango::AttrList highlight(std::size_t start, std::size_t length) {
+    Pango::AttrList attributes;
+    if (length == 0) return attributes;
+    auto weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_HEAVY);
+    auto underline = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
+    for (auto* a : {&weight, &underline}) {
+        a->set_start_index(unsigned(start));
+        a->set_end_index(unsigned(start + length));
+        attributes.insert(*a);
+    }
+    return attributes;
+}
+
+void setLabel(Gtk::Label& label, const std::string& text) {
+    if (label.get_text() != text) label.set_text(text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- FindData
+
+Task<std::vector<Row>> FindData::fetchFromService(Session session, FindPart part, CalendarDate today) {
+    const std::string from = isoDate(findReadStart(today)), to = isoDate(today);
+    switch (part) {
+        case FindPart::History: co_return co_await ClientService(session).history(from, to);
+        case FindPart::Requests: {
+            auto rows = co_await ClientService(session).requests();
+            std::erase_if(rows, [](const Row& row) {
+                return !inMode(row, RequestsMode::Drafts) && !inMode(row, RequestsMode::Confirmed);
+            });
+            co_return rows;
+        }
+        case FindPart::Debt:
+            co_return co_await FinanceService(session).read("%", true, isoDate(financeStart(today, true)), to);
+        case FindPart::Statement: co_return co_await FinanceService(session).read("%", false, from, to);
+    }
+    co_return std::vector<Row>{};
+}
+
+FindData::FindData(Session session, Fetch fetch) : session_(std::move(session)), fetch_(std::move(fetch)) {
+    const bool finance = FinanceService(session_).allowed();
+    for (FindPart part : kParts)
+        if (financePart(part) && !finance) phases_[std::size_t(part)] = FindPhase::Skipped;
+}
+
+FindData::~FindData() { liveness_.end(); }
+
+void FindData::need() {
+    for (FindPart part : kParts)
+        if (phase(part) == FindPhase::Idle) start(part);
+}
+
+void FindData::refresh() {
+    for (FindPart part : kParts)
+        if (phase(part) != FindPhase::Skipped) start(part);
+}
+
+void FindData::retry(FindPart part) {
+    if (phase(part) == FindPhase::Failed) start(part);
+}
+
+bool FindData::loading() const {
+    return std::ranges::any_of(phases_, [](FindPhase p) { return p == FindPhase::Pending; });
+}
+
+void FindData::start(FindPart part) {
+    phases_[std::size_t(part)] = FindPhase::Pending;
+    changed_.emit();
+    detach(read(part, generations_[std::size_t(part)].next(), liveness_.token()));
+}
+
+Task<void> FindData::read(FindPart part, Generation::Ticket ticket, LiveToken alive) {
+    std::optional<std::vector<Row>> rows;
+    try {
+        rows = co_await fetch_(session_, part, today());
+    } catch (const ServiceError&) {
+        // The box names the part that failed and offers to read it again.
+    } catch (...) {
+        programFault("find data");
+    }
+    if (!alive || !ticket.current()) co_return;
+    const std::size_t p = std::size_t(part);
+    phases_[p] = rows ? FindPhase::Ready : FindPhase::Failed;
+    // A failed read again keeps what the part had: still searchable.
+    if (rows) {
+        rows_[p] = std::move(*rows);
+        rebuild();
+    }
+    changed_.emit();
+}
+
+void FindData::rebuild() {
+    index_.clear();
+    index_.add(FindKind::Transport, rows_[std::size_t(FindPart::History)]);
+    index_.add(FindKind::Request, rows_[std::size_t(FindPart::Requests)]);
+    // The outstanding documents first: a document both list is found once.
+    index_.add(FindKind::Document, rows_[std::size_t(FindPart::Debt)]);
+    index_.add(FindKind::Document, rows_[std::size_t(FindPart::Statement)]);
+}
+
+// ---------------------------------------------------------------- FindBox
+
+FindBox::FindBox(PageStack& over, Session session, FindDestinations to, FindData::Fetch fetch)
+    : over_(over),
+      to_(std::move(to)),
+      lingua_(sessionLingua(session)),
+      data_(std::make_unique<FindData>(std::move(session), std::move(fetch))) {
+    build();
+    applyTexts();
+    changed_ = data_->signal_changed().connect([this] {
+        showStatus();
+        search();
+    });
+}
+
+FindBox::~FindBox() {
+    changed_.disconnect();
+    if (layer_) over_.removeLayer(layer_);
+}
+
+void FindBox::build() {
+    popover_.set_relative_to(over_);
+    popover_.set_modal(true);
+    popover_.set_position(Gtk::POS_BOTTOM);
+    popover_.get_style_context()->add_class("carrimo-find");
+    popover_.signal_closed().connect([this] { onClosed(); });
+    setIdentity(popover_, "find-popover");
+
+    column_.set_margin_start(12);
+    column_.set_margin_end(12);
+    column_.set_margin_top(12);
+    column_.set_margin_bottom(12);
+
+    setIdentity(field_, "find-box");
+    setEntryIcon(field_, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    field_.set_activates_default(false);
+    field_.signal_changed().connect([this] { search(); });
+    field_.signal_activate().connect([this] { activate(0); });
+    field_.signal_key_press_event().connect(sigc::mem_fun(*this, &FindBox::onFieldKey), false);
+    column_.pack_start(field_, Gtk::PACK_SHRINK);
+
+    setIdentity(progress_, "find-progress");
+    progress_.pack_start(spinner_, Gtk::PACK_SHRINK);
+    progressText_.set_xalign(0);
+    progressText_.set_line_wrap(true);
+    progress_.pack_start(progressText_, Gtk::PACK_EXPAND_WIDGET);
+    progress_.set_no_show_all(true);
+    column_.pack_start(progress_, Gtk::PACK_SHRINK);
+    errors_.set_no_show_all(true);
+    column_.pack_start(errors_, Gtk::PACK_SHRINK);
+
+    none_.set_xalign(0);
+    none_.get_style_context()->add_class("carrimo-muted");
+    setIdentity(none_, "find-none");
+    none_.set_no_show_all(true);
+    column_.pack_start(none_, Gtk::PACK_SHRINK);
+
+    setIdentity(list_, "find-results");
+    list_.set_selection_mode(Gtk::SELECTION_BROWSE);
+    list_.set_activate_on_single_click(true);
+    list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
+        for (std::size_t i = 0, shown = 0; i < slots_.size(); ++i) {
+            if (!slots_[i].used) continue;
+            if (slots_[i].row == row) return activate(shown);
+            ++shown;
+        }
+    });
+    list_.signal_key_press_event().connect(sigc::mem_fun(*this, &FindBox::onListKey), false);
+    // Up on the first result goes back to the field.
+    g_signal_connect(list_.gobj(), "keynav-failed",
+                     G_CALLBACK(+[](GtkWidget*, GtkDirectionType direction, gpointer box) -> gboolean {
+                         if (direction != GTK_DIR_UP) return FALSE;
+                         static_cast<FindBox*>(box)->field_.grab_focus_without_selecting();
+                         return TRUE;
+                     }),
+                     this);
+    // A heading above the first result of each kind, made once.
+    for (std::size_t k = 0; k < kFindKinds; ++k) {
+        auto& heading = headings_[k];
+        heading = std::make_unique<Gtk::Label>();
+        heading->set_xalign(0);
+        heading->set_margin_top(8);
+        heading->set_margin_start(6);
+        heading->get_style_context()->add_class("carrimo-menu-heading");
+        setIdentity(*heading, "find-group-" + std::string(findKindWord(FindKind(k))));
+        heading->show();
+    }
+    list_.set_header_func([this](Gtk::ListBoxRow* row, Gtk::ListBoxRow*) {
+        for (std::size_t k = 0; k < kFindKinds; ++k)
+            if (headingRow_[k] == row) {
+                if (row->get_header() != headings_[k].get()) row->set_header(*headings_[k]);
+                return;
+            }
+        if (row->get_header()) row->unset_header();
+    });
+
+    // One row per place a result can take, made once: a keystroke only
+    // rewrites the texts that changed.
+    slots_.resize(kShown * kFindKinds);
+    for (auto& slot : slots_) {
+        slot.row = Gtk::make_managed<Gtk::ListBoxRow>();
+        // One label per result: the number and the places or description,
+        // and on a second line the field that matched, when it is another.
+        slot.label = Gtk::make_managed<Gtk::Label>();
+        slot.label->set_xalign(0);
+        slot.label->set_ellipsize(Pango::ELLIPSIZE_END);
+        slot.label->set_margin_start(6);
+        slot.label->set_margin_end(6);
+        slot.label->set_margin_top(4);
+        slot.label->set_margin_bottom(4);
+        slot.row->add(*slot.label);
+        slot.label->show();
+        slot.row->set_no_show_all(true);
+        list_.append(*slot.row);
+    }
+
+    scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller_.set_propagate_natural_height(true);
+    scroller_.set_max_content_height(420);
+    scroller_.add(list_);
+    column_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    column_.show_all();
+    popover_.add(column_);
+}
+
+void FindBox::applyTexts() {
+    const FindTexts texts(lingua_);
+    field_.set_placeholder_text(texts["box"]);
+    field_.get_accessible()->set_name(texts["field"]);
+    list_.get_accessible()->set_name(texts["results"]);
+    progressText_.set_text(texts["loading"]);
+    none_.set_text(texts["none"]);
+    showStatus();
+    placeHeadings();
+}
+
+void FindBox::setLingua(std::string lingua) {
+    if (lingua == lingua_) return;
+    lingua_ = std::move(lingua);
+    applyTexts();
+    search();
+}
+
+void FindBox::open(const std::string& text) {
+    if (!open_) {
+        opener_.rememberFocusOf(over_);
+        open_ = true;
+        leaving_ = false;
+        // Escape and the platform back action close the box before any page.
+        layer_ = over_.addLayer([this] {
+            if (!open_) return false;
+            close();
+            return true;
+        });
+        const int width = over_.get_allocated_width();
+        popover_.set_size_request(std::clamp(width - 32, 280, 640), -1);
+        Gdk::Rectangle at(width / 2, 8, 1, 1);
+        popover_.set_pointing_to(at);
+        popover_.show();
+    }
+    data_->need();
+    if (!text.empty()) {
+        field_.set_text(text);
+        field_.grab_focus_without_selecting();
+        field_.set_position(-1);
+    } else {
+        field_.grab_focus();
+    }
+}
+
+void FindBox::close() {
+    if (!open_) return;
+    popover_.hide();
+    // Hiding a shown popover tells signal_closed; a popover never shown does not.
+    if (open_) onClosed();
+}
+
+void FindBox::onClosed() {
+    if (!open_) return;
+    open_ = false;
+    if (layer_) over_.removeLayer(layer_);
+    layer_ = 0;
+    if (leaving_) opener_.forget();
+    else opener_.restore();
+}
+
+bool FindBox::key(GdkEventKey* e) {
+    const auto mods = e->state & gtk_accelerator_get_default_mod_mask();
+    if (mods == 0 && e->keyval == GDK_KEY_F5) {
+        data_->refresh();
+        return true;
+    }
+    if (mods == GDK_CONTROL_MASK && gdk_keyval_to_lower(e->keyval) == GDK_KEY_k) {
+        field_.grab_focus();
+        return true;
+    }
+    return false;
+}
+
+bool FindBox::onFieldKey(GdkEventKey* e) {
+    if ((e->keyval == GDK_KEY_Down || e->keyval == GDK_KEY_KP_Down) && !slots_.empty()) {
+        for (auto& slot : slots_)
+            if (slot.used) {
+                list_.select_row(*slot.row);
+                slot.row->grab_focus();
+                return true;
+            }
+    }
+    return false;
+}
+
+bool FindBox::onListKey(GdkEventKey* e) {
+    const auto mods = e->state & gtk_accelerator_get_default_mod_mask();
+    if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+    // Typing on a result goes on typing in the field.
+    const gunichar c = gdk_keyval_to_unicode(e->keyval);
+    if ((c && g_unichar_isprint(c)) || e->keyval == GDK_KEY_BackSpace) {
+        field_.grab_focus_without_selecting();
+        field_.set_position(-1);
+        return field_.event(reinterpret_cast<GdkEvent*>(e));
+    }
+    return false;
+}
+
+std::vector<std::pair<FindKind, std::size_t>> FindBox::shown() const {
+    std::vector<std::pair<FindKind, std::size_t>> out;
+    for (const Slot& slot : slots_)
+        if (slot.used) out.emplace_back(slot.kind, slot.entry);
+    return out;
+}
+
+void FindBox::activate(std::size_t position) {
+    const auto results = shown();
+    if (position >= results.size()) return;
+    const auto [kind, entry] = results[position];
+    // A copy: closing and opening may search again and rebuild the index.
+    const Row row = data_->index().row(entry);
+    leaving_ = true;
+    close();
+    switch (kind) {
+        case FindKind::Transport:
+            if (to_.transport) to_.transport(row);
+            break;
+        case FindKind::Request:
+            if (isDraft(row)) {
+                if (to_.draft) to_.draft(row);
+            } else if (to_.confirmed) {
+                to_.confirmed(row);
+            }
+            break;
+        case FindKind::Document:
+            if (to_.document) to_.document(row);
+            break;
+    }
+}
+
+void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
+    const FindIndex& index = data_->index();
+    const FindTexts texts(lingua_);
+    const Row& row = index.row(hit.entry);
+    const std::string number(index.number(hit.entry));
+    const std::string key = "find-result-" + std::string(findKindWord(kind)) + "-" + number;
+    const bool byNumber = hit.field == FindField::Number;
+    // A match in what the first line shows is highlighted there: a document's
+    // description, a transport's or request's city.
+    const std::string context = contextOf(kind, row);
+    std::optional<std::size_t> inContext;
+    if (kind == FindKind::Document && hit.field == FindField::Description) inContext = 0;
+    if (kind != FindKind::Document && !context.empty()) {
+        const std::string_view from = row.view("Cidade_Origem"), to = row.view("Cidade_Destino");
+        if (hit.text.data() == from.data() && !from.empty()) inContext = 0;
+        if (hit.text.data() == to.data() && !to.empty()) inContext = context.size() - to.size();
+    }
+    slot.kind = kind;
+    slot.entry = hit.entry;
+    if (slot.key != key) {
+        slot.key = key;
+        setIdentity(*slot.row, key);
+    }
+    // A match elsewhere is shown with the field it was found in.
+    const bool other = !byNumber && !inContext;
+    std::string name, text;
+    if (other) {
+        name = texts.lookup(fieldKey(hit.field));
+        text = std::string(hit.text);
+    }
+    std::string shown = number;
+    const std::size_t contextAt = context.empty() ? shown.size() : shown.size() + 3;
+    if (!context.empty()) shown += "   " + context;
+    std::size_t nameAt = 0, textAt = 0;
+    if (other) {
+        shown += "\n";
+        nameAt = shown.size();
+        shown += name + "  ";
+        textAt = shown.size();
+        shown += text;
+    }
+    std::size_t at = 0;
+    if (byNumber) at = hit.start;
+    else if (inContext) at = contextAt + *inContext + hit.start;
+    else at = textAt + hit.start;
+    const Look look{at, hit.length, other ? nameAt : 0, other ? textAt - nameAt : 0};
+    if (slot.text != shown) {
+        slot.text = shown;
+        slot.label->set_text(shown);
+    }
+    if (!(slot.look == look)) {
+        slot.look = look;
+        Pango::AttrList attributes = highlight(look.start, look.length);
+        if (look.quietLength) {
+            // The field's name lighter than its value, in any row colour.
+            PangoAttribute* alpha = pango_attr_foreground_alpha_new(guint16(0.72 * 65535));
+            alpha->start_index = guint(look.quietStart);
+            alpha->end_index = guint(look.quietStart + look.quietLength);
+            pango_attr_list_insert(attributes.gobj(), alpha);
+        }
+        slot.label->set_attributes(attributes);
+    }
+    // Read out as one line: kind, number, and what matched.
+    std::string spoken = texts.lookup(findKindWord(kind)) + " " + number;
+    if (!context.empty()) spoken += ", " + context;
+    if (other) spoken += ", " + name + ": " + text;
+    auto accessible = slot.row->get_accessible();
+    if (accessible && accessible->get_name() != spoken) accessible->set_name(spoken);
+}
+
+void FindBox::search() {
+    const std::string query = field_.get_text();
+    const FindResults found = data_->index().search(query, kShown);
+    std::size_t s = 0;
+    bool any = false;
+    Gtk::Widget* focused = nullptr;
+    if (auto* window = dynamic_cast<Gtk::Window*>(popover_.get_toplevel())) focused = window->get_focus();
+    bool focusLost = false;
+    for (std::size_t k = 0; k < kFindKinds; ++k) {
+        totals_[k] = found.total[k];
+        for (const FindHit& hit : found.hits[k]) {
+            Slot& slot = slots_[s++];
+            fill(slot, FindKind(k), hit);
+            slot.used = true;
+            slot.row->show();
+            any = true;
+        }
+    }
+    for (; s < slots_.size(); ++s) {
+        Slot& slot = slots_[s];
+        if (!slot.used) continue;
+        if (focused && (focused == slot.row || slot.row->is_ancestor(*focused))) focusLost = true;
+        slot.used = false;
+        slot.row->hide();
+    }
+    placeHeadings();
+    none_.set_visible(!any && !query.empty() && !findNeedle(query).empty() && !data_->loading());
+    scroller_.set_visible(any);
+    if (focusLost && open_) field_.grab_focus_without_selecting();
+}
+
+void FindBox::placeHeadings() {
+    const FindTexts texts(lingua_);
+    std::array<std::size_t, kFindKinds> shown{};
+    for (const Slot& slot : slots_) shown[std::size_t(slot.kind)] += slot.used;
+    Gtk::ListBoxRow* first[kFindKinds] = {};
+    bool moved = false;
+    for (const Slot& slot : slots_)
+        if (slot.used && !first[std::size_t(slot.kind)]) first[std::size_t(slot.kind)] = slot.row;
+    for (std::size_t k = 0; k < kFindKinds; ++k) {
+        std::string text = texts.lookup(groupKey(FindKind(k)));
+        if (totals_[k] > shown[k]) text += " · " + texts.count(shown[k], totals_[k]);
+        setLabel(*headings_[k], text);
+        moved = moved || headingRow_[k] != first[k];
+        headingRow_[k] = first[k];
+    }
+    // The list asks the header function again only when a heading moved.
+    if (moved) list_.invalidate_headers();
+}
+
+void FindBox::showStatus() {
+    const FindTexts texts(lingua_);
+    const bool loading = data_->loading();
+    progress_.set_visible(loading);
+    if (loading) spinner_.start();
+    else spinner_.stop();
+    spinner_.set_visible(loading);
+    // Freed later: a retry button may have started this.
+    for (auto& line : errorLines_) {
+        errors_.remove(*line);
+        retired_.add(std::move(line));
+    }
+    errorLines_.clear();
+    bool failed = false;
+    for (FindPart part : kParts) {
+        if (data_->phase(part) != FindPhase::Failed) continue;
+        failed = true;
+        const std::string word(findPartWord(part));
+        auto* line = errorLines_.emplace_back(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8)).get();
+        setIdentity(*line, "find-error-" + word);
+        auto* message = Gtk::make_managed<Gtk::Label>(texts.lookup(errorKey(part)));
+        message->set_xalign(0);
+        message->set_line_wrap(true);
+        message->get_style_context()->add_class("carrimo-error");
+        line->pack_start(*message, Gtk::PACK_EXPAND_WIDGET);
+        auto* retry = Gtk::make_managed<Gtk::Button>(texts["retry"]);
+        setIdentity(*retry, "find-retry-" + word);
+        retry->signal_clicked().connect([this, part] { data_->retry(part); });
+        line->pack_end(*retry, Gtk::PACK_SHRINK);
+        line->show_all();
+        errors_.pack_start(*line, Gtk::PACK_SHRINK);
+    }
+    errors_.set_visible(failed);
+}
+
+// ---------------------------------------------------------------- the top bar's trigger
+
+std::unique_ptr<Gtk::Widget> makeFindTrigger(bool wide, const std::string& lingua,
+                                             std::function<void(std::string)> open) {
+    const FindTexts texts(lingua);
+    if (!wide) {
+        auto button = std::make_unique<Gtk::Button>();
+        button->set_relief(Gtk::RELIEF_NONE);
+        button->get_style_context()->add_class("carrimo-icon-button");
+        setButtonIcon(*button, "system-search-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+        nameIconButton(*button, texts["open"]);
+        setIdentity(*button, "find-open");
+        button->signal_clicked().connect([open] { open({}); });
+        return button;
+    }
+    // A field: what is typed into it goes on in the box.
+    auto field = std::make_unique<Gtk::Entry>();
+    field->set_placeholder_text(texts["open"]);
+    field->get_accessible()->set_name(texts["field"]);
+    field->set_tooltip_text(texts["open"]);
+    setEntryIcon(*field, "system-search-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    field->set_width_chars(28);
+    field->set_valign(Gtk::ALIGN_CENTER);
+    field->set_margin_start(8);
+    field->set_margin_end(4);
+    setIdentity(*field, "find-field");
+    field->signal_changed().connect([field = field.get(), open] {
+        const std::string text = field->get_text();
+        if (text.empty()) return;
+        field->set_text("");
+        open(text);
+    });
+    field->signal_activate().connect([open] { open({}); });
+    field->signal_button_release_event().connect(
+        [open](GdkEventButton*) {
+            open({});
+            return false;
+        },
+        false);
+    return field;
+}
+
+}  // namespace carrimo
