@@ -67,6 +67,22 @@ constexpr ChartKind kCharts[] = {
     {"Peso30", "chartWeight", true},
 };
 
+// The rows of one chart, in the answer's order.
+std::vector<Row> chartRows(const std::vector<Row>& charts, std::string_view id) {
+    std::vector<Row> rows;
+    for (const auto& row : charts)
+        if (row.get("Grafico") == id) rows.push_back(row);
+    return rows;
+}
+
+// When the figures were computed, "T" between date and time shown as a space.
+std::string updatedText(const Row& summary) {
+    std::string updated = summary.get("Actualizado");
+    for (char& ch : updated)
+        if (ch == 'T') ch = ' ';
+    return updated;
+}
+
 }  // namespace
 
 double chartValue(std::optional<std::string_view> text) {
@@ -84,6 +100,23 @@ std::string summaryEuros(std::optional<std::string_view> text, std::string_view 
     return AppFormats(std::string(lingua)).euros(roundedCents(value), value < 0);
 }
 
+ChartFigures chartFigures(const std::vector<Row>& rows, bool weight, const std::string& lingua) {
+    ChartFigures out;
+    for (const auto& row : rows) out.values.push_back(chartValue(row.maybe("Valor")));
+    for (double v : out.values) out.total += v;
+    if (!(out.total > 0)) return out;
+    const int digits = weight ? 3 : 0;
+    AppFormats formats(lingua);
+    out.centre = formats.number(digits, out.total);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!(out.values[i] > 0)) continue;  // left out, but its position keeps its colour
+        out.legend.push_back({i, rows[i].get("Carga"),
+                              formats.number(digits, out.values[i]) + " · " +
+                                  formats.percent(out.values[i] / out.total, 1)});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- CargoChart
 
 CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyText, std::vector<Row> rows,
@@ -95,10 +128,8 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
     heading->get_style_context()->add_class("carrimo-title");
     pack_start(*heading, Gtk::PACK_SHRINK);
 
-    std::vector<double> values;
-    for (const auto& row : rows) values.push_back(chartValue(row.maybe("Valor")));
-    for (double v : values) total_ += v;
-    const int digits = weight ? 3 : 0;
+    const ChartFigures figures = chartFigures(rows, weight, lingua);
+    total_ = figures.total;
 
     if (!(total_ > 0)) {
         auto* empty = Gtk::make_managed<Gtk::Label>(emptyText);
@@ -110,29 +141,27 @@ CargoChart::CargoChart(std::string lingua, std::string title, std::string emptyT
         return;
     }
 
-    AppFormats formats(lingua);
     row_ = Gtk::make_managed<WidthWatch>(Gtk::ORIENTATION_HORIZONTAL, 24);
     row_->set_margin_top(18);
 
     pie_ = Gtk::make_managed<PiePainter>(kPie);
-    pie_->setValues(values);
+    pie_->setValues(figures.values);
     // The painter draws the total whole on the disc, shrunk to fit when long.
-    pie_->setCentre(kDisc, formats.number(digits, total_));
+    pie_->setCentre(kDisc, figures.centre);
     pieBox_ = pie_;
     row_->pack_start(*pie_, Gtk::PACK_SHRINK);
 
     auto* legend = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
     legend->set_valign(Gtk::ALIGN_CENTER);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!(values[i] > 0)) continue;  // left out, but its position keeps its colour
+    for (const auto& entry : figures.legend) {
+        const std::size_t i = entry.series;
         auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
         line->pack_start(*Gtk::make_managed<LegendSquare>(i), Gtk::PACK_SHRINK);
-        auto* cargo = Gtk::make_managed<Gtk::Label>(rows[i].get("Carga"));
+        auto* cargo = Gtk::make_managed<Gtk::Label>(entry.label);
         cargo->set_xalign(0);
         cargo->set_line_wrap(true);
         line->pack_start(*cargo, Gtk::PACK_EXPAND_WIDGET);
-        auto* value = Gtk::manage(
-            new Gtk::Label(formats.number(digits, values[i]) + " · " + formats.percent(values[i] / total_, 1)));
+        auto* value = Gtk::manage(new Gtk::Label(entry.value));
         styleLabel(*value, theme::BrandNavy, 13, Pango::WEIGHT_BOLD);
         value->set_xalign(1);
         line->pack_start(*value, Gtk::PACK_SHRINK);
@@ -171,6 +200,8 @@ SummaryPage::SummaryPage(const ScreenInputs& in)
         },
         "summary-back");
     refreshButton_ = &topBar().addAction("view-refresh-symbolic", "", [this] { refresh(); }, "summary-refresh");
+    print_ = std::make_unique<PrintAction>(topBar(), notice(), lingua(), "summary-print",
+                                           [this] { return printDocument(); });
     applyTexts();
     refresh();
 }
@@ -180,6 +211,37 @@ void SummaryPage::applyTexts() {
     topBar().setTitle(ClientTexts(lingua())["home"]);
     nameIconButton(*backButton_, request["back"]);
     nameIconButton(*refreshButton_, request["refresh"]);
+    print_->setLanguage(lingua());
+}
+
+// Points: the longest chart title in bold, in the longer languages, on one line.
+constexpr double kPrintLabels = 300;
+
+PrintDocument SummaryPage::printDocument() const {
+    ClientTexts texts(lingua());
+    std::vector<PrintItem> items;
+    if (const auto& data = body_.value()) {
+        items.push_back({{texts["summary"], "", true}, nullptr});
+        for (const auto& c : kCounters)
+            items.push_back({{texts.lookup(c.labelKey), data->summary.maybe(c.recordKey).value_or("0")}, nullptr});
+        if (isFullAccess(session())) {
+            items.push_back({{texts["debtAmount"], data->debt}, nullptr});
+            items.push_back({{texts["unbilledAmount"], data->unbilled}, nullptr});
+        }
+        if (const std::string updated = updatedText(data->summary); !updated.empty())
+            items.push_back({{texts["updated"], updated}, nullptr});
+        for (const auto& kind : kCharts) {
+            items.push_back({{texts.lookup(kind.titleKey), "", true}, nullptr});
+            ChartFigures figures = chartFigures(chartRows(data->charts, kind.id), kind.weight, lingua());
+            if (figures.total > 0)
+                items.push_back({{}, pieFigure(std::move(figures.values), std::move(figures.centre),
+                                               std::move(figures.legend))});
+            else
+                items.push_back({{texts["empty"], ""}, nullptr});
+        }
+    }
+    // Labels as wide as the charts' titles, which stand in the label column.
+    return itemsPrint(std::move(items), printHeader(session(), texts["home"]), lingua(), kPrintLabels);
 }
 
 void SummaryPage::refresh() {
@@ -279,10 +341,7 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
     placeCards(start);
     column->pack_start(*grid_, Gtk::PACK_SHRINK);
 
-    std::string updated = data.summary.get("Actualizado");
-    if (!updated.empty()) {
-        for (char& ch : updated)
-            if (ch == 'T') ch = ' ';
+    if (const std::string updated = updatedText(data.summary); !updated.empty()) {
         auto* line = Gtk::make_managed<Gtk::Label>(texts["updated"] + ": " + updated);
         line->set_xalign(0);
         line->set_margin_top(12);
@@ -293,11 +352,8 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
     }
 
     for (const auto& kind : kCharts) {
-        std::vector<Row> rows;
-        for (const auto& row : data.charts)
-            if (row.get("Grafico") == kind.id) rows.push_back(row);
-        auto* chart = Gtk::make_managed<CargoChart>(language, texts.lookup(kind.titleKey), texts["empty"], std::move(rows),
-                                                    kind.weight);
+        auto* chart = Gtk::make_managed<CargoChart>(language, texts.lookup(kind.titleKey), texts["empty"],
+                                                    chartRows(data.charts, kind.id), kind.weight);
         chart->set_margin_top(16);
         setIdentity(*chart, std::string("summary-chart-") + kind.id);
         column->pack_start(*chart, Gtk::PACK_SHRINK);

@@ -20,6 +20,7 @@
 #include "screens/kit/page_scaffold.h"
 #include "screens/kit/width_watch.h"
 #include "screens/kit/pie.h"
+#include "screens/kit/print.h"
 #include "screens/frame/screen_registry.h"
 #include "services/client_service.h"
 
@@ -31,6 +32,18 @@ double chartValue(std::optional<std::string_view> text);
 // halves away from zero, in the language's euro layout. Throws FormatError for
 // text that is not an amount.
 std::string summaryEuros(std::optional<std::string_view> text, std::string_view lingua);
+
+// A cargo chart's figures, as its card and its printed page show them: the
+// values in row order, their total, the total's text for the disc (three
+// decimals for weights, none for counts) and a legend line for each row of a
+// value above 0, keeping its position's colour.
+struct ChartFigures {
+    std::vector<double> values;
+    double total = 0;
+    std::string centre;
+    std::vector<PieLegendLine> legend;
+};
+ChartFigures chartFigures(const std::vector<Row>& rows, bool weight, const std::string& lingua);
 
 // One cargo chart in its white card.
 class CargoChart : public Card {
@@ -82,6 +95,9 @@ public:
     void refresh();
 
     SummaryState state() const { return {body_.phase(), body_.requests()}; }
+    // The printed summary: the counters, the amounts, when they were computed and the charts.
+    PrintDocument printDocument() const;
+    PrintAction& printAction() { return *print_; }
     int columns() const { return columns_; }
 
 private:
@@ -97,6 +113,7 @@ private:
     int columns_ = 0;
     Gtk::Button* backButton_ = nullptr;
     Gtk::Button* refreshButton_ = nullptr;
+    std::unique_ptr<PrintAction> print_;
     Gtk::Grid* grid_ = nullptr;
     std::vector<Gtk::Widget*> cards_;
 };

@@ -19,6 +19,7 @@
 #include "services/transport_detail_rules.h"
 #include "texts/again_texts.h"
 #include "texts/client_texts.h"
+#include "texts/finance_texts.h"
 #include "texts/request_texts.h"
 #include "texts/status_texts.h"
 
@@ -85,7 +86,8 @@ TransportDetailPage::~TransportDetailPage() { pulse_.disconnect(); }
 
 void TransportDetailPage::applyTexts() {
     topBar().setTitle(ClientTexts(lingua())["transport"] + " #" + agenda_);
-    nameIconButton(*backButton_, RequestTexts(lingua())["back"]);
+    // Back to whichever list opened it (agenda, history, confirmed requests): the plain "back".
+    nameIconButton(*backButton_, FinanceTexts(lingua())["back"]);
     print_->setLanguage(lingua());
 }
 

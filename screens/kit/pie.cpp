@@ -45,18 +45,21 @@ bool PiePainter::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return true;
 }
 
-void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+void paintPie(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const std::vector<double>& values,
+              const PieColours& colours, double disc, const Glib::RefPtr<Pango::Layout>& centre) {
     double total = 0;
-    for (double v : values_) total += v;
+    for (double v : values)
+        if (v > 0) total += v;
     if (!(total > 0)) return;
     const double side = std::min(width, height);
     const double cx = width / 2.0, cy = height / 2.0, radius = side / 2.0;
+    const auto& palette = *colours.palette;
     // Cairo's angle 0 is 3 o'clock and grows clockwise on screen.
     double start = -M_PI / 2;
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        double sweep = values_[i] / total * 2 * M_PI;
-        if (sweep <= 0) continue;
-        std::uint32_t argb = chartColour(i);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double sweep = values[i] / total * 2 * M_PI;
+        if (!(sweep > 0)) continue;
+        std::uint32_t argb = palette[i % palette.size()];
         cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                             ((argb >> 24) & 0xFF) / 255.0);
         cr->move_to(cx, cy);
@@ -65,29 +68,44 @@ void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
         cr->fill();
         start += sweep;
     }
-    if (!centre_ || !(centre_->first > 0)) return;
-    Gdk::RGBA disc{std::string(theme::shown(theme::Surface))}, words{std::string(theme::shown(theme::BrandNavy))};
-    Gdk::Cairo::set_source_rgba(cr, disc);
-    cr->arc(cx, cy, centre_->first / 2, 0, 2 * M_PI);
+    if (!(disc > 0)) return;
+    Gdk::Cairo::set_source_rgba(cr, colours.disc);
+    cr->arc(cx, cy, disc / 2, 0, 2 * M_PI);
     cr->fill();
-    if (centre_->second.empty()) return;
-    auto layout = create_pango_layout(centre_->second);
-    Pango::FontDescription font = get_style_context()->get_font();
-    font.set_weight(Pango::WEIGHT_BOLD);
-    font.set_absolute_size(16 * PANGO_SCALE);
-    layout->set_font_description(font);
-    int tw = 0, th = 0;
-    layout->get_pixel_size(tw, th);
+    if (!centre) return;
+    double tw = 0, th = 0;
+    {
+        int w = 0, h = 0;
+        centre->get_size(w, h);
+        tw = double(w) / PANGO_SCALE;
+        th = double(h) / PANGO_SCALE;
+    }
     // A long total shrinks to stay inside the disc.
-    double room = centre_->first - 12;
+    double room = disc - 12 * disc / PiePainter::kChartDisc;
     double scale = tw > room && tw > 0 ? room / tw : 1.0;
     cr->save();
     cr->translate(cx, cy);
     cr->scale(scale, scale);
     cr->move_to(-tw / 2.0, -th / 2.0);
-    Gdk::Cairo::set_source_rgba(cr, words);
-    layout->show_in_cairo_context(cr);
+    Gdk::Cairo::set_source_rgba(cr, colours.words);
+    centre->show_in_cairo_context(cr);
     cr->restore();
+}
+
+void PiePainter::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    const PieColours colours{.palette = theme::scheme() == theme::Scheme::Dark ? &kDarkChartPalette : &kChartPalette,
+                             .disc = Gdk::RGBA{std::string(theme::shown(theme::Surface))},
+                             .words = Gdk::RGBA{std::string(theme::shown(theme::BrandNavy))}};
+    Glib::RefPtr<Pango::Layout> layout;
+    const double disc = centre_ ? centre_->first : 0;
+    if (centre_ && !centre_->second.empty()) {
+        layout = create_pango_layout(centre_->second);
+        Pango::FontDescription font = get_style_context()->get_font();
+        font.set_weight(Pango::WEIGHT_BOLD);
+        font.set_absolute_size(16 * PANGO_SCALE);
+        layout->set_font_description(font);
+    }
+    paintPie(cr, width, height, values_, colours, disc, layout);
 }
 
 }  // namespace carrimo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtkmm/drawingarea.h>
+#include <pangomm/layout.h>
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,22 @@ inline constexpr std::array<std::uint32_t, 6> kDarkChartPalette = [] {
 }();
 // The colour of the series at `index` in the palette in use.
 std::uint32_t chartColour(std::size_t index);
+
+// What a pie is painted in: the palette of its wedges, its centre disc and the disc's text.
+struct PieColours {
+    const std::array<std::uint32_t, 6>* palette = &kChartPalette;
+    Gdk::RGBA disc;
+    Gdk::RGBA words;
+};
+
+// Paints the wedges of `values` (row order, from 12 o'clock clockwise) into
+// the square centred in width × height at the context's origin; over them a
+// disc `disc` across (none when 0) and `centre`, the disc's text already laid
+// out (may be null), shrunk to stay inside the disc. Nothing when the total is
+// not greater than 0. Only paths and the layout's glyphs: on a PDF surface the
+// pie stays a vector drawing.
+void paintPie(const Cairo::RefPtr<Cairo::Context>& cr, double width, double height, const std::vector<double>& values,
+              const PieColours& colours, double disc, const Glib::RefPtr<Pango::Layout>& centre);
 
 class PiePainter : public Gtk::DrawingArea {
 public:

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "screens/kit/fields.h"
+#include "screens/kit/pie.h"
+#include "screens/kit/theme.h"
 #include "services/csv_export.h"  // localToday
 #include "services/freight_count.h"  // dateText
 #include "texts/again_texts.h"
@@ -69,6 +71,135 @@ PrintDocument linesPrint(std::vector<PrintLine> lines, PrintHeader header, std::
     };
     d.strong = [shared](std::size_t row) { return (*shared)[row].strong; };
     return d;
+}
+
+PrintDocument itemsPrint(std::vector<PrintItem> items, PrintHeader header, std::string lingua, double labelWidth) {
+    std::vector<PrintLine> lines;
+    auto figures = std::make_shared<std::vector<std::shared_ptr<const PrintFigure>>>();
+    lines.reserve(items.size());
+    figures->reserve(items.size());
+    for (auto& item : items) {
+        lines.push_back(std::move(item.line));
+        figures->push_back(std::move(item.figure));
+    }
+    PrintDocument d = linesPrint(std::move(lines), std::move(header), std::move(lingua));
+    d.columns.front().width = labelWidth;
+    d.figure = [figures](std::size_t row) -> const PrintFigure* { return (*figures)[row].get(); };
+    return d;
+}
+
+namespace {
+
+// The chart on paper, in points.
+constexpr double kPaperPie = 100;        // the pie's square
+constexpr double kPaperGap = 18;         // between the pie and its legend
+constexpr double kPaperSquare = 8;       // a legend line's colour square
+constexpr double kPaperValue = 110;      // the legend's value column
+constexpr double kPaperLineGap = 4;      // between legend lines
+constexpr double kPaperFigurePad = 6;    // above and below the chart
+
+PangoLayout* paperLayout(PangoContext* texts, const char* font, double width, const std::string& text) {
+    PangoLayout* l = pango_layout_new(texts);
+    PangoFontDescription* desc = pango_font_description_from_string(font);
+    pango_layout_set_font_description(l, desc);
+    pango_font_description_free(desc);
+    if (width > 0) {
+        pango_layout_set_width(l, static_cast<int>(std::lround(width * PANGO_SCALE)));
+        pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+    return l;
+}
+
+double paperHeight(PangoLayout* l) {
+    int w = 0, h = 0;
+    pango_layout_get_size(l, &w, &h);
+    return double(h) / PANGO_SCALE;
+}
+
+struct PieOnPaper {
+    std::vector<double> values;
+    std::string centre;
+    std::vector<PieLegendLine> legend;
+
+    double labelWidth(double width) const {
+        return std::max(1.0, width - kPaperPie - kPaperGap - kPaperSquare - 6 - kPaperValue);
+    }
+    // The legend's lines, each as high as its wrapped label.
+    std::vector<double> lineHeights(PangoContext* texts, double width) const {
+        std::vector<double> out;
+        for (const auto& line : legend) {
+            PangoLayout* label = paperLayout(texts, "Sans 8", labelWidth(width), line.label);
+            PangoLayout* value = paperLayout(texts, "Sans Bold 8", kPaperValue, line.value);
+            out.push_back(std::max({paperHeight(label), paperHeight(value), kPaperSquare}));
+            g_object_unref(label);
+            g_object_unref(value);
+        }
+        return out;
+    }
+    double legendHeight(const std::vector<double>& lines) const {
+        double h = 0;
+        for (double l : lines) h += l;
+        if (lines.size() > 1) h += kPaperLineGap * double(lines.size() - 1);
+        return h;
+    }
+    double height(PangoContext* texts, double width) const {
+        return std::max(kPaperPie, legendHeight(lineHeights(texts, width))) + 2 * kPaperFigurePad;
+    }
+    void draw(cairo_t* cr, PangoContext* texts, double x, double y, double width) const {
+        const auto lines = lineHeights(texts, width);
+        const double h = std::max(kPaperPie, legendHeight(lines));
+        const double top = y + kPaperFigurePad;
+        // Paper is white whatever the screen's theme: the light palette, a white disc, navy words.
+        const PieColours colours{.palette = &kChartPalette,
+                                 .disc = Gdk::RGBA{std::string(theme::Surface)},
+                                 .words = Gdk::RGBA{std::string(theme::BrandNavy)}};
+        Cairo::RefPtr<Cairo::Context> context(new Cairo::Context(cr, false));
+        Glib::RefPtr<Pango::Layout> total;
+        if (!centre.empty()) total = Glib::wrap(paperLayout(texts, "Sans Bold 11", 0, centre));
+        context->save();
+        context->translate(x, top + (h - kPaperPie) / 2);
+        paintPie(context, kPaperPie, kPaperPie, values, colours, kPaperPie * PiePainter::kChartDisc / PiePainter::kChartSize,
+                 total);
+        context->restore();
+
+        const double legendX = x + kPaperPie + kPaperGap;
+        double lineY = top + (h - legendHeight(lines)) / 2;
+        const Gdk::RGBA navy{std::string(theme::BrandNavy)};
+        for (std::size_t i = 0; i < legend.size(); ++i) {
+            const auto& line = legend[i];
+            const std::uint32_t argb = kChartPalette[line.series % kChartPalette.size()];
+            cairo_set_source_rgb(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0);
+            cairo_rectangle(cr, legendX, lineY + (std::min(lines[i], 12.0) - kPaperSquare) / 2, kPaperSquare,
+                            kPaperSquare);
+            cairo_fill(cr);
+            PangoLayout* label = paperLayout(texts, "Sans 8", labelWidth(width), line.label);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, legendX + kPaperSquare + 6, lineY);
+            pango_cairo_show_layout(cr, label);
+            g_object_unref(label);
+            PangoLayout* value = paperLayout(texts, "Sans Bold 8", kPaperValue, line.value);
+            pango_layout_set_alignment(value, PANGO_ALIGN_RIGHT);
+            cairo_set_source_rgb(cr, navy.get_red(), navy.get_green(), navy.get_blue());
+            cairo_move_to(cr, legendX + kPaperSquare + 6 + labelWidth(width), lineY);
+            pango_cairo_show_layout(cr, value);
+            g_object_unref(value);
+            lineY += lines[i] + kPaperLineGap;
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const PrintFigure> pieFigure(std::vector<double> values, std::string centre,
+                                             std::vector<PieLegendLine> legend) {
+    auto pie = std::make_shared<const PieOnPaper>(PieOnPaper{std::move(values), std::move(centre), std::move(legend)});
+    auto figure = std::make_shared<PrintFigure>();
+    figure->height = [pie](PangoContext* texts, double width) { return pie->height(texts, width); };
+    figure->draw = [pie](cairo_t* cr, PangoContext* texts, double x, double y, double width) {
+        pie->draw(cr, texts, x, y, width);
+    };
+    return figure;
 }
 
 PrintDocument textPrint(std::vector<std::string> paragraphs, PrintHeader header, std::string lingua) {
@@ -223,7 +354,8 @@ public:
         const double bottom = height_ - kPrintMargin - footerHeight_;
         for (std::size_t r = p.first; r < p.end; ++r) {
             const double h = d_.wrap ? heights_[r] : rowHeight_;
-            if ((r - p.first) % 2 == 1) {
+            const PrintFigure* figure = d_.wrap ? figureAt(r) : nullptr;
+            if ((r - p.first) % 2 == 1 && !figure) {
                 cairo_set_source_rgb(cr, 0.96, 0.97, 0.98);
                 cairo_rectangle(cr, left, y, tableWidth, h);
                 cairo_fill(cr);
@@ -238,7 +370,13 @@ public:
             }
             const bool strong = d_.strong && d_.strong(r);
             double x = left;
-            for (std::size_t c = 0; c < d_.columns.size(); ++c) {
+            if (figure) {
+                cairo_save(cr);
+                figure->draw(cr, context_, left, y, tableWidth);
+                cairo_restore(cr);
+                cairo_set_source_rgb(cr, 0, 0, 0);
+            }
+            for (std::size_t c = 0; c < (figure ? 0 : d_.columns.size()); ++c) {
                 PangoLayout* l = (strong ? strongCells_ : cells_)[c].layout;
                 const std::string text = d_.cell(r, c);
                 pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
@@ -283,7 +421,10 @@ private:
         return l;
     }
 
+    const PrintFigure* figureAt(std::size_t r) const { return d_.figure ? d_.figure(r) : nullptr; }
+
     double measure(std::size_t r) {
+        if (const PrintFigure* f = figureAt(r)) return f->height(context_, std::min(width_ - 2 * kPrintMargin, total()));
         const bool strong = d_.strong && d_.strong(r);
         double h = 0;
         for (std::size_t c = 0; c < d_.columns.size(); ++c) {

@@ -11,6 +11,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/printoperation.h>
+#include <pango/pangocairo.h>
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,14 @@ struct PrintColumn {
     bool grow = false;  // takes the width the page leaves (the first such column)
 };
 
+// A drawing that stands in a row's place (a chart): its height at the
+// table's width, and its drawing at (x, y) with that width. Both are given the
+// print's text context (72 dots per inch), so texts measure as they draw.
+struct PrintFigure {
+    std::function<double(PangoContext* texts, double width)> height;
+    std::function<void(cairo_t* cr, PangoContext* texts, double x, double y, double width)> draw;
+};
+
 // What is printed: the header, then rows of cells under the columns'
 // headings (printed only when some title is set).
 struct PrintDocument {
@@ -47,6 +56,8 @@ struct PrintDocument {
     // ellipsised, and the pages are counted without measuring each row.
     bool wrap = false;
     int lines = 1;
+    // A row drawn as a figure instead of its cells (null: cells); only with `wrap`.
+    std::function<const PrintFigure*(std::size_t row)> figure;
 };
 
 // The header of a screen of this session: its "Name" (the company), the
@@ -68,6 +79,26 @@ struct PrintLine {
     bool strong = false;
 };
 PrintDocument linesPrint(std::vector<PrintLine> lines, PrintHeader header, std::string lingua);
+
+// Label and value lines with figures among them: a line with a figure is
+// drawn as that figure. The labels take `labelWidth` points.
+struct PrintItem {
+    PrintLine line;
+    std::shared_ptr<const PrintFigure> figure;
+};
+PrintDocument itemsPrint(std::vector<PrintItem> items, PrintHeader header, std::string lingua, double labelWidth = 170);
+
+// A pie chart on paper, as the screen draws it: the wedges of `values` in the
+// light chart palette, a white disc with `centre` in bold, and beside the pie
+// a legend line per entry (its series' colour square, `label`, `value`).
+// Paths and text only, so the chart stays a vector drawing in a PDF.
+struct PieLegendLine {
+    std::size_t series = 0;  // the row's position among the chart's rows: its colour
+    std::string label;
+    std::string value;
+};
+std::shared_ptr<const PrintFigure> pieFigure(std::vector<double> values, std::string centre,
+                                             std::vector<PieLegendLine> legend);
 
 // Lines of text (an answer), each wrapped at the page's width.
 PrintDocument textPrint(std::vector<std::string> paragraphs, PrintHeader header, std::string lingua);

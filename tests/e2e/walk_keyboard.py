@@ -14,7 +14,7 @@ from walk_assistant import simulator_port
 SIGN_IN = ["login-settings", "login-user", "login-password", "login-eye", "login-submit", "test-login"]
 MENU = ["menu-" + key for key in ("home", "agenda", "request", "drafts", "confirmed", "history", "ai",
                                   "statement", "debt", "settings", "help", "logout")]
-SUMMARY = ["summary-back", "summary-refresh", "find-field"] + ["summary-card-" + key for key in (
+SUMMARY = ["summary-back", "summary-refresh", "summary-print", "find-field"] + ["summary-card-" + key for key in (
     "Transportes", "Proximos", "Rascunhos", "Pendentes", "Aceites", "Realizados", "NaoFacturados", "Divida",
     "PorFacturar")]
 FOOTER = ["footer-privacy", "footer-contact"]

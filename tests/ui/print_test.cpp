@@ -6,8 +6,10 @@
 #include <gtkmm.h>
 #include <gtk/gtkunixprint.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "app/api_endpoint.h"
 #include "screens/finance_page.h"
@@ -17,6 +19,8 @@
 #include "screens/transport_history_page.h"
 #include "screens/kit/page_stack.h"
 #include "screens/kit/print.h"
+#include "screens/kit/theme.h"
+#include "screens/summary_page.h"
 #include "screens/transport_detail_page.h"
 #include "services/client_service.h"
 #include "services/csv_export.h"
@@ -257,6 +261,110 @@ TEST_F(PrintSimTest, TheTransportDetailPrintsItsFieldsPlacesAndAttachments) {
     for (const auto& f : files) expected.push_back(attachmentName(f));
     expected.push_back("Página 1 de 1");
     EXPECT_TRUE(inOrder(pages.front(), expected)) << pages.front();
+}
+
+// The pixels of a PDF's first page drawn at 72 dots per inch: how many are
+// exactly one of the chart palette's colours.
+std::size_t paletteDots(const std::string& pdf, const std::string& out) {
+    if (!output({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, out})) return 0;
+    std::ifstream in(out + ".ppm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return 0;
+    std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+    std::size_t dots = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const std::uint32_t c = (std::uint32_t(rgb[i]) << 16) | (std::uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
+        for (std::uint32_t argb : kChartPalette)
+            if ((argb & 0xFFFFFF) == c) ++dots;
+    }
+    return dots;
+}
+
+// pdftotext gives the amounts' no-break spaces back as plain ones.
+std::string plainSpaces(std::string text) {
+    for (const std::string nbsp : {"\u00A0", "\u202F"})
+        for (std::size_t at; (at = text.find(nbsp)) != std::string::npos;) text.replace(at, nbsp.size(), " ");
+    return text;
+}
+
+TEST_F(PrintSimTest, TheHomeSummaryPrintsItsFiguresAndItsChartsAsVectors) {
+    const SummaryResult summary = await(ClientService(session_).summary());
+    auto& page = show(std::make_unique<SummaryPage>(ScreenInputs{.session = session_}), 1280, 900);
+    ASSERT_TRUE(waitFor([&] { return page.state().phase == LoadPhase::Ready; }));
+    EXPECT_EQ(accessibleNameOf(need(page, "summary-print")), "Imprimir");
+
+    const std::string file = exported(page.printDocument(), "summary");
+    const auto pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& text = pages.front();
+    EXPECT_TRUE(inOrder(text, {session_.get("Name"), "Início", "Impresso em " + dateText(localToday()),
+                               "Resumo dos últimos 30 dias"}))
+        << text;
+    // Every counter on its line with its figure as sent, then the amounts, then when they were computed.
+    std::vector<std::pair<std::string, std::string>> figures = {
+        {"Transportes nos últimos 30 dias", "Transportes"}, {"Próximos transportes (30 dias)", "Proximos"},
+        {"Pedidos em rascunho", "Rascunhos"},               {"A aguardar validação", "Pendentes"},
+        {"Pedidos aceites", "Aceites"},                     {"Transportes concluídos", "Realizados"},
+        {"Concluídos por faturar", "NaoFacturados"}};
+    std::vector<std::string> order;
+    for (const auto& [label, key] : figures) {
+        const std::string value = summary.summary.get(key);
+        ASSERT_FALSE(value.empty()) << key;
+        const auto at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(" " + value), std::string::npos) << line;
+        order.push_back(label);
+    }
+    ASSERT_TRUE(isFullAccess(session_)) << "the demo user sees the amounts";
+    for (const auto& [label, key] : {std::pair{"Valor em dívida", "Divida"}, {"Valor ainda a faturar", "PorFacturar"}}) {
+        order.push_back(label);
+        order.push_back(plainSpaces(summaryEuros(summary.summary.get(key), "PT")));
+    }
+    order.push_back("Atualizado");
+    std::string updated = summary.summary.get("Actualizado");
+    std::replace(updated.begin(), updated.end(), 'T', ' ');
+    order.push_back(updated);
+    EXPECT_TRUE(inOrder(text, order)) << text;
+
+    // The three charts in order, each with its legend: cargo, value and share as the card shows them.
+    std::size_t drawn = 0;
+    std::size_t from = text.find("Atualizado");
+    for (const auto& [id, title, weight] : {std::tuple{"Todos", "Tipos de carga — todos os transportes", false},
+                                            {"Dias30", "Tipos de carga — últimos 30 dias", false},
+                                            {"Peso30", "Peso por tipo de carga — últimos 30 dias", true}}) {
+        SCOPED_TRACE(id);
+        std::vector<Row> rows;
+        for (const auto& row : summary.charts)
+            if (row.get("Grafico") == id) rows.push_back(row);
+        const ChartFigures chart = chartFigures(rows, weight, "PT");
+        from = text.find(title, from);
+        ASSERT_NE(from, std::string::npos);
+        if (chart.total > 0) ++drawn;
+        ASSERT_FALSE(chart.legend.empty());
+        for (const auto& line : chart.legend) {
+            const auto at = text.find(line.label, from);
+            ASSERT_NE(at, std::string::npos) << line.label;
+            EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(line.value), std::string::npos) << line.value;
+            from = at;
+        }
+    }
+    ASSERT_EQ(drawn, 3u);
+    // Vectors: the page holds no image, and the rings are drawn in the palette's
+    // colours (each ring of 100 points, 64 across its hole, is some 4,600 dots at 72 dpi).
+    const auto images = output({"pdfimages", "-list", file});
+    ASSERT_TRUE(images.has_value());
+    EXPECT_EQ(std::count(images->begin(), images->end(), '\n'), 2) << *images;  // the list's two heading lines
+    EXPECT_GT(paletteDots(file, (folder_ / "summary-page").string()), drawn * 3500);
+    // Paper is white in the dark palette too: the same light colours.
+    theme::useScheme(theme::Scheme::Dark);
+    const std::string dark = exported(page.printDocument(), "summary-dark");
+    theme::useScheme(theme::Scheme::Light);
+    EXPECT_GT(paletteDots(dark, (folder_ / "summary-dark-page").string()), drawn * 3500);
 }
 
 TEST_F(PrintSimTest, ThePrintButtonOpensTheSystemsDialogAndACancelPrintsNothing) {

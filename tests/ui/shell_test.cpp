@@ -245,19 +245,22 @@ Gtk::Widget* focusIn(Gtk::Widget& w) {
 // Ctrl+P presses the shown screen's print action: the system's print dialog opens.
 TEST_F(ShellTest, CtrlPPrintsTheShownScreen) {
     auto& shell = showShell(1100);
-    shell.open(int(ScreenId::History));
-    ASSERT_TRUE(waitFor([&] { return find(shell, "history-print") && need(shell, "history-print").get_mapped(); }));
     auto printDialog = []() -> GtkWidget* {
         for (auto* w : Gtk::Window::list_toplevels())
             if (std::string(G_OBJECT_TYPE_NAME(w->gobj())) == "GtkPrintUnixDialog" && w->get_mapped())
                 return GTK_WIDGET(w->gobj());
         return nullptr;
     };
-    EXPECT_EQ(printDialog(), nullptr);
-    EXPECT_TRUE(sendKey(shell, GDK_KEY_p, GDK_CONTROL_MASK));
-    ASSERT_TRUE(waitFor([&] { return printDialog() != nullptr; }));
-    gtk_dialog_response(GTK_DIALOG(printDialog()), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(waitFor([&] { return printDialog() == nullptr; }));
+    for (auto [screen, key] : {std::pair{ScreenId::Home, "summary-print"}, {ScreenId::History, "history-print"}}) {
+        SCOPED_TRACE(key);
+        shell.open(int(screen));
+        ASSERT_TRUE(waitFor([&] { return find(shell, key) && need(shell, key).get_mapped(); }));
+        EXPECT_EQ(printDialog(), nullptr);
+        EXPECT_TRUE(sendKey(shell, GDK_KEY_p, GDK_CONTROL_MASK));
+        ASSERT_TRUE(waitFor([&] { return printDialog() != nullptr; }));
+        gtk_dialog_response(GTK_DIALOG(printDialog()), GTK_RESPONSE_CANCEL);
+        EXPECT_TRUE(waitFor([&] { return printDialog() == nullptr; }));
+    }
 }
 
 TEST_F(ShellTest, TheFramesShortcuts) {

@@ -590,6 +590,21 @@ INSTANTIATE_TEST_SUITE_P(Widths, PlaceLayoutTest,
                          ::testing::Values(WidthCase{"Stacked649", 649, false}, WidthCase{"SideBySide650", 650, true}),
                          [](const auto& info) { return info.param.name; });
 
+// The back button leads back to the list the detail was opened from, not to
+// the price list: a screen reader hears the plain "back", in every language.
+TEST_F(TransportDetailTest, TheBackButtonIsNamedForGoingBack) {
+    serve(answer(kTransport, {}));
+    auto& page = showPage(session());
+    for (auto [lingua, name] : {std::pair{"PT", "Voltar"}, {"GB", "Back"}, {"DE", "Zurück"}, {"PT", "Voltar"}}) {
+        SCOPED_TRACE(lingua);
+        page.setSession(session("7", lingua));
+        ASSERT_TRUE(waitFor([&] { return page.phase() == LoadPhase::Ready; }));
+        auto& back = need(page, "transport-back");
+        EXPECT_EQ(accessibleNameOf(back), name);
+        EXPECT_EQ(back.get_tooltip_text(), name);
+    }
+}
+
 TEST_F(TransportDetailTest, OpensOnTheFramesStackAndBackReturns) {
     serve(answer(kTransport, {}));
     auto stack = std::make_unique<PageStack>();
