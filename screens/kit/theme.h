@@ -208,6 +208,10 @@ inline constexpr ColourPair kDeclaredPairs[] = {
     {"request status chip (teal at 12 % on a card)", "BrandNavy", "BrandTeal", false, 0.12},
     {"window, popover", "BodyText", "PageBackground"},
     {"test ribbon (bold)", "White", "Ribbon", true},
+    {"light menu heading, on the menu's white panel", "MutedText", "Surface"},
+    {"footer lines, on the footer's white band", "MutedText", "Surface"},
+    {"field labels of a filter panel", "MutedText", "Surface"},
+    {"small muted line on a white tag (counts, subtitles)", "MutedText", "Surface"},
 };
 
 // The palette every window is drawn in.
@@ -244,6 +248,9 @@ Choice followed();
 // -icon-button; carrimo-side-panel with carrimo-menu-heading and
 // carrimo-menu-entry (+ "selected"); carrimo-bottom-bar with
 // carrimo-bottom-item (+ "selected"); carrimo-notice, -scrim, -sheet.
+// Small MutedText words never stand on the page itself (4.2:1 there):
+// carrimo-on-white (a white tag behind a line), carrimo-filter-panel,
+// carrimo-menu-panel and carrimo-footer (white behind what they hold).
 const char* css();
 
 // Installs the style sheet once for the default screen (no-op when already installed).

@@ -8,39 +8,12 @@
 #include "screens/kit/theme.h"
 #include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
+#include "tests/ui/widget_contrast.h"
 
 namespace carrimo {
 namespace {
 
 using namespace carrimo::ui;
-
-test::Rgb over(const GdkRGBA& top, test::Rgb below) {
-    return {top.red * top.alpha + below.r * (1 - top.alpha), top.green * top.alpha + below.g * (1 - top.alpha),
-            top.blue * top.alpha + below.b * (1 - top.alpha)};
-}
-
-GdkRGBA backgroundColour(GtkStyleContext* style, GtkStateFlags state) {
-    GdkRGBA* colour = nullptr;
-    gtk_style_context_get(style, state, GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &colour, nullptr);
-    GdkRGBA out = *colour;
-    gdk_rgba_free(colour);
-    return out;
-}
-
-// The colour a widget's text is drawn on: its own background over its
-// ancestors' (a background image counts as unknown: the widget must set a colour).
-test::Rgb backgroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
-    if (!widget) return {0, 0, 0};  // nothing paints below: whatever the display shows
-    GdkRGBA own = backgroundColour(gtk_widget_get_style_context(widget), state);
-    test::Rgb below = own.alpha >= 1 ? test::Rgb{0, 0, 0} : backgroundOf(gtk_widget_get_parent(widget));
-    return over(own, below);
-}
-
-test::Rgb foregroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
-    GdkRGBA colour{};
-    gtk_style_context_get_color(gtk_widget_get_style_context(widget), state, &colour);
-    return over(colour, backgroundOf(widget, state));
-}
 
 class DarkThemeTest : public GtkTest {
 protected:
@@ -97,6 +70,7 @@ public:
         filled_->get_style_context()->add_class("carrimo-filled");
         muted_ = Gtk::make_managed<Gtk::Label>("3 linhas");
         muted_->get_style_context()->add_class("carrimo-muted");
+        muted_->get_style_context()->add_class("carrimo-on-white");  // as a small muted line on the page stands
         page->pack_start(*plain_, Gtk::PACK_SHRINK);
         page->pack_start(*text_, Gtk::PACK_SHRINK);
         page->pack_start(*filled_, Gtk::PACK_SHRINK);
@@ -165,11 +139,7 @@ private:
 };
 
 void expectReadable(const std::vector<Measured>& pairs) {
-    for (const Measured& c : pairs) {
-        // Muted text on the page background is one of the brand's own pairs (4.2:1).
-        const double needed = c.what == "muted text on the page" ? 4.2 : 4.5;
-        EXPECT_GE(test::contrast(c.text, c.background), needed) << c.what;
-    }
+    for (const Measured& c : pairs) EXPECT_GE(test::contrast(c.text, c.background), 4.5) << c.what;
 }
 
 TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
