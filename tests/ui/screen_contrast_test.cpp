@@ -3,6 +3,7 @@
 // reaches 4.5:1, or 3:1 where it is large (24 px, or 18.66 px bold).
 #include <gtkmm.h>
 
+#include "screens/frame/find_box.h"
 #include "tests/ui/signed_in_screens.h"
 #include "tests/ui/widget_contrast.h"
 
@@ -69,6 +70,29 @@ TEST_P(ScreenContrastTest, EveryTextIsReadableOnWhatLiesUnderIt) {
               std::vector<std::string>{});
 }
 
+// The find box: a popover of its own over the window, with its group headings.
+class FindContrastTest : public ScreenContrastTest {};
+
+TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
+    const int width = std::get<1>(GetParam());
+    auto& app = show(std::make_unique<App>(), width, 860);
+    Shell& shell = signIn(app);
+    ASSERT_TRUE(waitFor([&] { return loaded(shell); }));
+    ASSERT_TRUE(sendKey(shell, GDK_KEY_k, GDK_CONTROL_MASK));
+    FindBox* box = shell.findBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !box->data().loading(); }));
+    box->field().set_text("a");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return box->results().get_children().size() > 1;
+    }));
+    Gtk::Widget* popover = box->field().get_ancestor(GTK_TYPE_POPOVER);
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(unreadableInBothPalettes(window(), *popover, "find-" + std::to_string(width)),
+              std::vector<std::string>{});
+}
+
 class SignInContrastTest : public ScreenContrastTest {};
 
 TEST_P(SignInContrastTest, TheSignInTextsAreReadable) {
@@ -78,6 +102,11 @@ TEST_P(SignInContrastTest, TheSignInTextsAreReadable) {
     EXPECT_EQ(unreadableInBothPalettes(window(), app, "sign-in-" + std::to_string(std::get<1>(GetParam()))),
               std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, FindContrastTest,
+                         ::testing::Combine(::testing::Values(ScreenCase{"find", ScreenId::Home}),
+                                            ::testing::Values(kWide, App::kMinWidth)),
+                         [](const auto& info) { return std::to_string(std::get<1>(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Widths, SignInContrastTest,
                          ::testing::Combine(::testing::Values(ScreenCase{"sign-in", ScreenId::Menu}),
