@@ -212,5 +212,47 @@ TEST_F(DarkThemeTest, SelectedRowDrawsItsSecondLineInTheSelectionsText) {
     EXPECT_GT(lightest, 0.8);
 }
 
+// A banded row's second line, as the display shows it, against the band, in
+// both palettes: MutedText there was 4.3:1.
+TEST_F(OwnPaletteTest, TheSecondLineOfABandedRowIsReadableOnTheBand) {
+    std::vector<TableColumn> columns;
+    columns.push_back({.title = "Destino",
+                       .text = [](std::size_t) { return std::string("Porto"); },
+                       .detail = [](std::size_t) { return std::string("Metalúrgica Bracarense HHHH"); }});
+    auto& table = show(std::make_unique<DataTable>("band-detail", std::move(columns)), 500, 300);
+    table.setRows(4);
+    settle();
+    Gtk::TreeView& view = table.view();
+    view.get_selection()->unselect_all();
+    const std::vector<bool> banded = bandedRows(view, 4);
+    const auto row = std::find(banded.begin(), banded.end(), true);
+    ASSERT_NE(row, banded.end()) << "no banded row";
+    const Gtk::TreeModel::Path path(std::to_string(row - banded.begin()));
+    for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark}) {
+        theme::useScheme(scheme);
+        view.get_selection()->unselect_all();
+        redrawNow(view);
+        Gdk::Rectangle cell;
+        view.get_cell_area(path, *view.get_column(0), cell);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), cell.get_x(),
+                                                     cell.get_y() + cell.get_height() / 2, cell.get_width(),
+                                                     cell.get_height() / 2);
+        ASSERT_NE(shot, nullptr);
+        const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+        auto at = [&](int x, int y) {
+            const guchar* p = pixels + y * stride + x * channels;
+            return test::Rgb{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+        };
+        const test::Rgb band = at(0, 0);
+        // The glyphs' pixels farthest from the band: their colour where a stem covers a whole pixel.
+        double best = 1;
+        for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) best = std::max(best, test::contrast(at(x, y), band));
+        g_object_unref(shot);
+        EXPECT_GE(best, 4.5) << (scheme == theme::Scheme::Dark ? "dark" : "light");
+    }
+}
+
 }  // namespace
 }  // namespace carrimo
