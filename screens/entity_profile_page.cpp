@@ -243,6 +243,8 @@ void EntityProfilePage::buildProfile() {
     if (profile.addresses.empty() && profile.contacts.empty()) {
         auto& empty = textLabel(texts["empty"], "profile-empty");
         empty.get_style_context()->add_class("carrimo-muted");
+        empty.get_style_context()->add_class("carrimo-on-white");
+        empty.set_halign(Gtk::ALIGN_START);
         section_->pack_start(empty, Gtk::PACK_SHRINK);
     }
 

@@ -227,6 +227,7 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 .carrimo-filter-panel, .carrimo-finance-filters { background-color: @Surface; border-radius: 10px; padding: 10px;
                                                   border: 1px solid alpha(@FieldBorder, 0.6); }
 .carrimo-footer { background-color: @Surface; border-top: 1px solid alpha(@FieldBorder, 0.7); }
+popover.carrimo-find { background-color: @Surface; }  /* its "no match" line is muted */
 .carrimo-menu-panel { background-color: @Surface; border-radius: 12px; padding: 4px 8px 8px 8px;
                       border: 1px solid alpha(@FieldBorder, 0.6); }
 )css";

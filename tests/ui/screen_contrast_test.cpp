@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "screens/frame/find_box.h"
+#include "screens/kit/states.h"
 #include "tests/ui/signed_in_screens.h"
 #include "tests/ui/widget_contrast.h"
 
@@ -29,10 +30,6 @@ std::vector<std::string> unreadableInBothPalettes(Gtk::Window& window, Gtk::Widg
     for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark}) {
         const std::string palette = scheme == theme::Scheme::Dark ? "dark" : "light";
         theme::useScheme(scheme);
-        // The style's colour transitions (200 ms) end first.
-        const auto calm = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
-        waitFor([&] { return std::chrono::steady_clock::now() >= calm; }, std::chrono::seconds(1));
-        settle();
         for (std::string& fault : unreadableLabels(root)) found.push_back(palette + ": " + fault);
         if (const char* pictures = g_getenv("CARRIMO_SCREENSHOTS")) {
             redrawNow(window);
@@ -91,6 +88,31 @@ TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
     ASSERT_NE(popover, nullptr);
     EXPECT_EQ(unreadableInBothPalettes(window(), *popover, "find-" + std::to_string(width)),
               std::vector<std::string>{});
+    // Nothing found: a muted line says so.
+    box->field().set_text("qqzzxq");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return isShown(need(*popover, "find-none"));
+    }));
+    EXPECT_EQ(unreadableInBothPalettes(window(), *popover, "find-none-" + std::to_string(width)),
+              std::vector<std::string>{});
+}
+
+// A list without rows: its sentence on the page.
+class KitContrastTest : public GtkTest {
+protected:
+    void TearDown() override {
+        theme::useScheme(theme::Scheme::Light);
+        GtkTest::TearDown();
+    }
+};
+
+TEST_F(KitContrastTest, AnEmptyListsSentenceIsReadableOnThePage) {
+    auto page = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    page->get_style_context()->add_class("carrimo-page");
+    page->pack_start(*Gtk::make_managed<EmptyState>("Sem dados"), Gtk::PACK_EXPAND_WIDGET);
+    auto& shown = show(std::move(page), 420, 300);
+    EXPECT_EQ(unreadableInBothPalettes(window(), shown, "empty-state"), std::vector<std::string>{});
 }
 
 class SignInContrastTest : public ScreenContrastTest {};

@@ -93,8 +93,12 @@ inline LabelLook lookOf(Gtk::Label& label) {
 
 // Every label shown in the subtree whose text falls short of its contrast
 // (4.5:1, or 3:1 for large text); disabled ones are left out, as the
-// guidelines leave them.
+// guidelines leave them. Measured once the colour transitions have ended.
 inline std::vector<std::string> unreadableLabels(Gtk::Widget& root) {
+    // The style's colour transitions (200 ms) end first.
+    const auto calm = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
+    waitFor([&] { return std::chrono::steady_clock::now() >= calm; }, std::chrono::seconds(1));
+    settle();
     std::vector<std::string> found;
     forEachWidget(root, [&](Gtk::Widget& w) {
         auto* label = dynamic_cast<Gtk::Label*>(&w);
