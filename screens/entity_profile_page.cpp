@@ -68,6 +68,7 @@ EntityProfilePage::EntityProfilePage(Session session) : ScreenBase(std::move(ses
     column_->set_margin_bottom(24);
     explain_ = &textLabel("", "profile-explain");
     explain_->get_style_context()->add_class("carrimo-muted");
+    explain_->get_style_context()->add_class("carrimo-on-white");
     column_->pack_start(*explain_, Gtk::PACK_SHRINK);
     message_ = &textLabel("", "profile-message");
     styleLabel(*message_, theme::ErrorText, 14, Pango::WEIGHT_SEMIBOLD);
@@ -242,6 +243,8 @@ void EntityProfilePage::buildProfile() {
     if (profile.addresses.empty() && profile.contacts.empty()) {
         auto& empty = textLabel(texts["empty"], "profile-empty");
         empty.get_style_context()->add_class("carrimo-muted");
+        empty.get_style_context()->add_class("carrimo-on-white");
+        empty.set_halign(Gtk::ALIGN_START);
         section_->pack_start(empty, Gtk::PACK_SHRINK);
     }
 

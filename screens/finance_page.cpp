@@ -379,6 +379,8 @@ std::unique_ptr<Gtk::Widget> FinancePage::content(const FinanceRows& rows) {
     count_->set_xalign(0);
     styleLabel(*count_, theme::MutedText, 12, Pango::WEIGHT_NORMAL);
     setIdentity(*count_, "finance-count");
+    count_->get_style_context()->add_class("carrimo-on-white");
+    count_->set_halign(Gtk::ALIGN_START);
     box->pack_start(*count_, Gtk::PACK_SHRINK);
     grid_ = Gtk::make_managed<FinanceGrid>(rows, debt_, texts, state_.printing,
                                           [this](const Row& row) { printRow(row); });

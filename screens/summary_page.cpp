@@ -299,6 +299,8 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
     heading->set_margin_top(4);
     heading->get_style_context()->add_class("carrimo-muted");
     setIdentity(*heading, "summary-heading");
+    heading->get_style_context()->add_class("carrimo-on-white");
+    heading->set_halign(Gtk::ALIGN_START);
     column->pack_start(*heading, Gtk::PACK_SHRINK);
 
     grid_ = Gtk::make_managed<Gtk::Grid>();
@@ -348,6 +350,8 @@ std::unique_ptr<Gtk::Widget> SummaryPage::content(const SummaryData& data) {
         line->get_style_context()->add_class("carrimo-muted");
         line->get_style_context()->add_class("carrimo-small");
         setIdentity(*line, "summary-updated");
+        line->get_style_context()->add_class("carrimo-on-white");
+        line->set_halign(Gtk::ALIGN_START);
         column->pack_start(*line, Gtk::PACK_SHRINK);
     }
 

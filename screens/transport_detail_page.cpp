@@ -226,6 +226,8 @@ std::unique_ptr<Gtk::Widget> TransportDetailPage::content(const TransportDetailD
     if (data.files.empty()) {
         auto& none = addLine(*column, nav["noAttachments"]);
         none.get_style_context()->add_class("carrimo-muted");
+        none.get_style_context()->add_class("carrimo-on-white");
+        none.set_halign(Gtk::ALIGN_START);
         setIdentity(none, "transport-no-files");
     }
 

@@ -302,6 +302,7 @@ Gtk::Widget& TransportHistoryPage::filterPanel() {
     RequestTexts request(lingua());
     auto* panel = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
     setIdentity(*panel, "history-filters");
+    panel->get_style_context()->add_class("carrimo-filter-panel");
 
     auto* bounds = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     bounds->set_homogeneous(true);

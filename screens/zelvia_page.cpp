@@ -492,6 +492,7 @@ ZelviaPage::ZelviaPage(const ScreenInputs& in) : ScreenBase(in.session), back_(i
     auto* modelRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     modelRow->set_margin_start(16);
     modelRow->set_margin_end(16);
+    modelRow->get_style_context()->add_class("carrimo-filter-panel");
     modelRow->set_margin_top(10);
     modelRow->set_margin_bottom(6);
     modelLabel_.get_style_context()->add_class("carrimo-field-label");

@@ -117,6 +117,7 @@ MobileMenu::MobileMenu(std::function<void(int)> open, std::string lingua, std::f
     column_.set_margin_top(20);
     column_.set_margin_bottom(16);
     column_.pack_start(trailing_, Gtk::PACK_SHRINK);
+    menu_.get_style_context()->add_class("carrimo-menu-panel");
     column_.pack_start(menu_, Gtk::PACK_SHRINK);
     add(column_);
     show_all();
@@ -556,6 +557,7 @@ void Shell::rebuild() {
         column->pack_start(*content_, Gtk::PACK_EXPAND_WIDGET);
     }
     auto* footerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
+    footerRow->get_style_context()->add_class("carrimo-footer");
     footer_->set_halign(Gtk::ALIGN_CENTER);
     footerRow->pack_start(*footer_, Gtk::PACK_EXPAND_WIDGET);
     column->pack_start(*footerRow, Gtk::PACK_SHRINK);

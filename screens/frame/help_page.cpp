@@ -48,6 +48,7 @@ HelpPage::HelpPage(std::string lingua) : lingua_(std::move(lingua)) {
     progressRow->pack_start(progress_, Gtk::PACK_EXPAND_WIDGET);
     styleLabel(progressText_, theme::MutedText, 13, Pango::WEIGHT_BOLD);
     setIdentity(progressText_, "help-progress");
+    progressText_.get_style_context()->add_class("carrimo-on-white");
     progressRow->pack_start(progressText_, Gtk::PACK_SHRINK);
     column->pack_start(*progressRow, Gtk::PACK_SHRINK);
 

@@ -80,6 +80,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     // fields' size): every further size is one more font to find, measure
     // and load before the first frame, about a millisecond each.
     styleLabel(subtitle_, theme::MutedText, 0, Pango::WEIGHT_NORMAL);
+    subtitle_.get_style_context()->add_class("carrimo-on-white");
+    subtitle_.set_halign(Gtk::ALIGN_CENTER);
     column_.pack_start(subtitle_, Gtk::PACK_SHRINK);
 
     // The card with the fields and the buttons.
@@ -141,6 +143,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     version_.set_justify(Gtk::JUSTIFY_CENTER);
     styleLabel(version_, theme::MutedText, 0, Pango::WEIGHT_NORMAL);
     setIdentity(version_, "login-version");
+    version_.get_style_context()->add_class("carrimo-on-white");
+    version_.set_halign(Gtk::ALIGN_CENTER);
     showVersion();
     column_.pack_start(version_, Gtk::PACK_SHRINK);
 

@@ -54,7 +54,7 @@ DataTable::DataTable(std::string key, std::vector<TableColumn> columns)
     : columns_(std::move(columns)), cells_(std::make_unique<Cells>()) {
     auto paint = [cells = cells_.get()] {
         cells->band = parse(theme::shown(theme::RowBand));
-        cells->muted = parse(theme::shown(theme::MutedText));
+        cells->muted = parse(theme::shown(theme::DetailText));
         cells->navy = parse(theme::shown(theme::BrandNavy));
     };
     paint();

@@ -83,6 +83,7 @@ EmptyState::EmptyState(const Glib::ustring& message) : Gtk::Box(Gtk::ORIENTATION
     message_.set_text(message);
     centreMessage(message_);
     message_.get_style_context()->add_class("carrimo-muted");
+    message_.get_style_context()->add_class("carrimo-on-white");  // small muted words on the page
     pack_start(message_, Gtk::PACK_SHRINK);
 }
 

@@ -134,6 +134,9 @@ button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 dialog.carrimo-dialog, dialog.carrimo-dialog .dialog-action-area { background-color: @Surface; color: @BodyText; }
 .carrimo-dialog .dialog-action-area button { min-width: 96px; }
 spinner.carrimo-spinner { color: @BrandTeal; }
+/* MutedText words are 4.2:1 on the page and 4.6:1 on white: a small muted
+   line standing on the page sits on a white tag */
+.carrimo-on-white { background-color: @Surface; border-radius: 6px; padding: 2px 8px; }
 
 )css";
 
@@ -176,7 +179,7 @@ textview.carrimo-bubble-text, textview.carrimo-bubble-text text { background-col
 button.carrimo-small-button { min-width: 28px; min-height: 28px; padding: 2px; }
 .carrimo-input-bar { background-color: @Surface; border-top: 1px solid alpha(@FieldBorder, 0.7); padding: 8px 12px; }
 .carrimo-input-bar scrolledwindow { border: 1px solid @FieldBorder; border-radius: 8px; background-color: @Surface; }
-.carrimo-hint { color: alpha(@MutedText, 0.8); }
+.carrimo-hint { color: @MutedText; }  /* at 80 % it was 3.2:1 on white */
 
 /* month calendar */
 .carrimo-calendar { padding: 8px; }
@@ -218,6 +221,15 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 
 /* place label */
 .carrimo-country-code { font-size: 11pt; }
+
+/* what holds small MutedText words (field labels, menu headings, the footer's
+   lines) stands on white, where they reach 4.6:1 (4.2:1 on the page) */
+.carrimo-filter-panel, .carrimo-finance-filters { background-color: @Surface; border-radius: 10px; padding: 10px;
+                                                  border: 1px solid alpha(@FieldBorder, 0.6); }
+.carrimo-footer { background-color: @Surface; border-top: 1px solid alpha(@FieldBorder, 0.7); }
+popover.carrimo-find { background-color: @Surface; }  /* its "no match" line is muted */
+.carrimo-menu-panel { background-color: @Surface; border-radius: 12px; padding: 4px 8px 8px 8px;
+                      border: 1px solid alpha(@FieldBorder, 0.6); }
 )css";
 
 // Keyboard focus: a solid ring of at least 3:1 against what lies under it

@@ -103,6 +103,10 @@ inline constexpr Hex UserBubble = mix(theme::BrandNavy, "#ffffff", 10);
 inline constexpr Hex UserBubbleBorder = mix(theme::BrandNavy, "#ffffff", 25);
 }  // namespace dark
 
+// A table cell's second line: MutedText on the band was 4.3:1, so the line
+// takes a little of the navy (4.9:1 on the band, 5.2:1 on white).
+inline constexpr Hex DetailText = mix(MutedText, BrandNavy, 15);
+
 // Every colour the style sheet names, in both palettes. Light values are the
 // named colours themselves. The first row of a light value is the one a colour
 // given by value (styleLabel, tintIcon) follows: a text or icon colour.
@@ -141,6 +145,7 @@ inline constexpr NamedColour kPalette[] = {
     {"UserBubbleBorder", UserBubbleBorder, dark::UserBubbleBorder},
     {"Confirm", Confirm, Confirm},
     {"White", "#ffffff", "#ffffff"},
+    {"DetailText", DetailText, dark::MutedText},
 };
 
 enum class Scheme { Light, Dark };
@@ -208,6 +213,12 @@ inline constexpr ColourPair kDeclaredPairs[] = {
     {"request status chip (teal at 12 % on a card)", "BrandNavy", "BrandTeal", false, 0.12},
     {"window, popover", "BodyText", "PageBackground"},
     {"test ribbon (bold)", "White", "Ribbon", true},
+    {"light menu heading, on the menu's white panel", "MutedText", "Surface"},
+    {"footer lines, on the footer's white band", "MutedText", "Surface"},
+    {"field labels of a filter panel", "MutedText", "Surface"},
+    {"second line of a table row", "DetailText", "Surface"},
+    {"second line of a banded table row", "DetailText", "RowBand"},
+    {"small muted line on a white tag (counts, subtitles)", "MutedText", "Surface"},
 };
 
 // The palette every window is drawn in.
@@ -244,6 +255,9 @@ Choice followed();
 // -icon-button; carrimo-side-panel with carrimo-menu-heading and
 // carrimo-menu-entry (+ "selected"); carrimo-bottom-bar with
 // carrimo-bottom-item (+ "selected"); carrimo-notice, -scrim, -sheet.
+// Small MutedText words never stand on the page itself (4.2:1 there):
+// carrimo-on-white (a white tag behind a line), carrimo-filter-panel,
+// carrimo-menu-panel and carrimo-footer (white behind what they hold).
 const char* css();
 
 // Installs the style sheet once for the default screen (no-op when already installed).

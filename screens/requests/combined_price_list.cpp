@@ -95,6 +95,7 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     filters_->set_column_spacing(12);
     filters_->set_row_spacing(12);
     filters_->set_column_homogeneous(true);
+    filters_->get_style_context()->add_class("carrimo-filter-panel");
     filters_->set_margin_start(16);
     filters_->set_margin_end(16);
     for (CombinedField field : kFields) {
@@ -141,6 +142,8 @@ std::unique_ptr<Gtk::Widget> CombinedPriceList::content(const CombinedRead& read
     count_->set_line_wrap(true);
     count_->get_style_context()->add_class("carrimo-muted");
     setIdentity(*count_, "combined-count");
+    count_->get_style_context()->add_class("carrimo-on-white");
+    count_->set_halign(Gtk::ALIGN_START);
     countRow->pack_start(*count_, Gtk::PACK_EXPAND_WIDGET);
     auto* clear = Gtk::make_managed<Gtk::Button>(texts["clear"]);
     clear->get_style_context()->add_class("carrimo-text");

@@ -152,6 +152,7 @@ CustomerRequestsPage::CustomerRequestsPage(const ScreenInputs& in, RequestsMode 
 CustomerRequestsPage::~CustomerRequestsPage() { continued_.disconnect(); }
 
 void CustomerRequestsPage::buildFilters() {
+    filters_.get_style_context()->add_class("carrimo-filter-panel");
     filters_.set_margin_start(kMargin);
     filters_.set_margin_end(kMargin);
     filters_.set_margin_top(kMargin);

@@ -32,4 +32,9 @@ inline double contrast(Rgb a, Rgb b) {
 
 inline double contrast(std::string_view a, std::string_view b) { return contrast(parseHex(a), parseHex(b)); }
 
+// Large text, where 3:1 is enough: 18 pt (24 px) and more, or 14 pt (18.66 px) bold.
+inline bool largeText(double pixels, bool bold) { return pixels >= 24 || (bold && pixels >= 18.66); }
+
+inline double neededContrast(double pixels, bool bold) { return largeText(pixels, bold) ? 3.0 : 4.5; }
+
 }  // namespace carrimo::test

@@ -13,6 +13,7 @@
 #include "screens/kit/theme.h"
 #include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
+#include "tests/ui/widget_contrast.h"
 #include "texts/entity_profile_texts.h"
 #include "texts/request_texts.h"
 #include "texts/finance_texts.h"
@@ -389,6 +390,15 @@ TEST_F(ProfilePageTest, APendingAnswerReloadsIntoThePendingState) {
     EXPECT_FALSE(shownNamed(page, "profile-send"));
     EXPECT_FALSE(page.state().blocked);
     EXPECT_EQ(field(page, "c:11:name").get_text(), "Ana Ribeiro");
+}
+
+// Without addresses and contacts a sentence says so, readable on the page.
+TEST_F(ProfilePageTest, AnEmptyProfileSaysSoReadably) {
+    answer(profileAnswer("<Profile><RequestOnly>1</RequestOnly><Pending>0</Pending><Addresses></Addresses>"
+                         "<Contacts></Contacts></Profile>"));
+    auto& page = open();
+    ASSERT_TRUE(waitFor([&] { return shownNamed(page, "profile-empty"); }));
+    EXPECT_EQ(unreadableLabels(page), std::vector<std::string>{});
 }
 
 TEST_F(ProfilePageTest, AFailedFirstLoadShowsItsTextAndARefreshRecovers) {

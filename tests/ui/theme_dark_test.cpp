@@ -8,39 +8,12 @@
 #include "screens/kit/theme.h"
 #include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
+#include "tests/ui/widget_contrast.h"
 
 namespace carrimo {
 namespace {
 
 using namespace carrimo::ui;
-
-test::Rgb over(const GdkRGBA& top, test::Rgb below) {
-    return {top.red * top.alpha + below.r * (1 - top.alpha), top.green * top.alpha + below.g * (1 - top.alpha),
-            top.blue * top.alpha + below.b * (1 - top.alpha)};
-}
-
-GdkRGBA backgroundColour(GtkStyleContext* style, GtkStateFlags state) {
-    GdkRGBA* colour = nullptr;
-    gtk_style_context_get(style, state, GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &colour, nullptr);
-    GdkRGBA out = *colour;
-    gdk_rgba_free(colour);
-    return out;
-}
-
-// The colour a widget's text is drawn on: its own background over its
-// ancestors' (a background image counts as unknown: the widget must set a colour).
-test::Rgb backgroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
-    if (!widget) return {0, 0, 0};  // nothing paints below: whatever the display shows
-    GdkRGBA own = backgroundColour(gtk_widget_get_style_context(widget), state);
-    test::Rgb below = own.alpha >= 1 ? test::Rgb{0, 0, 0} : backgroundOf(gtk_widget_get_parent(widget));
-    return over(own, below);
-}
-
-test::Rgb foregroundOf(GtkWidget* widget, GtkStateFlags state = GTK_STATE_FLAG_NORMAL) {
-    GdkRGBA colour{};
-    gtk_style_context_get_color(gtk_widget_get_style_context(widget), state, &colour);
-    return over(colour, backgroundOf(widget, state));
-}
 
 class DarkThemeTest : public GtkTest {
 protected:
@@ -97,6 +70,7 @@ public:
         filled_->get_style_context()->add_class("carrimo-filled");
         muted_ = Gtk::make_managed<Gtk::Label>("3 linhas");
         muted_->get_style_context()->add_class("carrimo-muted");
+        muted_->get_style_context()->add_class("carrimo-on-white");  // as a small muted line on the page stands
         page->pack_start(*plain_, Gtk::PACK_SHRINK);
         page->pack_start(*text_, Gtk::PACK_SHRINK);
         page->pack_start(*filled_, Gtk::PACK_SHRINK);
@@ -165,11 +139,7 @@ private:
 };
 
 void expectReadable(const std::vector<Measured>& pairs) {
-    for (const Measured& c : pairs) {
-        // Muted text on the page background is one of the brand's own pairs (4.2:1).
-        const double needed = c.what == "muted text on the page" ? 4.2 : 4.5;
-        EXPECT_GE(test::contrast(c.text, c.background), needed) << c.what;
-    }
+    for (const Measured& c : pairs) EXPECT_GE(test::contrast(c.text, c.background), 4.5) << c.what;
 }
 
 TEST_F(DarkThemeTest, EveryTextStaysReadableOnItsBackground) {
@@ -240,6 +210,48 @@ TEST_F(DarkThemeTest, SelectedRowDrawsItsSecondLineInTheSelectionsText) {
     g_object_unref(shot);
     // White words on the selection (4.7:1) have near-white pixels; muted ones none above 0.2.
     EXPECT_GT(lightest, 0.8);
+}
+
+// A banded row's second line, as the display shows it, against the band, in
+// both palettes: MutedText there was 4.3:1.
+TEST_F(OwnPaletteTest, TheSecondLineOfABandedRowIsReadableOnTheBand) {
+    std::vector<TableColumn> columns;
+    columns.push_back({.title = "Destino",
+                       .text = [](std::size_t) { return std::string("Porto"); },
+                       .detail = [](std::size_t) { return std::string("Metalúrgica Bracarense HHHH"); }});
+    auto& table = show(std::make_unique<DataTable>("band-detail", std::move(columns)), 500, 300);
+    table.setRows(4);
+    settle();
+    Gtk::TreeView& view = table.view();
+    view.get_selection()->unselect_all();
+    const std::vector<bool> banded = bandedRows(view, 4);
+    const auto row = std::find(banded.begin(), banded.end(), true);
+    ASSERT_NE(row, banded.end()) << "no banded row";
+    const Gtk::TreeModel::Path path(std::to_string(row - banded.begin()));
+    for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark}) {
+        theme::useScheme(scheme);
+        view.get_selection()->unselect_all();
+        redrawNow(view);
+        Gdk::Rectangle cell;
+        view.get_cell_area(path, *view.get_column(0), cell);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(view.get_bin_window()->gobj(), cell.get_x(),
+                                                     cell.get_y() + cell.get_height() / 2, cell.get_width(),
+                                                     cell.get_height() / 2);
+        ASSERT_NE(shot, nullptr);
+        const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+        auto at = [&](int x, int y) {
+            const guchar* p = pixels + y * stride + x * channels;
+            return test::Rgb{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+        };
+        const test::Rgb band = at(0, 0);
+        // The glyphs' pixels farthest from the band: their colour where a stem covers a whole pixel.
+        double best = 1;
+        for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+            for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) best = std::max(best, test::contrast(at(x, y), band));
+        g_object_unref(shot);
+        EXPECT_GE(best, 4.5) << (scheme == theme::Scheme::Dark ? "dark" : "light");
+    }
 }
 
 }  // namespace

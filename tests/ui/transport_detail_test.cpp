@@ -15,6 +15,7 @@
 #include "tests/support/soap_text.h"
 #include "tests/service/soap_test_server.h"
 #include "tests/ui/ui_harness.h"
+#include "tests/ui/widget_contrast.h"
 #include "tools/carrier-sim/carrier_sim.h"
 
 namespace carrimo {
@@ -366,6 +367,7 @@ TEST_F(TransportDetailTest, WithoutFilesThereIsNoButtonButASentence) {
     ASSERT_EQ(page.phase(), LoadPhase::Ready);
     EXPECT_FALSE(find(page, "transport-files-shortcut"));
     EXPECT_TRUE(hasText(page, "Não existem anexos associados a este frete."));
+    EXPECT_EQ(unreadableLabels(page), std::vector<std::string>{});
 }
 
 // Addresses a file may not be opened from: each shows the read error and
