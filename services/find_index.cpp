@@ -176,6 +176,8 @@ void FindIndex::add(FindKind kind, const std::vector<Row>& rows) {
     const auto& sources = findFields(kind);
     Block& block = blocks_[std::size_t(kind)];
     auto& seen = seen_[std::size_t(kind)];
+    // New entries: the next search looks everywhere.
+    lastNeedle_.clear();
     for (const auto& row : rows) {
         const std::string number = trimmed(row.view(sources.front().key));
         if (number.empty() || (kind == FindKind::Document && isBalanceLine(row))) continue;
@@ -230,19 +232,15 @@ FindResults FindIndex::search(std::string_view query, std::size_t limit) const {
     FindResults results;
     const std::string needle = findNeedle(query);
     if (needle.empty()) return results;
+    const bool narrow = !lastNeedle_.empty() && needle.find(lastNeedle_) != std::string::npos;
     for (std::size_t k = 0; k < kFindKinds; ++k) {
         const Block& block = blocks_[k];
         const std::string_view text = block.text;
+        std::vector<std::uint32_t> found;
         // Three ranks, each kept in the order read: the exact number, a
         // match in the number, any other match.
         std::vector<FindHit> ranked[3];
-        std::size_t at = 0, from = 0;
-        for (;;) {
-            const std::size_t p = findText(text, from, needle);
-            if (p == std::string_view::npos) break;
-            // The entry the match is in: the entries lie in order, and the
-            // one found last is usually close behind.
-            while (at + 1 < block.starts.size() && block.starts[at + 1] <= p) ++at;
+        auto take = [&](std::size_t at, std::size_t p) {
             const std::size_t entry = block.entries[at];
             const Entry& e = entries_[entry];
             const std::size_t numberEnd = fields_[e.firstField].normalisedEnd;
@@ -254,14 +252,35 @@ FindResults FindIndex::search(std::string_view query, std::size_t limit) const {
                 hit.exactNumber = exact;
                 rank.push_back(hit);
             }
-            ++results.total[k];
-            from = at + 1 < block.starts.size() ? block.starts[at + 1] : text.size();
+            found.push_back(std::uint32_t(at));
+        };
+        if (narrow) {
+            // Only the entries the shorter needle found, each searched alone.
+            for (const std::uint32_t at : lastFound_[k]) {
+                const std::size_t end = at + 1 < block.starts.size() ? block.starts[at + 1] : text.size();
+                const std::size_t p = findText(text.substr(0, end), block.starts[at], needle);
+                if (p != std::string_view::npos) take(at, p);
+            }
+        } else {
+            std::size_t at = 0, from = 0;
+            for (;;) {
+                const std::size_t p = findText(text, from, needle);
+                if (p == std::string_view::npos) break;
+                // The entry the match is in: the entries lie in order, and the
+                // one found last is usually close behind.
+                while (at + 1 < block.starts.size() && block.starts[at + 1] <= p) ++at;
+                take(at, p);
+                from = at + 1 < block.starts.size() ? block.starts[at + 1] : text.size();
+            }
         }
+        results.total[k] = found.size();
+        lastFound_[k] = std::move(found);
         auto& out = results.hits[k];
         for (auto& rank : ranked)
             for (auto& hit : rank)
                 if (out.size() < limit) out.push_back(hit);
     }
+    lastNeedle_ = needle;
     return results;
 }
 

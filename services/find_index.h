@@ -86,7 +86,8 @@ public:
     std::string_view fieldText(std::size_t entry, FindField field) const;
 
     // The matches of a typed query, at most `limit` kept per kind. An empty
-    // query finds nothing.
+    // query finds nothing. A query that holds the one before it (the next
+    // keystroke) looks only in the entries the one before found.
     FindResults search(std::string_view query, std::size_t limit) const;
 
 private:
@@ -114,6 +115,11 @@ private:
     std::vector<Field> fields_;
     Block blocks_[kFindKinds];
     std::unordered_set<std::string> seen_[kFindKinds];  // numbers already held
+    // The last search: its needle and, per kind, where each entry it found
+    // stands among the block's starts. A match of a longer needle holds the
+    // shorter one in the same field, so lies in one of these entries.
+    mutable std::string lastNeedle_;
+    mutable std::vector<std::uint32_t> lastFound_[kFindKinds];
 };
 
 // The bytes of `text` whose normalised form is the part [start, start+length)

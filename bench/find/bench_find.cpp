@@ -234,6 +234,9 @@ int main(int argc, char** argv) {
         show(theirs, columns, rows);
     };
 
+    // How many results each side draws per keystroke: both keep at most
+    // kShown of each kind, so the two lists are of one size.
+    std::size_t oursDrawn = 0, theirsDrawn = 0;
     constexpr int kRounds = 2;
     for (int round = 0; round < kRounds; ++round)
         for (const auto& key : keys) {
@@ -241,6 +244,8 @@ int main(int argc, char** argv) {
             theirs.times.push_back(bench::keystrokeShown(*theirs.window, *theirs.view,
                                                          bench::stockRows(theirs.store, 0),
                                                          [&] { theirsKey(key); }));
+            oursDrawn += box.shown().size();
+            theirsDrawn += theirs.store->children().size();
         }
     // The search alone, without the list, to tell search from drawing.
     auto searchOnly = [&](auto&& search) {
@@ -277,6 +282,10 @@ int main(int argc, char** argv) {
                 oursWorst, theirsWorst);
     std::printf("  search alone, mean (slowest):      index %6.2f (%.2f) ms   string::find loop %6.2f (%.2f) ms [%zu]\n",
                 oursSearch.first, oursSearch.second, theirsSearch.first, theirsSearch.second, sink % 2);
+    const double strokes = double(keys.size()) * kRounds;
+    std::printf("  results drawn per keystroke, mean: box %6.2f (under its kind headings)   stock list %6.2f (at most "
+                "%zu per kind on both sides)\n",
+                double(oursDrawn) / strokes, double(theirsDrawn) / strokes, kShown);
     std::printf("find: ratio %.3f (goal <= 0.5)\n", oursMean / theirsMean);
     return 0;
 }

@@ -89,11 +89,56 @@ Pango::AttrList highlight(std::size_t start, std::size_t length) {
     return attributes;
 }
 
-void setLabel(Gtk::Label& label, const std::string& text) {
-    if (label.get_text() != text) label.set_text(text);
+}  // namespace
+
+// ---------------------------------------------------------------- FindResultText
+
+void FindResultText::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+    if (layout_) layout_->set_text(text_);
+    if (lines != lines_) {
+        lines_ = lines;
+        queue_resize();
+    }
+    queue_draw();
 }
 
-}  // namespace
+void FindResultText::setAttributes(Pango::AttrList attributes) {
+    attributes_ = std::move(attributes);
+    if (layout_) layout_->set_attributes(attributes_);
+    queue_draw();
+}
+
+void FindResultText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+    const_cast<FindResultText*>(this)->ensureLayout();
+    minimum = natural = lines_ * lineHeight_;
+}
+
+void FindResultText::on_style_updated() {
+    Gtk::DrawingArea::on_style_updated();
+    // Another font: measured again.
+    layout_.reset();
+    queue_resize();
+}
+
+bool FindResultText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    ensureLayout();
+    layout_->set_width(get_allocated_width() * PANGO_SCALE);
+    get_style_context()->render_layout(cr, 0, 0, layout_);
+    return true;
+}
+
+void FindResultText::ensureLayout() {
+    if (layout_) return;
+    layout_ = create_pango_layout("Ag");
+    int width = 0;
+    layout_->get_pixel_size(width, lineHeight_);
+    layout_->set_ellipsize(Pango::ELLIPSIZE_END);
+    layout_->set_text(text_);
+    layout_->set_attributes(attributes_);
+}
 
 // ---------------------------------------------------------------- FindData
 
@@ -279,9 +324,7 @@ void FindBox::build() {
         slot.row = Gtk::make_managed<Gtk::ListBoxRow>();
         // One label per result: the number and the places or description,
         // and on a second line the field that matched, when it is another.
-        slot.label = Gtk::make_managed<Gtk::Label>();
-        slot.label->set_xalign(0);
-        slot.label->set_ellipsize(Pango::ELLIPSIZE_END);
+        slot.label = Gtk::make_managed<FindResultText>();
         slot.label->set_margin_start(6);
         slot.label->set_margin_end(6);
         slot.label->set_margin_top(4);
@@ -480,7 +523,7 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
     const Look look{at, hit.length, other ? nameAt : 0, other ? textAt - nameAt : 0};
     if (slot.text != shown) {
         slot.text = shown;
-        slot.label->set_text(shown);
+        slot.label->setText(shown);
     }
     if (!(slot.look == look)) {
         slot.look = look;
@@ -492,7 +535,7 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
             alpha->end_index = guint(look.quietStart + look.quietLength);
             pango_attr_list_insert(attributes.gobj(), alpha);
         }
-        slot.label->set_attributes(attributes);
+        slot.label->setAttributes(attributes);
     }
     // Read out as one line: kind, number, and what matched.
     std::string spoken = texts.lookup(findKindWord(kind)) + " " + number;
@@ -544,7 +587,7 @@ void FindBox::placeHeadings() {
     for (std::size_t k = 0; k < kFindKinds; ++k) {
         std::string text = texts.lookup(groupKey(FindKind(k)));
         if (totals_[k] > shown[k]) text += " · " + texts.count(shown[k], totals_[k]);
-        setLabel(*headings_[k], text);
+        if (headings_[k]->get_text() != text) headings_[k]->set_text(text);
         moved = moved || headingRow_[k] != first[k];
         headingRow_[k] = first[k];
     }

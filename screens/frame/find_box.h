@@ -89,6 +89,40 @@ struct FindDestinations {
     std::function<void(const Row&)> document;   // the statement filtered to the document
 };
 
+// A result's text (a line, and the field that matched on a second one when
+// it is another), drawn over its own layout with the match as attributes:
+// its size follows from its number of lines alone, so a keystroke that
+// rewrites it only draws it again (a label would be measured again, and the
+// whole box with it). The row around it carries the spoken name.
+class FindResultText : public Gtk::DrawingArea {
+public:
+    const std::string& text() const { return text_; }
+    const Pango::AttrList& attributes() const { return attributes_; }
+    void setText(const std::string& text);
+    void setAttributes(Pango::AttrList attributes);
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override { minimum = natural = 0; }
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+        get_preferred_width_vfunc(minimum, natural);
+    }
+    void get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const override {
+        get_preferred_height_vfunc(minimum, natural);
+    }
+    void on_style_updated() override;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+private:
+    void ensureLayout();
+    std::string text_;
+    Pango::AttrList attributes_;
+    Glib::RefPtr<Pango::Layout> layout_;
+    int lines_ = 1;
+    int lineHeight_ = 0;
+};
+
 class FindBox {
 public:
     // Results kept per kind.
@@ -129,7 +163,7 @@ private:
     };
     struct Slot {
         Gtk::ListBoxRow* row = nullptr;
-        Gtk::Label* label = nullptr;
+        FindResultText* label = nullptr;
         std::string text;
         Look look{0, 1, 0, 0};  // none shown yet
         FindKind kind = FindKind::Transport;

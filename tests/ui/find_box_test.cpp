@@ -122,13 +122,13 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
         ASSERT_FALSE(shownKeys(box).empty()) << typed;
         EXPECT_EQ(shownKeys(box).front(), "find-result-transport-" + agenda) << typed;
         auto* first = box.results().get_row_at_index(0);
-        std::vector<Gtk::Label*> labels;
+        std::vector<FindResultText*> labels;
         forEachWidget(*first, [&](Gtk::Widget& w) {
-            if (auto* l = dynamic_cast<Gtk::Label*>(&w); l && l->get_text().raw().rfind(agenda, 0) == 0)
+            if (auto* l = dynamic_cast<FindResultText*>(&w); l && l->text().rfind(agenda, 0) == 0)
                 labels.push_back(l);
         });
         ASSERT_EQ(labels.size(), 1u) << typed;
-        PangoAttrList* attributes = gtk_label_get_attributes(labels[0]->gobj());
+        PangoAttrList* attributes = const_cast<PangoAttrList*>(labels[0]->attributes().gobj());
         ASSERT_NE(attributes, nullptr) << typed;
         PangoAttrIterator* it = pango_attr_list_get_iterator(attributes);
         PangoAttribute* weight = pango_attr_iterator_get(it, PANGO_ATTR_WEIGHT);

@@ -152,6 +152,50 @@ TEST(FindIndex, LimitKeepsTheBestAndCountsAll) {
     EXPECT_EQ(index.search("9", 100).hits[0].size(), 31u);
 }
 
+// Typing on looks only where the query before it was found: each keystroke
+// of a sequence finds what a fresh index finds, also after the query got
+// shorter or other, and after rows were added between two keystrokes.
+TEST(FindIndex, TypingOnFindsWhatAFreshSearchFinds) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(transport(std::to_string(4700 + i).c_str(), ("GT" + std::to_string(90 + i)).c_str(),
+                                 i % 3 ? "Lisboa" : "Évora"));
+    const std::vector<Row> later = {transport("4799", "GT4799", "Lisbon"), transport("5000", "", "Lisboa")};
+    const struct {
+        std::vector<std::string> typed;
+    } cases[] = {
+        {{"4", "47", "471", "4711"}},
+        {{"l", "li", "lis", "lisb", "lisbo", "lisboa"}},
+        {{"lisboa", "lis", "évora", "evo"}},
+        {{"gt9", "gt", "t9", "#47", "4 7"}},
+        {{"47", "+", "4799"}},  // rows arrive at "+"
+    };
+    for (const auto& c : cases) {
+        FindIndex typing, all;
+        typing.add(FindKind::Transport, rows);
+        std::vector<Row> seen = rows;
+        std::string trail;
+        for (const auto& query : c.typed) {
+            trail += query + " ";
+            if (query == "+") {
+                typing.add(FindKind::Transport, later);
+                seen.insert(seen.end(), later.begin(), later.end());
+                continue;
+            }
+            FindIndex fresh;
+            fresh.add(FindKind::Transport, seen);
+            const auto got = typing.search(query, 3), want = fresh.search(query, 3);
+            EXPECT_EQ(got.total[0], want.total[0]) << trail;
+            ASSERT_EQ(got.hits[0].size(), want.hits[0].size()) << trail;
+            for (std::size_t h = 0; h < got.hits[0].size(); ++h) {
+                EXPECT_EQ(typing.number(got.hits[0][h].entry), fresh.number(want.hits[0][h].entry)) << trail;
+                EXPECT_EQ(got.hits[0][h].field, want.hits[0][h].field) << trail;
+                EXPECT_EQ(got.hits[0][h].start, want.hits[0][h].start) << trail;
+            }
+        }
+    }
+}
+
 TEST(FindIndex, AddingLeavesOutEmptyRepeatedNumbersAndBalanceLines) {
     FindIndex index;
     index.add(FindKind::Document, {Row{{"Documento", "7"}, {"Descricao", "Fatura"}},
