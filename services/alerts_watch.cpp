@@ -33,6 +33,7 @@ AlertsWatcher::~AlertsWatcher() { stop(); }
 void AlertsWatcher::start(int minutes, std::chrono::milliseconds first) {
     minutes_ = alertMinutes(minutes);
     stop();
+    if (forgotten_) return;
     started_ = true;
     schedule(first);
 }
@@ -76,7 +77,8 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         running_ = false;
         co_return std::vector<AlertChange>{};
     }
-    if (!alive) co_return std::vector<AlertChange>{};
+    // Forgotten meanwhile (signed out): nothing of this round is kept.
+    if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
     const bool baseline = !known_;
     // A slice of rows at a time, then the loop's other work (input, drawing) first.
     ReadComparer comparer(known_, parts_.session.view("Level"), parts_.now());
@@ -84,7 +86,7 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         comparer.add(rows[i]);
         if ((i + 1) % kRowsPerSlice == 0) {
             co_await nextIdle();
-            if (!alive) co_return std::vector<AlertChange>{};
+            if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
         }
     }
     auto comparison = std::move(comparer).finish();
@@ -97,7 +99,7 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         } catch (const ServiceError&) {
             // Left unread: the next round asks again.
         }
-        if (!alive) co_return std::vector<AlertChange>{};
+        if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
         if (files)
             if (auto proof = applyFileList(comparison.known, agenda, *files, parts_.now())) fresh.push_back(*proof);
     }
@@ -118,8 +120,21 @@ void AlertsWatcher::markSeen() {
     save();
 }
 
+void AlertsWatcher::forget() {
+    stop();
+    forgotten_ = true;
+    known_.reset();
+    unseen_.clear();
+    removeAlertState(path_);
+}
+
+bool AlertsWatcher::endedByForget() {
+    if (forgotten_) running_ = false;
+    return forgotten_;
+}
+
 void AlertsWatcher::save() {
-    if (known_) saveAlertState(path_, AlertState{*known_, unseen_}, parts_.address);
+    if (known_ && !forgotten_) saveAlertState(path_, AlertState{*known_, unseen_}, parts_.address);
 }
 
 }  // namespace carrimo
