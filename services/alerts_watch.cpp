@@ -70,7 +70,8 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
     const auto window = alertWindow(parts_.today());
     std::vector<Row> rows;
     try {
-        rows = co_await client.history(window.start, window.end);
+        // Read in a worker thread: 10,000 transports are some 7 MB of answer.
+        rows = co_await client.backgroundHistory(window.start, window.end);
     } catch (const ServiceError&) {
         if (!alive) co_return std::vector<AlertChange>{};
         ++failures_;
