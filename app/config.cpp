@@ -53,6 +53,7 @@ Task<Config> Config::load() {
         auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), minutes);
         if (error == std::errc() && end == v->data() + v->size()) c.alertsMinutes = minutes;
     }
+    if (auto v = co_await store.getBool("alertsForget")) c.alertsForget = *v;
     if (auto v = co_await store.getString("theme")) c.theme = *v;
     // The address must still parse: a damaged value fails the load with "API".
     std::string uri = c.uri();
@@ -81,6 +82,7 @@ Task<void> Config::save(Config config) {
     co_await store.setBool("alertsNotify", config.alertsNotify);
     co_await store.setString("alertsKinds", config.alertsKinds);
     co_await store.setString("alertsMinutes", std::to_string(config.alertsMinutes));
+    co_await store.setBool("alertsForget", config.alertsForget);
     co_await store.setString("theme", config.theme);
     if (!TestAccess::apiSelected) ApiEndpoint::setCurrent(uri);
 }

@@ -16,11 +16,12 @@ struct Config {
     bool biometricAutomatic = false;
     bool updates = true;
     // Alerts: on, desktop notifications, the kinds told (names joined by ","),
-    // the minutes between rounds.
+    // the minutes between rounds, and whether sign-out forgets what they knew.
     bool alerts = true;
     bool alertsNotify = true;
     std::string alertsKinds = "delivered,status,appeared,left,invoice,proof";
     int alertsMinutes = 5;
+    bool alertsForget = false;
     // The palette: "system" (the desktop's preference), "light" or "dark".
     std::string theme = "system";
 

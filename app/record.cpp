@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,9 +23,9 @@ constexpr std::uint32_t kTrialValues = 256;
 // once, when the loop is idle (after the list is drawn).
 void giveBackLater() {
 #if defined(__GLIBC__)
-    static bool pending = false;
-    if (pending) return;
-    pending = true;
+    // Lists may be compacted in a worker thread (the alerts' background read).
+    static std::atomic<bool> pending = false;
+    if (pending.exchange(true)) return;
     g_idle_add_full(
         G_PRIORITY_LOW,
         [](gpointer) -> gboolean {

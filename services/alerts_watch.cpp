@@ -33,6 +33,7 @@ AlertsWatcher::~AlertsWatcher() { stop(); }
 void AlertsWatcher::start(int minutes, std::chrono::milliseconds first) {
     minutes_ = alertMinutes(minutes);
     stop();
+    if (forgotten_) return;
     started_ = true;
     schedule(first);
 }
@@ -69,14 +70,16 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
     const auto window = alertWindow(parts_.today());
     std::vector<Row> rows;
     try {
-        rows = co_await client.history(window.start, window.end);
+        // Read in a worker thread: 10,000 transports are some 7 MB of answer.
+        rows = co_await client.backgroundHistory(window.start, window.end);
     } catch (const ServiceError&) {
         if (!alive) co_return std::vector<AlertChange>{};
         ++failures_;
         running_ = false;
         co_return std::vector<AlertChange>{};
     }
-    if (!alive) co_return std::vector<AlertChange>{};
+    // Forgotten meanwhile (signed out): nothing of this round is kept.
+    if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
     const bool baseline = !known_;
     // A slice of rows at a time, then the loop's other work (input, drawing) first.
     ReadComparer comparer(known_, parts_.session.view("Level"), parts_.now());
@@ -84,7 +87,7 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         comparer.add(rows[i]);
         if ((i + 1) % kRowsPerSlice == 0) {
             co_await nextIdle();
-            if (!alive) co_return std::vector<AlertChange>{};
+            if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
         }
     }
     auto comparison = std::move(comparer).finish();
@@ -97,7 +100,7 @@ Task<std::vector<AlertChange>> AlertsWatcher::round() {
         } catch (const ServiceError&) {
             // Left unread: the next round asks again.
         }
-        if (!alive) co_return std::vector<AlertChange>{};
+        if (!alive || endedByForget()) co_return std::vector<AlertChange>{};
         if (files)
             if (auto proof = applyFileList(comparison.known, agenda, *files, parts_.now())) fresh.push_back(*proof);
     }
@@ -118,8 +121,21 @@ void AlertsWatcher::markSeen() {
     save();
 }
 
+void AlertsWatcher::forget() {
+    stop();
+    forgotten_ = true;
+    known_.reset();
+    unseen_.clear();
+    removeAlertState(path_);
+}
+
+bool AlertsWatcher::endedByForget() {
+    if (forgotten_) running_ = false;
+    return forgotten_;
+}
+
 void AlertsWatcher::save() {
-    if (known_) saveAlertState(path_, AlertState{*known_, unseen_}, parts_.address);
+    if (known_ && !forgotten_) saveAlertState(path_, AlertState{*known_, unseen_}, parts_.address);
 }
 
 }  // namespace carrimo

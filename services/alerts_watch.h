@@ -54,6 +54,10 @@ public:
     // The changes not seen yet; markSeen empties the list (and saves).
     const std::vector<AlertChange>& unseen() const { return unseen_; }
     void markSeen();
+    // Sign-out with "forget": no more rounds, the state file removed and never
+    // written again by this watcher, even by a round still running.
+    void forget();
+    bool forgotten() const { return forgotten_; }
     // Whether anything was known before the first round (no baseline then).
     bool knowsAnything() const { return known_.has_value(); }
 
@@ -68,6 +72,8 @@ private:
     void schedule(std::chrono::milliseconds delay);
     static gboolean onTimer(gpointer self);
     void save();
+    // After a wait: a forgotten watcher ends the round there.
+    bool endedByForget();
 
     Parts parts_;
     std::string path_;
@@ -78,6 +84,7 @@ private:
     int failures_ = 0;
     bool running_ = false;
     bool started_ = false;
+    bool forgotten_ = false;
     guint timer_ = 0;
     Liveness alive_;
 };

@@ -90,6 +90,14 @@ Task<std::vector<Row>> ClientService::history(std::string start, std::string end
     return readList(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda");
 }
 
+Task<std::vector<Row>> ClientService::backgroundHistory(std::string start, std::string end) const {
+    // The exchange keeps what it needs; the CustomerSoap may go at once.
+    auto soap = soapFactory();
+    return soap->callForRows(std::string(actions::kClientPrefix) + "History",
+                             withLanguage(session_, {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}),
+                             sessionGuid(session_), "Agenda");
+}
+
 Task<Row> ClientService::detail(std::string agenda) const {
     return readDetail(call("Detail", {{"Agenda", std::move(agenda)}}));
 }

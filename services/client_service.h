@@ -77,6 +77,9 @@ public:
 
     // Transports between two isoDate texts: the "Agenda" records in answer order.
     Task<std::vector<Row>> history(std::string start, std::string end) const;
+    // The same read for the background rounds: its answer read in a worker
+    // thread (CustomerSoap::callForRows), so the screen shown never waits for it.
+    Task<std::vector<Row>> backgroundHistory(std::string start, std::string end) const;
     // The one "Agenda" record of a transport; FormatError("Transport not found")
     // unless exactly one.
     Task<Row> detail(std::string agenda) const;

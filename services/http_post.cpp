@@ -34,6 +34,7 @@ struct PostExchange {
     bool closed = false;
     bool sent = false;  // the whole request went out
     std::size_t bodyLimit = kAnswerBodyLimit;
+    int priority = G_PRIORITY_DEFAULT;
     HttpReply reply;
     ~PostExchange() {
         guard.stopTimer();
@@ -56,8 +57,7 @@ struct PostExchange {
         guard.cancel();
     }
     static void readMore(PostExchange* ex) {
-        g_input_stream_read_bytes_async(ex->body.get(), kReadSize, G_PRIORITY_DEFAULT, ex->guard.cancellable(), onRead,
-                                        ex);
+        g_input_stream_read_bytes_async(ex->body.get(), kReadSize, ex->priority, ex->guard.cancellable(), onRead, ex);
     }
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
@@ -130,6 +130,7 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     auto task = ex->done.task();
     ex->client = GObjectPtr<SoupSession>::ref(client);
     ex->bodyLimit = post.bodyLimit;
+    ex->priority = post.priority;
     // A redirect is an answer like any other, never a second request.
     ex->message.reset(newServiceMessage("POST", post.uri));
     if (!ex->message) {
@@ -161,7 +162,7 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
     g_signal_connect(ex->message.get(), "wrote-body",
                      G_CALLBACK(+[](SoupMessage*, gpointer data) { static_cast<PostExchange*>(data)->sent = true; }), ex);
     ex->guard.startTimer(post.timeLimit);
-    soup_session_send_async(ex->client.get(), ex->message.get(), G_PRIORITY_DEFAULT, ex->guard.cancellable(),
+    soup_session_send_async(ex->client.get(), ex->message.get(), ex->priority, ex->guard.cancellable(),
                             PostExchange::onSent, ex);
     return task;
 }

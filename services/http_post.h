@@ -37,6 +37,9 @@ struct HttpPost {
     // Limit on the answer body in bytes, checked as it arrives (and at once
     // against a Content-Length that names more).
     std::size_t bodyLimit = kAnswerBodyLimit;
+    // The GLib priority of the exchange's steps on the main loop (0: the
+    // default). A background read takes an idle one, so input and drawing go first.
+    int priority = 0;
 };
 
 // Fails with FormatError(kInvalidAnswer) for a body over the size limit,

@@ -5,6 +5,7 @@
 
 #include "app/api_endpoint.h"
 #include "app/errors.h"
+#include "app/worker.h"
 #include "build_config.h"
 #include "services/http_post.h"
 #include "texts/languages.h"
@@ -71,7 +72,7 @@ std::string CustomerSoap::envelope(std::string_view action, const Parameters& pa
     return out;
 }
 
-Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, std::string session) const {
+HttpPost CustomerSoap::post(const std::string& action, Parameters& parameters, const std::string& session) const {
     HttpPost post;
     post.uri = endpoint();
     post.contentType = "text/xml; charset=utf-8";
@@ -81,11 +82,44 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
     post.bodyLimit = bodyLimit_;
+    return post;
+}
+
+Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, std::string session) const {
     // Nothing of this object is used past this point: it may go away meanwhile.
-    const HttpReply reply = co_await postAndRead(client_, std::move(post));
+    const HttpReply reply = co_await postAndRead(client_, post(action, parameters, session));
     XmlDocument doc = parseAnswer(reply.body, reply.contentType);
     judgeAnswer(*doc, reply.status, session);
     co_return doc;
+}
+
+namespace {
+
+// Not a coroutine: GCC 12 copies a lambda's captured strings wrongly when the
+// lambda is made inside one.
+Task<std::vector<Row>> rowsInWorker(HttpReply reply, std::string session, std::string name) {
+    // The worker owns everything it reads; the answer and its document go there too.
+    return inWorker<std::vector<Row>>([reply = std::move(reply), session = std::move(session), name = std::move(name)] {
+        XmlDocument doc = parseAnswer(reply.body, reply.contentType);
+        judgeAnswer(*doc, reply.status, session);
+        auto rows = CustomerSoap::rows(*doc, name);
+        doc = {};
+        Record::compact(rows);
+        return rows;
+    });
+}
+
+}  // namespace
+
+Task<std::vector<Row>> CustomerSoap::callForRows(std::string action, Parameters parameters, std::string session,
+                                                 std::string name) const {
+    HttpPost background = post(action, parameters, session);
+    // Its 64 KB reads wait while input or drawing is due.
+    background.priority = G_PRIORITY_DEFAULT_IDLE;
+    // Nothing of this object is used past this point: it may go away meanwhile.
+    HttpReply reply = co_await postAndRead(client_, std::move(background));
+    auto rows = rowsInWorker(std::move(reply), std::move(session), std::move(name));
+    co_return co_await rows;
 }
 
 }  // namespace carrimo

@@ -70,6 +70,13 @@ public:
     Task<XmlDocument> call(std::string action, Parameters parameters,
                            std::string session = std::string(kNoSession)) const;
 
+    // The same job for a large read in the background: the answer is checked,
+    // judged and read into the rows called `name` (compacted, as a list's are)
+    // in a worker thread, so no turn of the main loop waits for it. The same
+    // limits and failures as call followed by rows.
+    Task<std::vector<Row>> callForRows(std::string action, Parameters parameters, std::string session,
+                                       std::string name) const;
+
     // Normal sign-in: a session record, or ServiceError.
     Task<Session> login(std::string userName, SecretText password) const;
 
@@ -97,6 +104,9 @@ public:
     static SoupSession* defaultClient();
 
 private:
+    // The post of one job; the parameters' values are zeroed.
+    HttpPost post(const std::string& action, Parameters& parameters, const std::string& session) const;
+
     SoupSession* client_;
     std::chrono::milliseconds timeLimit_;
     std::size_t bodyLimit_;

@@ -120,6 +120,10 @@ void AlertsCenter::apply(const Config& config) {
     bar_.set_visible(config.alerts);
 }
 
+void AlertsCenter::signingOut() {
+    if (settings_.alertsForget) watcher_.forget();
+}
+
 void AlertsCenter::setLingua(std::string lingua) {
     lingua_ = std::move(lingua);
     refresh();

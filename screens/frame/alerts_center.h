@@ -44,6 +44,10 @@ public:
     const Config& settings() const { return settings_; }
     AlertsWatcher& watcher() { return watcher_; }
 
+    // Sign-out: when the user chose to forget at sign-out, the state file goes
+    // (and no round still running writes it again); otherwise it is kept.
+    void signingOut();
+
     // Opens "What changed".
     void openList();
     void markSeen();

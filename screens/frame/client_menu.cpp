@@ -489,6 +489,11 @@ bool Shell::onBack() {
     return true;
 }
 
+void Shell::signOut() {
+    if (alerts_) alerts_->signingOut();
+    if (inputs_.onLogout) inputs_.onLogout();
+}
+
 void Shell::rebuild() {
     auto retire = [this](std::unique_ptr<Gtk::Widget> w) {
         if (!w) return;
@@ -529,7 +534,7 @@ void Shell::rebuild() {
     if (fresh) {
         retire(std::move(content_));
         if (menu) {
-            content_ = std::make_unique<MobileMenu>(openAction, language, inputs_.onLogout);
+            content_ = std::make_unique<MobileMenu>(openAction, language, [this] { signOut(); });
         } else {
             content_ = builder(screenInputs());
         }
@@ -548,7 +553,7 @@ void Shell::rebuild() {
     if (auto* page = dynamic_cast<PageScaffold*>(content_.get())) page->topBar().addTrailing(*findTrigger_);
     else if (auto* menuPage = dynamic_cast<MobileMenu*>(content_.get())) menuPage->addTrailing(*findTrigger_);
     if (wide_) {
-        auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, inputs_.onLogout);
+        auto* shell = Gtk::make_managed<TabletShell>(index_, record, openAction, [this] { signOut(); });
         shell->setContent(*content_);
         shell->set_vexpand(true);
         column->pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);

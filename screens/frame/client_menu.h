@@ -122,6 +122,8 @@ private:
     void rebuild();
     void placeContent();
     bool onBack();
+    // The menus' sign-out: the alerts forget first when asked to, then the root's.
+    void signOut();
 
     ShellInputs inputs_;
     std::optional<std::string> override_;

@@ -93,6 +93,7 @@ Task<void> Settings::load(LiveToken alive) {
     state_.alertsNotify = config.alertsNotify;
     state_.alertsKinds = config.alertsKinds;
     state_.alertsMinutes = alertMinutes(config.alertsMinutes);
+    state_.alertsForget = config.alertsForget;
     state_.theme = std::string(theme::choiceKey(theme::choiceFrom(config.theme)));
     rebuild();
 }
@@ -141,6 +142,7 @@ Task<void> Settings::save() {
         next.alertsNotify = state.alertsNotify;
         next.alertsKinds = state.alertsKinds;
         next.alertsMinutes = alertMinutes(state.alertsMinutes);
+        next.alertsForget = state.alertsForget;
         next.theme = state.theme;
         co_await Config::save(next);
         signalSaved().emit(next);
@@ -234,6 +236,9 @@ void Settings::addAlerts(Gtk::Box& column) {
     }
     details->set_sensitive(state_.alerts);
     card->pack_start(*details, Gtk::PACK_SHRINK);
+    // Whatever the switch above: what earlier rounds knew may still be on this computer.
+    switchRow(*card, "user-trash-symbolic", texts["forget"], texts["forgetDetail"], state_.alertsForget,
+              "settings-alerts-forget", [this](bool on) { state_.alertsForget = on; });
     column.pack_start(*card, Gtk::PACK_SHRINK);
 }
 

@@ -41,6 +41,7 @@ public:
         bool alertsNotify = true;
         std::string alertsKinds = Config().alertsKinds;
         int alertsMinutes = 5;
+        bool alertsForget = false;
         std::string theme = "system";  // the palette choice, as stored
         bool languageChanged = false;
         std::optional<Config> loaded;

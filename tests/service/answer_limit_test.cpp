@@ -86,6 +86,17 @@ TEST_F(AnswerLimit, ABodyOverTheLimitIsRefusedAsItArrivesAndOneAtTheLimitIsRead)
              return failure;
          },
          kInvalidAnswer},
+        // The same exchange with its answer read in a worker thread (the alerts' background read).
+        {"soap rows in a worker", kSmall, soapAnswer("<Resumo>7</Resumo>"),
+         [] {
+             CustomerSoap soap({nullptr, 5000ms, kSmall});
+             auto task = soap.callForRows("Trans.Client.Summary", {}, std::string(kNoSession), "Resumo");
+             std::string failure = failureOf(task);
+             if (failure.empty() && (task.get().size() != 1 || task.get().front().get("Resumo") != "7"))
+                 return std::string("misread");
+             return failure;
+         },
+         kInvalidAnswer},
         {"profile", kSmall,
          soapAnswer("<R xmlns=\"\"><Name>N</Name><CanEdit>1</CanEdit><Profile>" + testing::xmlText(profile) +
                     "</Profile><Error>0</Error></R>"),

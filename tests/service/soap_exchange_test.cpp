@@ -111,6 +111,51 @@ TEST_F(SoapExchange, JudgesAnswersInTheOrderParseFaultStatusErrors) {
         answer(c.body, c.status);
         CustomerSoap soap;
         EXPECT_EQ(failureOf(soap.call("A", {}, c.session)), c.failure);
+        // Read in a worker thread, the same answer fails or passes alike.
+        EXPECT_EQ(failureOf(soap.callForRows("A", {}, c.session, "Valor")), c.failure);
+    }
+}
+
+// Rows read in a worker thread are the rows the main loop reads from the same
+// answer: from its marks, from its document (markup the marks do not
+// describe), in another charset, and past the bound on rows.
+TEST_F(SoapExchange, RowsReadInAWorkerAreTheRowsReadOnTheMainLoop) {
+    std::string many;
+    for (std::size_t i = 0; i <= kMaxAnswerRows; ++i) many += "<R/>";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::size_t rows;  // on the main loop
+        std::string contentType = "text/xml; charset=utf-8";
+    };
+    const Case cases[] = {
+        {"marked", soapAnswer("<R>1</R><S> a &amp; b </S><R>2</R><T/><R>3</R><S>&#233;</S>"), 3},
+        {"with a comment", soapAnswer("<R>1</R><!-- x --><S>b</S><R>2</R>"), 2},
+        {"nested", soapAnswer("<L><R>1</R><S>a</S></L><L><R>2</R></L>"), 2},
+        {"Latin-1", soapAnswer("<R>\xe9</R><S>\xff</S>"), 1, "text/xml; charset=iso-8859-1"},
+        {"no rows", soapAnswer("<Ok>1</Ok>"), 0},
+        {"one row past the bound", soapAnswer(many), 0},
+    };
+    // The last case fails on both paths; the others read their rows.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer(c.body, 200, c.contentType);
+        CustomerSoap soap;
+        auto onLoop = soap.call("A", {});
+        std::vector<Row> expected;
+        std::string failure = failureOf(onLoop);
+        if (failure.empty()) {
+            try {
+                expected = CustomerSoap::rows(*onLoop.get(), "R");
+            } catch (const ServiceError& e) {
+                failure = e.what();
+            }
+        }
+        EXPECT_EQ(expected.size(), c.rows);
+        auto inWorker = soap.callForRows("A", {}, std::string(kNoSession), "R");
+        EXPECT_EQ(failureOf(inWorker), failure);
+        if (!failure.empty()) continue;
+        EXPECT_TRUE(inWorker.get() == expected);
     }
 }
 

@@ -172,6 +172,52 @@ TEST_F(AlertsUiTest, SettingsTurnTheRoundsOffAndBoundTheInterval) {
     EXPECT_FALSE(shell.alerts()->bar().get_visible());
 }
 
+// Signing out with "forget at sign-out" chosen in the settings, or not, while
+// a round is still reading: the state file goes, or stays as it was.
+class AlertsSignOutTest : public AlertsUiTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AlertsSignOutTest, TheStateFileGoesOnlyWhenChosen) {
+    const bool forget = GetParam();
+    int signedOut = 0;
+    auto& shell = show(std::make_unique<Shell>(ShellInputs{
+                           .session = session_, .onLogout = [&] { ++signedOut; }, .onLanguage = {}, .alerts = true}),
+                       1100, 720);
+    ASSERT_TRUE(waitFor([&] {
+        return shell.alerts()->watcher().knowsAnything() && !shell.alerts()->watcher().running();
+    }));
+    const std::string path = shell.alerts()->watcher().statePath();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    auto owned = std::make_unique<Settings>(SettingsInputs{.lingua = "pt-PT", .session = session_, .onLanguage = {}});
+    auto& settings = *owned;
+    shell.push(std::move(owned));
+    ASSERT_TRUE(waitFor([&] { return settings.state().loaded.has_value(); }));
+    auto* choice = findAs<Gtk::Switch>(settings, "settings-alerts-forget");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(choice->get_active()) << "kept unless chosen";
+    EXPECT_EQ(accessibleNameOf(*choice), AlertTexts("PT")["forget"]);
+    choice->set_active(forget);
+    await(settings.save());
+    EXPECT_EQ(await(Config::load()).alertsForget, forget);
+    settle();
+
+    // A round under way when the user signs out.
+    auto pending = shell.alerts()->watcher().round();
+    ASSERT_TRUE(shell.alerts()->watcher().running());
+    ASSERT_TRUE(click(need(shell, "menu-logout")));
+    EXPECT_EQ(signedOut, 1);
+    EXPECT_EQ(std::filesystem::exists(path), !forget);
+    await(pending);
+    settle();
+    EXPECT_EQ(std::filesystem::exists(path), !forget) << "the round still running wrote it again";
+    // The next sign-in starts from a baseline only when it was forgotten.
+    AlertsWatcher next({.session = session_, .address = ApiEndpoint::current(), .stateFolder = alertStateFolder()});
+    EXPECT_EQ(next.knowsAnything(), !forget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choice, AlertsSignOutTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Forget" : "Keep"; });
+
 TEST_F(AlertsUiTest, FramesWithoutAlertsHaveNoBell) {
     auto& shell = show(std::make_unique<Shell>(ShellInputs{.session = session_, .onLogout = {}, .onLanguage = {}}), 1100, 720);
     settle();

@@ -169,17 +169,20 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrderAndRefusesABadAddress) {
     c.alertsNotify = false;
     c.alertsKinds = "invoice";
     c.alertsMinutes = 15;
+    c.alertsForget = true;
     c.theme = "dark";
     run(Config::save(c));  // same address as current: the credential store is not needed
     EXPECT_EQ(recording->writes,
               (std::vector<std::string>{"desc=Mine", "server=127.0.0.1/", "api=" + kDefault, "https=true",
                                         "lang=fr-FR", "biometric=false", "biometricAutomatic=false",
                                         "updates=false", "alerts=true", "alertsNotify=false",
-                                        "alertsKinds=invoice", "alertsMinutes=15", "theme=dark"}));
+                                        "alertsKinds=invoice", "alertsMinutes=15", "alertsForget=true",
+                                        "theme=dark"}));
     const Config loaded = run(Config::load());
     EXPECT_FALSE(loaded.alertsNotify);
     EXPECT_EQ(loaded.alertsKinds, "invoice");
     EXPECT_EQ(loaded.alertsMinutes, 15);
+    EXPECT_TRUE(loaded.alertsForget);
     // Minutes that do not read as a number keep the default.
     run(file_->setString("alertsMinutes", "15x"));
     EXPECT_EQ(run(Config::load()).alertsMinutes, 5);

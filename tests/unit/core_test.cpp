@@ -1,7 +1,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +12,7 @@
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "app/task.h"
+#include "app/worker.h"
 #include "texts/languages.h"
 #include "texts/text_table.h"
 
@@ -150,6 +154,30 @@ TEST(Task, OnlyNewestResultIsApplied) {
     runUntilDone(slow);
     runUntilDone(fast);
     EXPECT_EQ(target, 2);
+}
+
+// Work handed to a worker runs while the main loop goes on: it sees a source
+// of the loop run before it ends (run on the loop, it never could), and its
+// value or failure comes back on the loop.
+TEST(Worker, RunsBesideTheMainLoopAndHandsBackItsValueOrFailure) {
+    std::atomic<bool> loopTurned = false;
+    g_idle_add(
+        [](gpointer flag) -> gboolean {
+            static_cast<std::atomic<bool>*>(flag)->store(true);
+            return G_SOURCE_REMOVE;
+        },
+        &loopTurned);
+    const auto mainThread = std::this_thread::get_id();
+    auto sawTheLoop = inWorker<bool>([&] {
+        for (int i = 0; i < 5000 && !loopTurned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return loopTurned && std::this_thread::get_id() != mainThread;
+    });
+    runUntilDone(sawTheLoop);
+    EXPECT_TRUE(sawTheLoop.get());
+
+    auto failing = inWorker<int>([]() -> int { throw FormatError("Invalid summary"); });
+    runUntilDone(failing);
+    EXPECT_THROW(failing.get(), FormatError);
 }
 
 TEST(Languages, LanguageCodeTable) {
