@@ -37,6 +37,11 @@ struct HttpPost {
     // Limit on the answer body in bytes, checked as it arrives (and at once
     // against a Content-Length that names more).
     std::size_t bodyLimit = kAnswerBodyLimit;
+    // A read, safe to send twice: it may go over a connection kept from an
+    // earlier exchange (the client sends it again, once, when such a
+    // connection turns out closed). Otherwise each POST opens a connection
+    // of its own, as the client does for any request that may change things.
+    bool idempotent = false;
 };
 
 // Fails with FormatError(kInvalidAnswer) for a body over the size limit,

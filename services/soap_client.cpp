@@ -6,6 +6,7 @@
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "build_config.h"
+#include "services/catalogue.h"
 #include "services/http_post.h"
 #include "texts/languages.h"
 
@@ -81,6 +82,7 @@ Task<XmlDocument> CustomerSoap::call(std::string action, Parameters parameters, 
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
     post.bodyLimit = bodyLimit_;
+    post.idempotent = onlyReads(action);
     // Nothing of this object is used past this point: it may go away meanwhile.
     const HttpReply reply = co_await postAndRead(client_, std::move(post));
     XmlDocument doc = parseAnswer(reply.body, reply.contentType);
