@@ -137,6 +137,11 @@ inline constexpr std::array<Operation, 18> kCatalogue{{
 // The operation of an action name, or nullptr for an action this system never sends.
 const Operation* findOperation(std::string_view action);
 
+// Whether the action only reads (sent again, it changes nothing): what a
+// list, a detail or a print address asks. Sign-in and every action that
+// saves, cancels or proposes do not; neither does an action not catalogued.
+bool onlyReads(std::string_view action);
+
 // The operation's parameters after the leading "Language": what a facade
 // passes to ClientService::call (which puts "Language" first itself).
 std::span<const std::string_view> ownParameters(const Operation& operation);

@@ -138,6 +138,7 @@ Task<HttpReply> postAndRead(SoupSession* client, HttpPost post, GCancellable* cl
         delete ex;
         return task;
     }
+    if (post.idempotent) soup_message_add_flags(ex->message.get(), SOUP_MESSAGE_IDEMPOTENT);
     // The client reads the body from our own buffer, zeroed when it lets the
     // body go: a sign-in body holds the password.
     auto* owned = new std::string(std::move(post.body));

@@ -40,6 +40,11 @@ struct HttpPost {
     // The GLib priority of the exchange's steps on the main loop (0: the
     // default). A background read takes an idle one, so input and drawing go first.
     int priority = 0;
+    // A read, safe to send twice: it may go over a connection kept from an
+    // earlier exchange (the client sends it again, once, when such a
+    // connection turns out closed). Otherwise each POST opens a connection
+    // of its own, as the client does for any request that may change things.
+    bool idempotent = false;
 };
 
 // Fails with FormatError(kInvalidAnswer) for a body over the size limit,

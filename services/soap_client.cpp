@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/worker.h"
 #include "build_config.h"
+#include "services/catalogue.h"
 #include "services/http_post.h"
 #include "texts/languages.h"
 
@@ -82,6 +83,7 @@ HttpPost CustomerSoap::post(const std::string& action, Parameters& parameters, c
     post.headers = {{"SOAPAction", std::string(build::kServiceNamespace) + "Mob"}};
     post.timeLimit = timeLimit_;
     post.bodyLimit = bodyLimit_;
+    post.idempotent = onlyReads(action);
     return post;
 }
 

@@ -4,8 +4,10 @@
 // main loop), by BulkDocuments (which also reads each transport's
 // detail and file list) against a bare libsoup client that fetches the same
 // addresses, with the same parallelism, and streams each to a file. Rounds
-// alternate; the medians are compared. Memory: the peak growth of the
-// process while saving, against the bytes saved (flat: no document is held
+// alternate; the medians are compared. Each side has a client of its own per
+// run with the same connection settings, and both write every file to disk.
+// Memory: the peak growth of the process while saving (the kernel's
+// high-water mark), against the bytes saved (flat: no document is held
 // whole, let alone twice).
 #include <gio/gio.h>
 #include <glib/gstdio.h>
@@ -139,6 +141,14 @@ Task<void> readLists(const Session* session, const std::vector<Row>* rows, std::
     }
 }
 
+// Sets the process's peak resident size back to its present size.
+bool resetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -237,9 +247,6 @@ int main() {
     BulkDocumentsOptions bulkOptions;
     bulkOptions.parallel = kParallel;
     bulkOptions.trust = trust;
-    const int conns = static_cast<int>(kParallel);
-    SoupSession* bareSession = SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", conns, "max-conns",
-                                                         conns * 2, "timeout", 0u, "tls-database", trust, nullptr));
 
     std::vector<double> ours, bare, lists;
     long peakGrowthKb = 0;
@@ -248,11 +255,18 @@ int main() {
         {
             const std::string folder = temp + "/bare";
             g_mkdir(folder.c_str(), 0700);
+            // A client of its own per run, as BulkDocuments has: both open
+            // (and shake hands on) their connections within the time measured.
+            const int conns = static_cast<int>(kParallel);
+            SoupSession* bareSession =
+                SOUP_SESSION(g_object_new(SOUP_TYPE_SESSION, "max-conns-per-host", conns, "max-conns", conns * 2,
+                                          "timeout", 0u, "tls-database", trust, nullptr));
             Bare b{bareSession, uris, folder};
             const auto t0 = Clock::now();
             for (std::size_t k = 0; k < kParallel; ++k) b.start();
             runUntil([&] { return b.done == uris.size(); });
             bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            g_object_unref(bareSession);
             removeTree(folder);
         }
         {
@@ -266,21 +280,21 @@ int main() {
         {
             const std::string folder = temp + "/ours";
             BulkDocuments bulk(session, bulkOptions);
+            // The peak is the kernel's high-water mark, reset here, rather than
+            // samples taken while saving: the run does no extra work for it.
             const long before = bench::statusKb("VmRSS");
-            long peak = before;
+            const bool peakReset = resetPeak();
             const auto t0 = Clock::now();
             auto task = bulk.save({.transports = rows, .kinds = {.attachments = true, .invoices = false},
                                    .folder = folder, .invoiceLabel = "Factura"},
                                   [&](const BulkProgress&) {});
-            // The process's resident size, sampled as the run goes.
-            runUntil([&] {
-                peak = std::max(peak, bench::statusKb("VmRSS"));
-                return task.done();
-            });
+            runUntil([&] { return task.done(); });
             ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             const auto summary = task.get();
             saved = summary.saved;
-            if (round > 0) peakGrowthKb = std::max(peakGrowthKb, peak - before);
+            if (!peakReset) peakGrowthKb = -1;
+            else if (round > 0 && peakGrowthKb >= 0)
+                peakGrowthKb = std::max(peakGrowthKb, bench::statusKb("VmHWM") - before);
             removeTree(folder);
         }
     }
@@ -290,10 +304,12 @@ int main() {
                 kFileBytes / 1024, kParallel, o, saved, b, kRounds);
     std::printf("reading the %zu transports' details and file lists alone, %zu at once: %.1f ms\n", rows.size(),
                 kParallel, median(lists));
-    std::printf("memory: peak growth %.1f MB while saving %.1f MB\n", double(peakGrowthKb) / 1024.0,
-                double(kDocuments * kFileBytes) / (1024.0 * 1024.0));
+    if (peakGrowthKb >= 0)
+        std::printf("memory: peak growth %.1f MB while saving %.1f MB\n", double(peakGrowthKb) / 1024.0,
+                    double(kDocuments * kFileBytes) / (1024.0 * 1024.0));
+    else
+        std::printf("memory: no peak measured (the kernel's high-water mark cannot be reset here)\n");
     std::printf("documents: ratio %.2f (goal <= 1.2)\n", o / b);
-    g_object_unref(bareSession);
     g_object_unref(trust);
     kill(sim, SIGTERM);
     kill(files, SIGTERM);

@@ -2,6 +2,7 @@
 // wire, the order of the answer checks, charsets, the time limit and a
 // refused connection.
 #include <regex>
+#include <set>
 
 #include "app/errors.h"
 #include "build_config.h"
@@ -258,6 +259,32 @@ TEST_F(SoapExchange, PassesARefusedConnectionOnAsAConnectionError) {
         EXPECT_FALSE(e.message().empty());
         // Nothing went out: not an interrupted exchange.
         EXPECT_EQ(dynamic_cast<const InterruptedError*>(&e), nullptr);
+    }
+}
+
+// A read goes over the connection the one before it used; anything that may
+// change things, or that the catalogue does not know, gets a connection of
+// its own (the client never sends it twice).
+TEST_F(SoapExchange, KeepsTheConnectionForReadsOnly) {
+    struct Case {
+        const char* action;
+        std::size_t connections;  // for three calls in a row
+    };
+    const Case cases[] = {{"Trans.Client.Detail", 1}, {"Trans.Client.Files", 1}, {"Trans.Finance.Print", 1},
+                          {"Trans.Client.Cancel", 3}, {"Trans.CustomerRequest.Save", 3}, {"Entity.User.Login", 3},
+                          {"Trans.Unknown", 3}};
+    answer(testing::soapAnswer("<Ok>1</Ok>"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        SoupSession* client = soup_session_new();
+        CustomerSoap soap(SoapOptions{client});
+        g_object_unref(client);
+        server.requests.clear();
+        for (int i = 0; i < 3; ++i) await(soap.call(c.action, {}));
+        std::set<unsigned> ports;
+        for (const auto& r : server.requests) ports.insert(r.clientPort);
+        EXPECT_EQ(server.requests.size(), 3u);
+        EXPECT_EQ(ports.size(), c.connections);
     }
 }
 

@@ -54,6 +54,7 @@ public:
     };
     struct Request {
         std::string method, path, body;
+        unsigned clientPort = 0;  // the client's end of the connection it came on
         std::vector<std::pair<std::string, std::string>> headers;
         std::string header(const std::string& name) const {
             for (const auto& [k, v] : headers)
@@ -133,6 +134,8 @@ private:
         Request req;
         req.method = soup_server_message_get_method(msg);
         req.path = path;
+        if (auto* remote = soup_server_message_get_remote_address(msg); G_IS_INET_SOCKET_ADDRESS(remote))
+            req.clientPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(remote));
         auto* body = soup_server_message_get_request_body(msg);
         GBytes* bytes = soup_message_body_flatten(body);
         gsize size = 0;
