@@ -323,7 +323,7 @@ void DataTable::addColumn(std::size_t index) {
                 std::string code = c.country && listed ? c.country(table.rowAt(position)) : std::string();
                 const auto& pixbuf = table.cells_->flag(code);
                 g_object_set(cell, "pixbuf", pixbuf ? pixbuf->gobj() : nullptr, "visible", bool(pixbuf),
-                             "cell-background-rgba", table.band(position), nullptr);
+                             "cell-background-rgba", listed ? table.band(position) : nullptr, nullptr);
             },
             binding, nullptr);
     }
