@@ -561,6 +561,21 @@ void DataTable::afterFirstRows() {
         G_PRIORITY_HIGH, +[](gpointer self) {
             auto* table = static_cast<DataTable*>(self);
             table->restIdle_ = 0;
+            // Freeing the old row tree and building the new one take up to
+            // about ten milliseconds each at 100,000 rows: apart, with what
+            // came in meanwhile between them, a key typed then waits for one.
+            if (table->viewRows_ > kRowsDrawnFirst && table->shownCount() > kRowsDrawnFirst) {
+                table->setModelLength(kRowsDrawnFirst);
+                table->restIdle_ = g_idle_add_full(
+                    G_PRIORITY_DEFAULT, +[](gpointer self) {
+                        auto* table = static_cast<DataTable*>(self);
+                        table->restIdle_ = 0;
+                        table->setModelLength(table->shownCount());
+                        return G_SOURCE_REMOVE;
+                    },
+                    table, nullptr);
+                return G_SOURCE_REMOVE;
+            }
             table->setModelLength(table->shownCount());
             return G_SOURCE_REMOVE;
         },
