@@ -85,6 +85,9 @@ bool matches(const Data& d, std::size_t row, const std::string& needle) {
 struct Figures {
     double fill = 0;
     double refilterMean = 0, refilterWorst = 0;
+    // A long new list is drawn first and taken in by the view after that
+    // frame: the keystroke to the view holding the whole new length, slowest.
+    double takenInWorst = 0;
 };
 
 // The generic cases' window: a search field above the list, so that a
@@ -469,8 +472,14 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     drain();
     auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
     for (const auto& key : keys) {
-        double ms = keystrokeShown(window, page->table()->view(), tableRows([page] { return page->table(); }),
-                                   [&] { search->set_text(key); });
+        Clock::time_point typed;
+        double ms = keystrokeShown(window, page->table()->view(), tableRows([page] { return page->table(); }), [&] {
+            typed = Clock::now();
+            search->set_text(key);
+        });
+        while (page->table()->newListPending()) g_main_context_iteration(nullptr, TRUE);
+        f.takenInWorst =
+            std::max(f.takenInWorst, std::chrono::duration<double, std::milli>(Clock::now() - typed).count());
         f.refilterMean += ms / double(keys.size());
         f.refilterWorst = std::max(f.refilterWorst, ms);
         drain();
@@ -629,6 +638,7 @@ int main(int argc, char** argv) {
             ours.fill += a.fill / rounds;
             ours.refilterMean += a.refilterMean / rounds;
             ours.refilterWorst = std::max(ours.refilterWorst, a.refilterWorst);
+            ours.takenInWorst = std::max(ours.takenInWorst, a.takenInWorst);
             reference.fill += b.fill / rounds;
             reference.refilterMean += b.refilterMean / rounds;
             reference.refilterWorst = std::max(reference.refilterWorst, b.refilterWorst);
@@ -641,6 +651,8 @@ int main(int argc, char** argv) {
                     ours.refilterMean, reference.refilterMean, ours.refilterMean / reference.refilterMean);
         std::printf("  keystroke -> frame worst: screen %6.1f ms   store+filter %8.1f ms   ratio %.3f\n",
                     ours.refilterWorst, reference.refilterWorst, ours.refilterWorst / reference.refilterWorst);
+        std::printf("  keystroke -> whole new length in the view (after the frame that shows it), slowest: %.1f ms\n",
+                    ours.takenInWorst);
         worstRatio = std::max({worstRatio, ours.fill / reference.fill, ours.refilterMean / reference.refilterMean,
                                ours.refilterWorst / reference.refilterWorst});
         if (transports == 100000) {

@@ -179,7 +179,7 @@ void DataTable::prepareView(Gtk::TreeView& view) {
                 view.convert_widget_to_bin_window_coords(x, y, bx, by);
                 if (!view.get_path_at_pos(bx, by, path, column, cx, cy)) return false;
             }
-            if (path.empty() || !column) return false;
+            if (path.empty() || !column || std::size_t(path[0]) >= shownCount()) return false;
             auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
             if (at == viewColumns_.end()) return false;
             const std::size_t index = std::size_t(at - viewColumns_.begin());
@@ -261,6 +261,7 @@ bool DataTable::busyShown() const {
 
 DataTable::~DataTable() {
     busyTimer_.disconnect();
+    cancelRest();
     // Accessible cells may keep a renderer longer than the screen that answers.
     for (GtkCellRenderer* cell : iconCells_) {
         *reinterpret_cast<CarrimoIconCell*>(cell)->enabled = nullptr;
@@ -317,10 +318,12 @@ void DataTable::addColumn(std::size_t index) {
                 DataTable& table = *b->table;
                 std::size_t position = positionOf(iter);
                 const TableColumn& c = table.columns_[b->column];
-                std::string code = c.country ? c.country(table.rowAt(position)) : std::string();
+                // Past the end of a shorter list still being taken in (see install): blank.
+                const bool listed = position < table.shownCount();
+                std::string code = c.country && listed ? c.country(table.rowAt(position)) : std::string();
                 const auto& pixbuf = table.cells_->flag(code);
                 g_object_set(cell, "pixbuf", pixbuf ? pixbuf->gobj() : nullptr, "visible", bool(pixbuf),
-                             "cell-background-rgba", table.band(position), nullptr);
+                             "cell-background-rgba", listed ? table.band(position) : nullptr, nullptr);
             },
             binding, nullptr);
     }
@@ -360,8 +363,22 @@ void DataTable::addColumn(std::size_t index) {
             auto* b = static_cast<Cells::Binding*>(data);
             DataTable& table = *b->table;
             std::size_t position = positionOf(iter);
-            std::size_t row = table.rowAt(position);
             const TableColumn& c = table.columns_[b->column];
+            if (position >= table.shownCount()) {
+                // Past the end of a shorter list still being taken in (see install).
+                g_object_set(cell, "text", "", "cell-background-rgba", nullptr, nullptr);
+                if (c.kind == CellKind::IconButton) {
+                    auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
+                    self->busy = FALSE;
+                    self->shown = FALSE;
+                    g_clear_pointer(&self->identity, g_free);
+                    g_object_set(innerIcon(cell), "visible", FALSE, nullptr);
+                } else if (c.kind == CellKind::Button) {
+                    g_clear_pointer(&reinterpret_cast<CarrimoButtonCell*>(cell)->identity, g_free);
+                }
+                return;
+            }
+            std::size_t row = table.rowAt(position);
             std::string text = c.text ? c.text(row) : std::string();
             const GdkRGBA* band = table.band(position);
             if (c.kind == CellKind::Button) {
@@ -442,10 +459,12 @@ void DataTable::addButtons(std::size_t index, GtkTreeViewColumn* column) {
                 auto* bound = static_cast<Cells::Binding*>(data);
                 DataTable& table = *bound->table;
                 const std::size_t position = positionOf(iter);
-                const std::size_t row = table.rowAt(position);
                 const TableColumn& c = table.columns_[bound->column];
                 const RowButton& button = c.buttons[bound->button];
-                const std::string text = button.text ? button.text(row) : std::string();
+                // Past the end of a shorter list still being taken in (see install): no button.
+                const bool listed = position < table.shownCount();
+                const std::size_t row = listed ? table.rowAt(position) : 0;
+                const std::string text = button.text && listed ? button.text(row) : std::string();
                 auto* self = reinterpret_cast<CarrimoIconCell*>(cell);
                 // A row without this button keeps its place empty, so the others stay where they are.
                 self->busy = FALSE;
@@ -507,11 +526,79 @@ std::size_t DataTable::chosenButton(std::size_t columnIndex, Gtk::TreeViewColumn
 
 void DataTable::install(std::shared_ptr<const std::vector<std::size_t>> shown) {
     shown_ = std::move(shown);
+    cancelRest();
+    const std::size_t length = shownCount();
+    GdkFrameClock* clock = view_.get_mapped() ? gtk_widget_get_frame_clock(GTK_WIDGET(view_.gobj())) : nullptr;
+    // Freeing the view's row tree and building the next one is about a
+    // microsecond per ten rows: small lists take the new model at once.
+    if (!clock || viewRows_ == 0 || viewRows_ + length <= kRowsAtOnce) {
+        setModelLength(length);
+        return;
+    }
+    // A new model scrolls the view to its top; the new list is drawn there
+    // at once, and the view takes its length once that frame is out.
+    if (viewRows_ >= std::min(length, kRowsDrawnFirst)) {
+        // The view's positions already reach past the screen: they show the
+        // new rows (those past the new end blank) until then.
+        auto vertical = get_vadjustment();
+        vertical->set_value(vertical->get_lower());
+        refreshCells();
+    } else {
+        setModelLength(kRowsDrawnFirst);
+    }
+    restClock_ = GDK_FRAME_CLOCK(g_object_ref(clock));
+    restPainted_ = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+        static_cast<DataTable*>(self)->afterFirstRows();
+    }), this);
+}
+
+void DataTable::afterFirstRows() {
+    g_signal_handler_disconnect(restClock_, restPainted_);
+    g_clear_object(&restClock_);
+    restPainted_ = 0;
+    // Once the frame is out, before the next key or click is read.
+    restIdle_ = g_idle_add_full(
+        G_PRIORITY_HIGH, +[](gpointer self) {
+            auto* table = static_cast<DataTable*>(self);
+            table->restIdle_ = 0;
+            // Freeing the old row tree and building the new one take up to
+            // about ten milliseconds each at 100,000 rows: apart, with what
+            // came in meanwhile between them, a key typed then waits for one.
+            if (table->viewRows_ > kRowsDrawnFirst && table->shownCount() > kRowsDrawnFirst) {
+                table->setModelLength(kRowsDrawnFirst);
+                table->restIdle_ = g_idle_add_full(
+                    G_PRIORITY_DEFAULT, +[](gpointer self) {
+                        auto* table = static_cast<DataTable*>(self);
+                        table->restIdle_ = 0;
+                        table->setModelLength(table->shownCount());
+                        return G_SOURCE_REMOVE;
+                    },
+                    table, nullptr);
+                return G_SOURCE_REMOVE;
+            }
+            table->setModelLength(table->shownCount());
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void DataTable::cancelRest() {
+    if (restClock_) {
+        g_signal_handler_disconnect(restClock_, restPainted_);
+        g_clear_object(&restClock_);
+        restPainted_ = 0;
+    }
+    if (restIdle_) g_source_remove(restIdle_);
+    restIdle_ = 0;
+}
+
+void DataTable::setModelLength(std::size_t length) {
     // One new model of the new length: the views rebuild their rows in one go.
-    GtkTreeModel* model = newPositionsModel(shown_ ? shown_->size() : count_);
+    GtkTreeModel* model = newPositionsModel(length);
     gtk_tree_view_set_model(view_.gobj(), model);
     if (pinnedView_) gtk_tree_view_set_model(pinnedView_->gobj(), model);
     g_object_unref(model);
+    viewRows_ = length;
     if (!evenHeights_ && rowHeight_ < 0) firstRowHeights();
 }
 
@@ -564,6 +651,8 @@ std::size_t DataTable::rowAt(std::size_t position) const { return shown_ ? (*sho
 bool DataTable::cursorRow(std::size_t& row, Gtk::TreeViewColumn** column, const Gtk::TreeView& view) const {
     GtkTreePath* path = nullptr;
     GtkTreeViewColumn* focus = nullptr;
+    // A new list has no cursor (its model comes after the first frame).
+    if (newListPending()) return false;
     gtk_tree_view_get_cursor(const_cast<GtkTreeView*>(view.gobj()), &path, &focus);
     if (!path) return false;
     gint position = gtk_tree_path_get_indices(path)[0];
@@ -621,6 +710,8 @@ void DataTable::allowMultipleSelection() { view_.get_selection()->set_mode(Gtk::
 
 std::vector<std::size_t> DataTable::selectedRows() {
     std::vector<std::size_t> rows;
+    // A new list has nothing selected (its model comes after the first frame).
+    if (newListPending()) return rows;
     for (const auto& path : view_.get_selection()->get_selected_rows())
         if (!path.empty() && std::size_t(path[0]) < shownCount()) rows.push_back(rowAt(std::size_t(path[0])));
     return rows;
@@ -629,7 +720,7 @@ std::vector<std::size_t> DataTable::selectedRows() {
 void DataTable::rowActivated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) {
     if (path.empty()) return;
     std::size_t position = std::size_t(path[0]);
-    if (position >= shownCount()) return;
+    if (position >= shownCount() || newListPending()) return;
     std::size_t row = rowAt(position);
     auto at = std::find(viewColumns_.begin(), viewColumns_.end(), column);
     if (at != viewColumns_.end() && isButtonCell(columns_[std::size_t(at - viewColumns_.begin())].kind)) {

@@ -173,6 +173,22 @@ public:
     void fitToWidth() { fit_ = true; }
     static constexpr double kNarrowestShare = 0.75;
 
+    // The view rebuilds its whole row tree for every new model, which for
+    // 100,000 rows takes longer than a frame. So a new list, while the table
+    // is on screen and the old and new lists together are longer than
+    // kRowsAtOnce, after another list, is drawn first and taken in by the view after that frame:
+    // the frame shows its first rows from the top (through the positions the
+    // view has, or a model of kRowsDrawnFirst when it has fewer), and the
+    // view gets the model of the whole length right after. The table's own
+    // answers (shownCount, rowAt) are the new list's throughout; until then
+    // there is no cursor nor selection, as with any new list.
+    static constexpr std::size_t kRowsAtOnce = 4000;
+    static constexpr std::size_t kRowsDrawnFirst = 200;
+    // Rows the view's model holds (other than shownCount only until the
+    // first frame of a new list is out).
+    std::size_t viewRows() const { return viewRows_; }
+    bool newListPending() const { return restClock_ || restIdle_; }
+
 protected:
     void on_size_allocate(Gtk::Allocation& allocation) override;
 
@@ -180,6 +196,9 @@ private:
     void fitColumns(int width);
     struct Cells;
     void install(std::shared_ptr<const std::vector<std::size_t>> shown);
+    void setModelLength(std::size_t length);
+    void cancelRest();
+    void afterFirstRows();
     void addColumn(std::size_t index);
     void prepareView(Gtk::TreeView& view);
     void nameHeadings();
@@ -225,6 +244,11 @@ private:
     std::vector<int> askedWidths_;
     std::vector<int> fittedWidths_;
     bool fit_ = false;
+    std::size_t viewRows_ = 0;
+    // The second step of a new list: waiting for the frame, then for the loop.
+    GdkFrameClock* restClock_ = nullptr;
+    gulong restPainted_ = 0;
+    guint restIdle_ = 0;
     std::function<void(std::size_t)> activate_;
 };
 

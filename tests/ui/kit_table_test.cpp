@@ -189,6 +189,65 @@ TEST_F(TableTest, FilteringToTheRowsAlreadyShownKeepsTheModelAndTheScroll) {
     EXPECT_EQ(cellName(table, 1, 0), "Row 2");
 }
 
+TEST_F(TableTest, ALongNewListIsDrawnFirstAndTakenInByTheViewAfterThatFrame) {
+    auto& table = showTable(20000);
+    ASSERT_TRUE(waitFor([&] { return table.viewRows() == 20000; }));
+    table.allowMultipleSelection();
+    auto modelRows = [&] { return std::size_t(table.view().get_model()->children().size()); };
+    auto vertical = table.view().get_vadjustment();
+    vertical->set_value(vertical->get_upper() / 2);
+    table.view().get_selection()->select(Gtk::TreeModel::Path("10"));
+    settle();
+
+    // Longer together than kRowsAtOnce: the old model is not rebuilt before the frame.
+    std::vector<std::size_t> threeInFour;
+    for (std::size_t r = 0; r < 20000; ++r)
+        if (r % 4) threeInFour.push_back(r);
+    reads_.clear();
+    table.filter(threeInFour);
+    EXPECT_EQ(modelRows(), 20000u);
+    EXPECT_EQ(table.shownCount(), 15000u);
+    EXPECT_TRUE(table.newListPending());
+    // A new list, from its top, with no selection nor cursor.
+    EXPECT_TRUE(table.selectedRows().empty());
+    EXPECT_FALSE(table.activateCursorRow());
+    redrawNow(table.view());
+    EXPECT_EQ(reads_.count(1), 1u);
+    for (std::size_t r : reads_) EXPECT_NE(r % 4, 0u) << r;
+    ASSERT_TRUE(waitFor([&] { return !table.newListPending(); }));
+    EXPECT_EQ(modelRows(), 15000u);
+    EXPECT_EQ(table.viewRows(), 15000u);
+    Gtk::TreeModel::Path top, bottom;
+    redrawNow(table.view());
+    ASSERT_TRUE(table.view().get_visible_range(top, bottom));
+    EXPECT_EQ(top.to_string(), "0");
+    EXPECT_EQ(cellName(table, 14999, 0), "Row 19999");
+    // Selection and keys work on the whole new list.
+    table.view().get_selection()->select_all();
+    EXPECT_EQ(table.selectedRows().size(), 15000u);
+    table.view().grab_focus();
+    table.view().set_cursor(Gtk::TreeModel::Path("14999"), *table.view().get_column(0), false);
+    settle();
+    sendKey(table.view(), GDK_KEY_Return);
+    settle();
+    EXPECT_EQ(activated_, std::vector<std::size_t>{19999});
+
+    // Much shorter: the view's positions past the new end draw blank until then.
+    reads_.clear();
+    table.filter({7, 3, 5});
+    EXPECT_EQ(modelRows(), 15000u);
+    redrawNow(table.view());
+    EXPECT_EQ(reads_, (std::set<std::size_t>{7, 3, 5}));
+    ASSERT_TRUE(waitFor([&] { return !table.newListPending(); }));
+    EXPECT_EQ(modelRows(), 3u);
+
+    // From fewer positions than a screen needs: its first rows at once, then the rest.
+    table.clearFilter();
+    EXPECT_EQ(modelRows(), DataTable::kRowsDrawnFirst);
+    ASSERT_TRUE(waitFor([&] { return !table.newListPending(); }));
+    EXPECT_EQ(modelRows(), 20000u);
+}
+
 TEST_F(TableTest, RowsAlternateTheBandColourByShownPosition) {
     auto& table = showTable(20);
     Gdk::RGBA band{Glib::ustring(std::string(theme::RowBand))};
