@@ -166,11 +166,30 @@ static MyApplication* my_application_new() {
                                        "flags", G_APPLICATION_NON_UNIQUE, nullptr));
 }
 
+#ifdef CARRIMO_TEST_HOOKS
+// The build tree's executable only: the walks' simulator serves documents
+// over HTTPS on loopback with a certificate of its own. Its certificate file
+// and host, named by the walk, reach the application through the
+// application object; the installed executable is built without this and
+// trusts only the system's certificates and the carrier's own host.
+static void attach_test_trust(GApplication* application) {
+    if (const gchar* file = g_getenv("CARRIMO_TEST_TRUST_FILE")) {
+        if (GTlsDatabase* trust = g_tls_file_database_new(file, nullptr))
+            g_object_set_data_full(G_OBJECT(application), "carrimo-test-trust", trust, g_object_unref);
+    }
+    if (const gchar* host = g_getenv("CARRIMO_TEST_ATTACHMENT_HOST"))
+        g_object_set_data_full(G_OBJECT(application), "carrimo-test-attachment-host", g_strdup(host), g_free);
+}
+#endif
+
 int main(int argc, char** argv) {
     // GL costs memory and start-up time and draws nothing we need; a value
     // chosen by the user still wins.
     g_setenv("GDK_GL", "disable", FALSE);
     engine_preload();
     g_autoptr(MyApplication) app = my_application_new();
+#ifdef CARRIMO_TEST_HOOKS
+    attach_test_trust(G_APPLICATION(app));
+#endif
     return g_application_run(G_APPLICATION(app), argc, argv);
 }

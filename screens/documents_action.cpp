@@ -1,5 +1,6 @@
 #include "screens/documents_action.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -125,7 +126,19 @@ Task<void> DocumentsAction::run(std::vector<Row> rows, DocumentKinds kinds) {
     running_ = true;
     summary_.reset();
     button_.set_sensitive(false);
-    bulk_ = std::make_unique<BulkDocuments>(parts_.session, parts_.options);
+    BulkDocumentsOptions options = parts_.options;
+    // The build tree's executable may hand the walks' loopback trust and
+    // attachment host down on the application object (host/main.cpp); the
+    // installed one never does.
+    if (GApplication* application = g_application_get_default()) {
+        if (!options.trust)
+            options.trust = static_cast<GTlsDatabase*>(g_object_get_data(G_OBJECT(application), "carrimo-test-trust"));
+        if (options.attachmentHost.empty())
+            if (auto* host = static_cast<const char*>(
+                    g_object_get_data(G_OBJECT(application), "carrimo-test-attachment-host")))
+                options.attachmentHost = host;
+    }
+    bulk_ = std::make_unique<BulkDocuments>(parts_.session, std::move(options));
     showProgress();
     BulkRequest request{.transports = std::move(rows),
                         .kinds = kinds,

@@ -370,7 +370,9 @@ Task<void> listTransports(std::shared_ptr<State> s) {
                 for (const auto& file : files) {
                     Listed item{.file = attachmentFileName(file, transport)};
                     try {
-                        item.uri = attachmentUri(file.get("URL"));
+                        item.uri = s->options.attachmentHost.empty()
+                                       ? attachmentUri(file.get("URL"))
+                                       : attachmentUri(file.get("URL"), s->options.attachmentHost);
                     } catch (const FormatError& e) {
                         item.failure = DocumentFailure::Address;
                         item.detail = e.message();

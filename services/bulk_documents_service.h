@@ -32,6 +32,8 @@ struct BulkDocumentsOptions {
     // The certificates trusted; null trusts the system's. Tests trust their
     // own loopback server's certificate here and nowhere else.
     GTlsDatabase* trust = nullptr;
+    // The host attachments are taken from; empty takes the application's own.
+    std::string attachmentHost = {};
 };
 
 struct BulkRequest {

@@ -156,6 +156,16 @@ TEST(InstalledTree, LayoutRunPathsIconsAndValidEntries) {
     // Nothing installed points back into the build folder.
     for (const char* file : {"bin/carrimo", "lib/carrimo/libsecure_store.so", "lib/carrimo/liblink_opener.so"})
         EXPECT_EQ(runPathOf(prefix + "/" + file).find(kBuild), std::string::npos) << file;
+    // The walks' loopback trust and attachment host are the build tree's
+    // executable's alone: the installed one reads no such setting.
+    const std::string installedProgram = slurp(prefix + "/bin/carrimo");
+    const std::string bundleProgram = slurp(kBuild + "/bundle/carrimo");
+    ASSERT_FALSE(installedProgram.empty());
+    for (const char* hook : {"CARRIMO_TEST_TRUST_FILE", "CARRIMO_TEST_ATTACHMENT_HOST", "carrimo-test-trust",
+                             "carrimo-test-attachment-host"}) {
+        EXPECT_NE(bundleProgram.find(hook), std::string::npos) << hook;
+        EXPECT_EQ(installedProgram.find(hook), std::string::npos) << hook;
+    }
 }
 
 // The unpacked program with its own settings folder and probe pipe (the

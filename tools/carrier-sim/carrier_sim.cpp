@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
@@ -328,6 +329,9 @@ struct CarrierSim::Impl {
     std::set<StreamJob*> streams;
     std::map<std::string, FileTrouble> fileTroubles;
     std::map<std::string, unsigned> fileCounts;
+    // Each file answered whole, as path and query, for walks comparing what
+    // they saved with what was served.
+    std::vector<std::string> servedFiles;
     std::set<SoupServerMessage*> stalledFiles;
     unsigned requestSerial = 0;
     std::optional<std::string> unconfirmedSave;
@@ -751,7 +755,7 @@ struct CarrierSim::Impl {
         // What was rated so far, for walks that cannot call feedbacks().
         nlohmann::json ratings = nlohmann::json::array();
         for (const auto& f : feedbacks) ratings.push_back(f.fields);
-        reply(200, {{"ok", true}, {"ratings", ratings}});
+        reply(200, {{"ok", true}, {"ratings", ratings}, {"served", servedFiles}});
     }
 
     void pad(std::string& body) const {
@@ -793,6 +797,7 @@ struct CarrierSim::Impl {
         soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
         soup_server_message_set_response(msg, file->second.c_str(), SOUP_MEMORY_COPY, file->first.data(),
                                          file->first.size());
+        servedFiles.push_back(query ? path + "?" + query : path);
     }
 
     // A second listener on loopback over TLS; without a certificate or a TLS
