@@ -233,10 +233,11 @@ PrintDocument SummaryPage::printDocument() const {
         for (const auto& kind : kCharts) {
             items.push_back({{texts.lookup(kind.titleKey), "", true}, nullptr});
             ChartFigures figures = chartFigures(chartRows(data->charts, kind.id), kind.weight, lingua());
-            if (figures.total > 0)
-                items.push_back({{}, pieFigure(std::move(figures.values), std::move(figures.centre),
-                                               std::move(figures.legend))});
-            else
+            if (figures.total > 0) {
+                // Built in place: GCC 12 warned a false uninitialised read of an empty line's texts.
+                PrintItem& item = items.emplace_back();
+                item.figure = pieFigure(std::move(figures.values), std::move(figures.centre), std::move(figures.legend));
+            } else
                 items.push_back({{texts["empty"], ""}, nullptr});
         }
     }
