@@ -7,10 +7,14 @@
 // box of the frame (its field, its ranked and highlighted results grouped
 // by kind), over the same references handed to it as its reads' answers.
 // The search alone is printed too: the drawing is most of either keystroke.
+// With CARRIMO_BENCH_DRAWS set it also tells where each side's keystroke
+// goes: its handlers, the frame clock's layout phase, and each widget's draws.
 #include <gtkmm.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@ namespace {
 using carrimo::FindIndex;
 using carrimo::FindKind;
 using carrimo::Row;
+using bench::Clock;
 
 constexpr std::size_t kTransports = 50000, kRequests = 5000, kDocuments = 20000;
 constexpr std::size_t kShown = carrimo::FindBox::kShown;  // results kept per kind
@@ -159,6 +164,74 @@ Side makeSide(const Columns& columns) {
     return side;
 }
 
+// Where a keystroke's frame goes (CARRIMO_BENCH_DRAWS set): per widget
+// type, how often it drew and its draw's time including its children's.
+struct DrawProfile {
+    struct Entry {
+        std::size_t draws = 0;
+        double ms = 0;
+    };
+    std::map<std::string, Entry> byType;
+    std::map<GtkWidget*, Clock::time_point> started;
+    bool on = false;
+    // From the end of the keystroke's handlers to the first draw of its
+    // frame: the size negotiation and the frame clock.
+    std::optional<Clock::time_point> handled;
+    double untilFrameMs = 0;
+    void watch(Gtk::Widget& widget) {
+        const std::string name = G_OBJECT_TYPE_NAME(widget.gobj());
+        GtkWidget* w = widget.gobj();
+        widget.signal_draw().connect(
+            [this, w](const Cairo::RefPtr<Cairo::Context>&) {
+                if (!on) return false;
+                started[w] = Clock::now();
+                if (handled) {
+                    untilFrameMs += std::chrono::duration<double, std::milli>(started[w] - *handled).count();
+                    handled.reset();
+                }
+                return false;
+            },
+            false);
+        widget.signal_draw().connect(
+            [this, w, name](const Cairo::RefPtr<Cairo::Context>&) {
+                if (!on || !started.count(w)) return false;
+                auto& e = byType[name];
+                ++e.draws;
+                e.ms += std::chrono::duration<double, std::milli>(Clock::now() - started[w]).count();
+                started.erase(w);
+                return false;
+            },
+            true);
+        if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+            for (auto* child : container->get_children()) watch(*child);
+        if (auto* row = dynamic_cast<Gtk::ListBoxRow*>(&widget); row && row->get_header()) watch(*row->get_header());
+    }
+    // The frame clock's layout phase (size negotiation and allocation).
+    double layoutMs = 0;
+    std::optional<Clock::time_point> layoutStart;
+    static void clockBefore(GdkFrameClock*, DrawProfile* p) {
+        if (p->on) p->layoutStart = Clock::now();
+    }
+    static void clockLayout(GdkFrameClock*, DrawProfile* p) {
+        if (!p->on || !p->layoutStart) return;
+        using Ms = std::chrono::duration<double, std::milli>;
+        p->layoutMs += Ms(Clock::now() - *p->layoutStart).count();
+        p->layoutStart.reset();
+    }
+    void watchClock(Gtk::Widget& window) {
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(window.gobj());
+        g_signal_connect(clock, "before-paint", G_CALLBACK(&DrawProfile::clockBefore), this);
+        // Connected after the toolkit's own handler of the phase.
+        g_signal_connect_after(clock, "layout", G_CALLBACK(&DrawProfile::clockLayout), this);
+    }
+    void print(const char* side, double strokes) const {
+        std::printf("    %-6s frame clock, before-paint to the end of layout: %6.3f ms/keystroke\n", side, layoutMs / strokes);
+        std::printf("    %-6s handlers' end to the first draw: %6.3f ms/keystroke\n", side, untilFrameMs / strokes);
+        for (const auto& [name, e] : byType)
+            std::printf("    %-6s %-28s draws/keystroke %6.2f   ms/keystroke %6.3f\n", side, name.c_str(),
+                        double(e.draws) / strokes, e.ms / strokes);
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,8 +293,17 @@ int main(int argc, char** argv) {
         return rows;
     };
     const char* const kindWords[] = {"transport", "request", "document"};
-    auto oursKey = [&](const std::string& query) { box.field().set_text(query); };
+    const bool profiling = std::getenv("CARRIMO_BENCH_DRAWS") != nullptr;
+    DrawProfile oursProfile, theirsProfile;
+    double oursHandlerMs = 0, theirsHandlerMs = 0;  // the keystroke's own handlers, before any frame
+    auto oursKey = [&](const std::string& query) {
+        const auto start = Clock::now();
+        box.field().set_text(query);
+        oursHandlerMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (oursProfile.on) oursProfile.handled = Clock::now();
+    };
     auto theirsKey = [&](const std::string& query) {
+        const auto start = Clock::now();
         theirs.entry->set_text(query);
         const std::string needle = carrimo::findNeedle(query);
         std::vector<std::pair<std::string, std::string>> rows;
@@ -232,18 +314,31 @@ int main(int argc, char** argv) {
                     rows.emplace_back(kindWords[k], plain.numbers[k][i]);
         }
         show(theirs, columns, rows);
+        theirsHandlerMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (theirsProfile.on) theirsProfile.handled = Clock::now();
     };
 
     // How many results each side draws per keystroke: both keep at most
     // kShown of each kind, so the two lists are of one size.
+    if (profiling) {
+        oursProfile.watch(oursWindow);
+        oursProfile.watchClock(oursWindow);
+        theirsProfile.watchClock(*theirs.window);
+        oursProfile.watch(box.popover());
+        theirsProfile.watch(*theirs.window);
+    }
     std::size_t oursDrawn = 0, theirsDrawn = 0;
     constexpr int kRounds = 2;
     for (int round = 0; round < kRounds; ++round)
         for (const auto& key : keys) {
+            oursProfile.on = profiling;
             oursTimes.push_back(bench::keystrokeShown(oursWindow, box.popover(), oursRows, [&] { oursKey(key); }));
+            oursProfile.on = false;
+            theirsProfile.on = profiling;
             theirs.times.push_back(bench::keystrokeShown(*theirs.window, *theirs.view,
                                                          bench::stockRows(theirs.store, 0),
                                                          [&] { theirsKey(key); }));
+            theirsProfile.on = false;
             oursDrawn += box.shown().size();
             theirsDrawn += theirs.store->children().size();
         }
@@ -286,6 +381,13 @@ int main(int argc, char** argv) {
     std::printf("  results drawn per keystroke, mean: box %6.2f (under its kind headings)   stock list %6.2f (at most "
                 "%zu per kind on both sides)\n",
                 double(oursDrawn) / strokes, double(theirsDrawn) / strokes, kShown);
+    if (profiling) {
+        std::printf("  the keystroke's handlers (search, list filled), mean: box %6.3f ms   stock %6.3f ms\n",
+                    oursHandlerMs / strokes, theirsHandlerMs / strokes);
+        std::printf("  draws during the timed keystrokes (time includes the children's):\n");
+        oursProfile.print("box", strokes);
+        theirsProfile.print("stock", strokes);
+    }
     std::printf("find: ratio %.3f (goal <= 0.5)\n", oursMean / theirsMean);
     return 0;
 }
