@@ -10,6 +10,8 @@ namespace {
 
 // Rows compared between two turns of the main loop.
 constexpr std::size_t kRowsPerSlice = 250;
+// How long a due round waits, at a time, for a screen's own history read to end.
+constexpr std::chrono::milliseconds kWaitForScreenRead{500};
 
 // The user a state file belongs to: the name signed in with.
 std::string userOf(const Session& session) {
@@ -53,6 +55,11 @@ void AlertsWatcher::schedule(std::chrono::milliseconds delay) {
 gboolean AlertsWatcher::onTimer(gpointer self) {
     auto* watcher = static_cast<AlertsWatcher*>(self);
     watcher->timer_ = 0;
+    // A screen reading the same transports goes first; the round follows soon after.
+    if (ClientService::historyReadsRunning() > 0) {
+        watcher->schedule(kWaitForScreenRead);
+        return G_SOURCE_REMOVE;
+    }
     LiveToken alive = watcher->alive_.token();
     auto task = watcher->round();
     task.onDone([watcher, alive] {

@@ -86,8 +86,26 @@ bool onlyUriCharacters(std::string_view text) {
     return true;
 }
 
+namespace {
+
+int historyReads = 0;
+
+// Counted from the read's start until its rows (or its failure) are handed on.
+Task<std::vector<Row>> countedHistory(Task<std::vector<Row>> read) {
+    struct Counted {
+        Counted() { ++historyReads; }
+        ~Counted() { --historyReads; }
+    } counted;
+    co_return co_await read;
+}
+
+}  // namespace
+
+int ClientService::historyReadsRunning() { return historyReads; }
+
 Task<std::vector<Row>> ClientService::history(std::string start, std::string end) const {
-    return readList(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda");
+    return countedHistory(
+        readList(call("History", {{"Data_Inicio", std::move(start)}, {"Data_Fim", std::move(end)}}), "Agenda"));
 }
 
 Task<std::vector<Row>> ClientService::backgroundHistory(std::string start, std::string end) const {

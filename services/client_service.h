@@ -80,6 +80,9 @@ public:
     // The same read for the background rounds: its answer read in a worker
     // thread (CustomerSoap::callForRows), so the screen shown never waits for it.
     Task<std::vector<Row>> backgroundHistory(std::string start, std::string end) const;
+    // How many history() reads are running now: a background round waits
+    // while a screen reads the same transports.
+    static int historyReadsRunning();
     // The one "Agenda" record of a transport; FormatError("Transport not found")
     // unless exactly one.
     Task<Row> detail(std::string agenda) const;

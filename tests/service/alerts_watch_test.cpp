@@ -168,5 +168,27 @@ TEST_F(AlertRounds, FailuresBackOffAndASuccessResets) {
     EXPECT_FALSE(watcher.started());
 }
 
+TEST_F(AlertRounds, ADueRoundWaitsForTheScreensOwnHistoryRead) {
+    sim.setEvolving(false);
+    sim.setMisbehaviour("Trans.Client.History", sim::Misbehaviour{.delayMs = 1500});
+    const ClientService client(session);
+    auto screenRead = client.history("2025-04-01", "2025-04-30");
+    EXPECT_EQ(ClientService::historyReadsRunning(), 1);
+    AlertsWatcher watcher(parts());
+    watcher.start(5);
+    // Due at once, but the screen's read is running: some turns of the loop
+    // later the round has still not begun.
+    testing::runUntil([] { return false; }, 400);
+    EXPECT_EQ(sim.requestCount("Trans.Client.History"), 1u);
+    EXPECT_FALSE(watcher.running());
+    EXPECT_FALSE(screenRead.done());
+    await(screenRead);
+    EXPECT_EQ(ClientService::historyReadsRunning(), 0);
+    // Then the round follows on its own.
+    ASSERT_TRUE(testing::runUntil([&] { return sim.requestCount("Trans.Client.History") == 2 && !watcher.running(); }));
+    EXPECT_TRUE(watcher.knowsAnything());
+    watcher.stop();
+}
+
 }  // namespace
 }  // namespace carrimo
