@@ -19,6 +19,7 @@
 
 #include "app/api_endpoint.h"
 #include "bench/lists/bench_frames.h"
+#include "bench/lists/history_page.h"
 #include "screens/kit/assets.h"
 #include "screens/kit/data_table.h"
 #include "screens/kit/theme.h"
@@ -143,16 +144,7 @@ int main(int argc, char** argv) {
     shown.show();
     drain();
     std::vector<Row> answer = rows;
-    TransportHistoryOptions options;
-    options.today = kToday;
-    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
-        co_return std::move(answer);
-    };
-    auto* page = Gtk::make_managed<TransportHistoryPage>(ScreenInputs{.session = session}, TransportList::History,
-                                                         std::move(options));
-    shown.add(*page);
-    page->show();
-    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
+    auto* page = &showHistoryOver(shown, session, answer, kToday);
     drain();
     auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));
     if (!search) {

@@ -23,6 +23,7 @@
 
 #include "app/api_endpoint.h"
 #include "bench/lists/bench_frames.h"
+#include "bench/lists/history_page.h"
 #include "screens/requests/combined_price_list.h"
 #include "screens/kit/assets.h"
 #include "screens/kit/data_table.h"
@@ -458,16 +459,7 @@ Figures runHistoryPage(const std::vector<Row>& rows, const Session& session, con
     // The parsed answer is handed over as the service facade hands it: moved, not copied.
     std::vector<Row> answer = rows;
     auto start = Clock::now();
-    TransportHistoryOptions options;
-    options.today = CalendarDate{2025, 5, 20};
-    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
-        co_return std::move(answer);
-    };
-    auto* page = Gtk::make_managed<TransportHistoryPage>(ScreenInputs{.session = session}, TransportList::History,
-                                                         std::move(options));
-    window.add(*page);
-    page->show();
-    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
+    auto* page = &showHistoryOver(window, session, answer, CalendarDate{2025, 5, 20});
     f.fill = untilNextDraw(page->table()->view(), start);
     drain();
     auto* search = dynamic_cast<Gtk::Entry*>(findNamed(*page, "history-search"));

@@ -21,6 +21,7 @@
 #include "app/api_endpoint.h"
 #include "app/errors.h"
 #include "bench/lists/bench_frames.h"
+#include "bench/lists/history_page.h"
 #include "bench/process_status.h"
 #include "screens/finance_page.h"
 #include "screens/transport_history_page.h"
@@ -109,16 +110,7 @@ void drawHistory(const Session& session) {
     window.set_default_size(1280, 800);
     window.show();
     drain();
-    TransportHistoryOptions options;
-    options.today = CalendarDate{2025, 5, 20};
-    options.fetch = [&answer](const Session&, const DateRange&) -> Task<std::vector<Row>> {
-        co_return std::move(answer);
-    };
-    auto* page = Gtk::make_managed<TransportHistoryPage>(ScreenInputs{.session = session}, TransportList::History,
-                                                         std::move(options));
-    window.add(*page);
-    page->show();
-    while (!page->table()) g_main_context_iteration(nullptr, TRUE);
+    auto* page = &showHistoryOver(window, session, answer, CalendarDate{2025, 5, 20});
     untilNextDraw(page->table()->view(), Clock::now());
     drain();
     phase("drawn");
