@@ -16,6 +16,7 @@
 #include "app/native_platform.h"
 #include "app/preferences_file.h"
 #include "app/root/app.h"
+#include "app/root/toolkit_locale.h"
 #include "engine/engine.h"
 #include "screens/kit/assets.h"
 
@@ -60,6 +61,19 @@ const carrimo::FrameFactory* loadFrame() {
     return entry ? entry() : nullptr;
 }
 
+// The toolkit's texts follow the window's language from the first frame on,
+// before any menu or dialog can be opened.
+gboolean releaseToolkitLocale(gpointer) {
+    carrimo::releaseToolkitLocale();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean firstDrawn(GtkWidget* container, cairo_t*, gpointer) {
+    g_signal_handlers_disconnect_by_func(container, reinterpret_cast<gpointer>(firstDrawn), nullptr);
+    g_idle_add_full(G_PRIORITY_HIGH, releaseToolkitLocale, nullptr, nullptr);
+    return FALSE;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void engine_app_main(const EngineHost* host) {
@@ -85,6 +99,8 @@ extern "C" __attribute__((visibility("default"))) void engine_app_main(const Eng
     });
     platform().biometrics = std::make_shared<carrimo::UnavailableBiometrics>();
 
+    carrimo::holdToolkitLocale();
+    g_signal_connect_after(host->container, "draw", G_CALLBACK(firstDrawn), nullptr);
     // The arguments the host passed are not used by the application.
     auto* root = Gtk::manage(new carrimo::App(carrimo::rootScreens(loadFrame)));
     root->show();

@@ -5,7 +5,9 @@
 #include <clocale>
 
 #include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace carrimo {
 
@@ -19,17 +21,7 @@ constexpr std::array<std::string_view, 15> kSupported = {
 
 std::string_view languageOf(std::string_view tag) { return tag.substr(0, tag.find_first_of("-_")); }
 
-}  // namespace
-
-std::string toolkitLocale(const std::string& tag) {
-    for (auto supported : kSupported)
-        if (supported == tag) return std::string(supported);
-    for (auto supported : kSupported)
-        if (languageOf(supported) == languageOf(tag)) return std::string(supported);
-    return std::string(kSupported.front());
-}
-
-bool followToolkitLocale(const std::string& tag) {
+const std::string& startupLocale() {
     static const std::string startup = [] {
         const char* now = std::setlocale(LC_MESSAGES, nullptr);
         // The toolkit translates the name and description of every property
@@ -41,12 +33,55 @@ bool followToolkitLocale(const std::string& tag) {
         bindtextdomain("gtk30-properties", "/dev/null");
         return std::string(now ? now : "C");
     }();
+    return startup;
+}
+
+bool switchTo(const std::string& tag) {
     std::string name = toolkitLocale(tag);
     name[2] = '_';
     name += ".UTF-8";
     if (std::setlocale(LC_MESSAGES, name.c_str())) return true;
-    std::setlocale(LC_MESSAGES, startup.c_str());
+    std::setlocale(LC_MESSAGES, startupLocale().c_str());
     return false;
+}
+
+struct Held {
+    bool on = false;
+    std::optional<std::string> tag;  // the last one asked for meanwhile
+};
+
+Held& held() {
+    static Held state;
+    return state;
+}
+
+}  // namespace
+
+std::string toolkitLocale(const std::string& tag) {
+    for (auto supported : kSupported)
+        if (supported == tag) return std::string(supported);
+    for (auto supported : kSupported)
+        if (languageOf(supported) == languageOf(tag)) return std::string(supported);
+    return std::string(kSupported.front());
+}
+
+bool followToolkitLocale(const std::string& tag) {
+    startupLocale();
+    if (held().on) {
+        held().tag = tag;
+        return true;
+    }
+    return switchTo(tag);
+}
+
+void holdToolkitLocale() {
+    startupLocale();
+    held().on = true;
+}
+
+void releaseToolkitLocale() {
+    held().on = false;
+    if (auto tag = std::exchange(held().tag, std::nullopt)) switchTo(*tag);
 }
 
 }  // namespace carrimo

@@ -221,8 +221,10 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     kill(program.pid(), SIGCONT);
     ASSERT_NE(maps.find("libgtk-3.so"), std::string::npos) << maps;
     // The names and descriptions of the widgets' properties; the C library's
-    // error texts (the missing settings file was read as an error).
-    for (const char* file : {"gtk30-properties.mo", "libc.mo"})
+    // error texts (the missing settings file was read as an error); the
+    // catalogues of GLib and the image loader in the window's language, read
+    // by the first look-up once the toolkit follows it (after the first frame).
+    for (const char* file : {"gtk30-properties.mo", "libc.mo", "glib20.mo", "gdk-pixbuf.mo"})
         EXPECT_EQ(maps.find(file), std::string::npos) << file;
     // Money arithmetic: loaded by the first amount; the secure store's
     // library: by the first access to a secret.

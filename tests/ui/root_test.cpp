@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "app/preferences_file.h"
 #include "app/root/app.h"
+#include "app/root/toolkit_locale.h"
 #include "build_config.h"
 #include "texts/request_texts.h"
 #include "screens/kit/theme.h"
@@ -354,6 +355,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolkitCase{"Norwegian", "nb-NO", "nb_NO.UTF-8", "Velg _alt"},
                       ToolkitCase{"UnitedStatesReadsBritain", "en-US", "en_GB.UTF-8", "Select _All"}),
     [](const ::testing::TestParamInfo<ToolkitCase>& info) { return info.param.name; });
+
+// The start holds the switch until its first frame: what is asked for
+// meanwhile is kept, the last one applies at the release, and afterwards
+// each applies at once.
+TEST(ToolkitLocale, HeldUntilReleasedThenTheLastOneAskedApplies) {
+    for (const char* needed : {"fr_FR.UTF-8", "de_DE.UTF-8"}) {
+        locale_t probe = newlocale(LC_MESSAGES_MASK, needed, locale_t(0));
+        if (!probe) GTEST_SKIP() << "this system has no " << needed << " locale (scripts/setup makes it)";
+        freelocale(probe);
+    }
+    const std::string startup = std::setlocale(LC_MESSAGES, nullptr);
+    auto now = [] { return std::string(std::setlocale(LC_MESSAGES, nullptr)); };
+    holdToolkitLocale();
+    EXPECT_TRUE(followToolkitLocale("de-DE"));
+    EXPECT_TRUE(followToolkitLocale("fr-FR"));
+    EXPECT_EQ(now(), startup);
+    releaseToolkitLocale();
+    EXPECT_EQ(now(), "fr_FR.UTF-8");
+    EXPECT_TRUE(followToolkitLocale("de-DE"));
+    EXPECT_EQ(now(), "de_DE.UTF-8");
+    // A release with nothing kept leaves the locale as it is.
+    holdToolkitLocale();
+    releaseToolkitLocale();
+    EXPECT_EQ(now(), "de_DE.UTF-8");
+    std::setlocale(LC_MESSAGES, startup.c_str());
+}
 
 // The frame (its own library in the application) is asked for only when a
 // frame is first needed, and once had it is kept; without one, the page says
