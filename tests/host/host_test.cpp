@@ -198,6 +198,14 @@ TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) 
     }
 }
 
+// The application library's relative relocations are packed (a bitmap of
+// words instead of 24 bytes each): its relocation table is read whole at start.
+TEST(HostBinary, ApplicationLibraryPacksItsRelativeRelocations) {
+    std::string dynamic = run({"readelf", "-d", kBundle + "/lib/libapp.so"});
+    ASSERT_NE(dynamic.find("(SONAME)"), std::string::npos) << dynamic;
+    EXPECT_NE(dynamic.find("(RELR)"), std::string::npos) << dynamic;
+}
+
 // What the process has mapped, one line per mapping.
 std::string mappingsOf(GPid pid) {
     gchar* text = nullptr;
