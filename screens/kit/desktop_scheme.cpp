@@ -44,12 +44,21 @@ void answered(const StateRef& weak, const Glib::RefPtr<Gio::DBus::Connection>& b
               const Glib::RefPtr<Gio::AsyncResult>& result) {
     std::optional<DesktopScheme> value;
     bool tryOlder = false;
-    try {
-        Glib::VariantContainerBase reply = bus->call_finish(result);
-        if (reply.is_of_type(Glib::VariantType("(v)"))) value = desktopSchemeFrom(reply.get_child(0).gobj());
-    } catch (const Glib::Error& error) {
+    // The C call: without a portal (the usual answer on a plain X11 desktop)
+    // the error comes back as a value. Thrown, it unwound through three
+    // libraries before the first frame, which read their unwinding tables.
+    GError* error = nullptr;
+    if (GVariant* reply = g_dbus_connection_call_finish(bus->gobj(), result->gobj(), &error)) {
+        if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(v)"))) {
+            GVariant* child = g_variant_get_child_value(reply, 0);
+            value = desktopSchemeFrom(child);
+            g_variant_unref(child);
+        }
+        g_variant_unref(reply);
+    } else {
         // A portal older than ReadOne still answers Read.
-        tryOlder = readOne && g_error_matches(error.gobj(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+        tryOlder = readOne && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+        g_error_free(error);
     }
     auto state = weak.lock();
     if (!state) return;

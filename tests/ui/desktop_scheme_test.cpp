@@ -1,6 +1,8 @@
 // Following the desktop's colour-scheme preference: a stand-in for the desktop's
 // settings portal (no real one runs here) owns the portal's name on the test's
 // own session bus, answers its reads and signals changes; the palette follows.
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <giomm.h>
 #include <gtkmm.h>
 
@@ -8,6 +10,21 @@
 #include "screens/kit/theme.h"
 #include "tests/support/contrast.h"
 #include "tests/ui/ui_harness.h"
+
+// Every C++ exception this test program throws is counted on its way out
+// (the C++ runtime's own function does the rest).
+namespace {
+int thrown = 0;
+}
+namespace __cxxabiv1 {
+extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+    ++thrown;
+    using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+    static const auto real = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+    real(object, type, destroy);
+    __builtin_unreachable();
+}
+}  // namespace __cxxabiv1
 
 namespace carrimo {
 namespace {
@@ -169,9 +186,13 @@ TEST_F(DesktopSchemeTest, OtherSettingsAndStrangeValuesAreNoPreference) {
 }
 
 TEST_F(DesktopSchemeTest, WithoutAPortalThePaletteIsLight) {
+    int before = thrown;
     DesktopSchemeWatch watch({});
     ASSERT_TRUE(waitFor([&] { return watch.settled(); }));
     EXPECT_EQ(watch.value(), DesktopScheme::NoPreference);
+    // The portal's absence is an answer, not a fault: nothing is thrown (that
+    // unwound through three libraries before the first frame).
+    EXPECT_EQ(thrown, before);
     theme::follow(theme::Choice::System);
     settle();
     EXPECT_EQ(theme::scheme(), theme::Scheme::Light);
