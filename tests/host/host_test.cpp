@@ -184,7 +184,7 @@ TEST(HostBinary, FindsItsLibrariesBesideItself) {
 }
 
 // The start waits for every library the application library depends on;
-// libsoup, ICU and GMP are loaded by their first call instead. A direct call that
+// libsoup, ICU, GMP and pugixml are loaded by their first call instead. A direct call that
 // bypasses app/lazy_library.h brings them back as dependencies.
 TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) {
     // The screens after sign-in (libframe.so) take them from the application
@@ -193,7 +193,7 @@ TEST(HostBinary, ApplicationLibraryLeavesTheNetworkAndUnicodeLibrariesForLater) 
         SCOPED_TRACE(library);
         std::string dynamic = run({"readelf", "-d", kBundle + library});
         ASSERT_NE(dynamic.find("Shared library: [libgtkmm-3.0.so.1]"), std::string::npos) << dynamic;
-        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n", "libgmp"})
+        for (const char* lib : {"libsoup-3.0", "libicuuc", "libicui18n", "libgmp", "libpugixml"})
             EXPECT_EQ(dynamic.find(std::string("Shared library: [") + lib), std::string::npos) << lib;
     }
 }
@@ -235,8 +235,9 @@ TEST(HostBinary, FirstFrameReadsNoCatalogueOrLibraryItDoesNotNeed) {
     for (const char* file : {"gtk30-properties.mo", "libc.mo", "glib20.mo", "gdk-pixbuf.mo"})
         EXPECT_EQ(maps.find(file), std::string::npos) << file;
     // Money arithmetic: loaded by the first amount; the secure store's
-    // library: by the first access to a secret.
-    for (const char* library : {"/libgmp.so", "/libsecret-1.so"})
+    // library: by the first access to a secret; the XML parser: by the first
+    // answer read or envelope written.
+    for (const char* library : {"/libgmp.so", "/libsecret-1.so", "/libpugixml.so"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
 }
 

@@ -233,7 +233,7 @@ TEST(DebianPackage, BuiltWithComputedDependenciesAndTheUnpackedCopyOpensItsWindo
     auto fields = run({"dpkg-deb", "-f", deb, "Package", "Version", "Depends"});
     ASSERT_EQ(fields.status, 0) << fields.out;
     EXPECT_NE(fields.out.find("Version: " + kVersion + "-" + kRelease + "\n"), std::string::npos) << fields.out;
-    // Computed from what the binaries link, with versions, plus the two
+    // Computed from what the binaries link, with versions, plus the
     // libraries loaded on first use; our own libraries travel inside the package.
     for (const char* dependency : {"libgtk-3-0 (>=", "libgtkmm-3.0-1v5 (>=", "libsoup-3.0-0 (>=", "libsecret-1-0 (>=",
                                    "libpugixml1v5 (>=", "libgmp10 (>=", "libc6 (>=", "libicu72"})
