@@ -7,15 +7,34 @@
 // table and type information come from this library, not from pugixml's.
 #include <pugixml.hpp>
 
+#include <atomic>
+
 #include "app/lazy_library.h"
 
 #define PUGIXML_LIBRARY "libpugixml.so.1"
 
 CARRIMO_LAZY_LIBRARY(pugixmlLibrary, PUGIXML_LIBRARY)
 
-// `real`: the library's function `mangled`, of type `type`.
-#define PUGIXML_REAL(type, mangled) \
-    static const auto real = reinterpret_cast<type>(carrimo::lazy::symbol(pugixmlLibrary(), PUGIXML_LIBRARY, mangled))
+namespace {
+
+// Looks `mangled` up once. The readers also run in worker threads: two first
+// calls at once both find the same function.
+template <class F>
+[[gnu::noinline, gnu::cold]] F resolve(std::atomic<F>& slot, const char* mangled) {
+    F found = reinterpret_cast<F>(carrimo::lazy::symbol(pugixmlLibrary(), PUGIXML_LIBRARY, mangled));
+    slot.store(found, std::memory_order_release);
+    return found;
+}
+
+}  // namespace
+
+// `real`: the library's function `mangled`, of type `type`. Some of these run
+// once per node of an answer: after the first call, one load and a jump.
+#define PUGIXML_REAL(type, mangled)                   \
+    using Real = type;                                \
+    static std::atomic<Real> slot{nullptr};           \
+    Real real = slot.load(std::memory_order_acquire); \
+    if (__builtin_expect(real == nullptr, 0)) real = resolve(slot, mangled)
 
 namespace pugi {
 
