@@ -18,9 +18,12 @@ namespace carrimo {
 
 namespace {
 
-// Bytes asked of a document's stream at a time; each is written before the
-// next is read, so a run holds at most this much per document in flight.
-constexpr gsize kReadSize = 64 * 1024;
+// A document is written in pieces of this size: its stream gives what one
+// TLS record holds (16 KB) per read, and reads fill the piece before it is
+// written, so each write (a trip to the I/O threads) carries 64 KB. Each piece
+// is written before the next is read: a run holds at most this much per
+// document in flight.
+constexpr gsize kPieceSize = 64 * 1024;
 
 struct Job {
     std::size_t transport = 0, result = 0;  // its entry in the run's results
@@ -51,6 +54,9 @@ struct BulkDocuments::State {
     BulkProgress progress;
     std::size_t nextTransport = 0, nextJob = 0;
     std::vector<std::string> folders;                  // per transport, claimed up front
+    // Per transport: its folder is made (or found) once, by its first document.
+    enum class Folder { Unknown, Made, Found };
+    std::vector<Folder> folderStates;
     std::vector<std::vector<DocumentResult>> results;  // per transport, once listed
     std::vector<Job> jobs;
     // Documents are fetched while later transports are still being read:
@@ -92,11 +98,13 @@ std::optional<std::uint64_t> regularFileSize(GFile* file) {
     return size;
 }
 
-// The transport's folder below the chosen one, made when missing. A link
-// found in its place is refused: followed, it would write elsewhere.
-std::optional<std::string> ensureFolder(GFile* folder) {
+// The transport's folder below the chosen one, made when missing (`made`
+// says so). A link found in its place is refused: followed, it would write
+// elsewhere.
+std::optional<std::string> ensureFolder(GFile* folder, bool& made) {
     GError* error = nullptr;
-    if (g_file_make_directory(folder, nullptr, &error)) return std::nullopt;
+    made = g_file_make_directory(folder, nullptr, &error);
+    if (made) return std::nullopt;
     const bool exists = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS);
     std::string message = error->message;
     g_clear_error(&error);
@@ -104,6 +112,13 @@ std::optional<std::string> ensureFolder(GFile* folder) {
     if (g_file_query_file_type(folder, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY)
         return std::nullopt;
     return std::string("Not a folder");
+}
+
+// Replaces a leftover temporary file, never following a link there.
+GFileOutputStream* openPartial(GFile* partial, GError** error) {
+    return g_file_replace(partial, nullptr, FALSE,
+                          static_cast<GFileCreateFlags>(G_FILE_CREATE_PRIVATE | G_FILE_CREATE_REPLACE_DESTINATION),
+                          nullptr, error);
 }
 
 // One document: GET, stream to a temporary file beside its final name,
@@ -117,7 +132,9 @@ struct FileFetch {
     GObjectPtr<GInputStream> body;
     GObjectPtr<GFile> target, partial;
     GObjectPtr<GOutputStream> out;
-    GBytes* chunk = nullptr;
+    std::unique_ptr<guint8[]> piece;
+    gsize filled = 0;      // bytes of `piece` read and not yet written
+    bool ended = false;    // the body's end was read
     std::optional<std::uint64_t> existing, announced;
     Fetched result;
     bool finished = false;
@@ -125,7 +142,6 @@ struct FileFetch {
 
     ~FileFetch() {
         guard.stopTimer();
-        if (chunk) g_bytes_unref(chunk);
         if (body && !g_input_stream_is_closed(body.get()))
             g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
         if (out) {
@@ -157,8 +173,12 @@ struct FileFetch {
     }
 
     void readMore() {
-        g_input_stream_read_bytes_async(body.get(), kReadSize, G_PRIORITY_DEFAULT, guard.cancellable(), onRead,
-                                        this);
+        g_input_stream_read_async(body.get(), piece.get() + filled, kPieceSize - filled, G_PRIORITY_DEFAULT,
+                                  guard.cancellable(), onRead, this);
+    }
+    void writePiece() {
+        g_output_stream_write_all_async(out.get(), piece.get(), filled, G_PRIORITY_DEFAULT, guard.cancellable(),
+                                        onWritten, this);
     }
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
@@ -188,17 +208,22 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (alreadySaved(f->existing, f->announced)) return f->finish(DocumentOutcome::Skipped);
     if (f->announced && *f->announced > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
-    // Replacing a leftover temporary file, never following a link there.
-    GFileOutputStream* stream =
-        g_file_replace(f->partial.get(), nullptr, FALSE,
-                       static_cast<GFileCreateFlags>(G_FILE_CREATE_PRIVATE | G_FILE_CREATE_REPLACE_DESTINATION),
-                       nullptr, &error);
+    GFileOutputStream* stream = openPartial(f->partial.get(), &error);
+    if (!stream && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+        // The folder went after this run made or found it: made again.
+        g_clear_error(&error);
+        GObjectPtr<GFile> folder(g_file_get_parent(f->partial.get()));
+        bool made = false;
+        if (auto problem = ensureFolder(folder.get(), made)) return f->fail(DocumentFailure::Disk, *problem);
+        stream = openPartial(f->partial.get(), &error);
+    }
     if (!stream) {
         f->fail(DocumentFailure::Disk, error ? error->message : "");
         g_clear_error(&error);
         return;
     }
     f->out.reset(G_OUTPUT_STREAM(stream));
+    f->piece = std::make_unique_for_overwrite<guint8[]>(kPieceSize);
     if (f->announced) {
         f->state->progress.bytesAnnounced += *f->announced;
         f->announcedCounted = true;
@@ -210,30 +235,27 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
 void FileFetch::onRead(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
     GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
     if (f->finished) {
-        if (bytes) g_bytes_unref(bytes);
         g_clear_error(&error);
         return;
     }
-    if (!bytes) {
+    if (size < 0) {
         f->fail(DocumentFailure::Connection, error ? error->message : "");
         g_clear_error(&error);
         return;
     }
-    const gsize size = g_bytes_get_size(bytes);
     if (size == 0) {
-        g_bytes_unref(bytes);
-        return f->complete();
+        f->ended = true;
+        if (f->filled == 0) return f->complete();
+        return f.release()->writePiece();
     }
-    if (f->result.bytes + size > f->state->options.documentLimit) {
-        g_bytes_unref(bytes);
-        return f->fail(DocumentFailure::TooLarge);
-    }
-    f->chunk = bytes;
-    g_output_stream_write_all_async(f->out.get(), g_bytes_get_data(bytes, nullptr), size, G_PRIORITY_DEFAULT,
-                                    f->guard.cancellable(), onWritten, f.get());
-    f.release();
+    // The time limit counts from the last byte that came.
+    f->guard.noteActivity();
+    f->filled += static_cast<gsize>(size);
+    if (f->result.bytes + f->filled > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
+    if (f->filled < kPieceSize) return f.release()->readMore();
+    f.release()->writePiece();
 }
 
 void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) {
@@ -241,8 +263,7 @@ void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) 
     GError* error = nullptr;
     gsize written = 0;
     const bool ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, &written, &error);
-    g_bytes_unref(f->chunk);
-    f->chunk = nullptr;
+    f->filled = 0;
     f->result.bytes += written;
     f->state->progress.bytesDone += written;
     if (f->finished) {
@@ -255,8 +276,8 @@ void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) 
         return;
     }
     f->state->report();
-    // The time limit counts from the last byte that came.
-    f->guard.startTimer(f->state->options.quietLimit);
+    f->guard.noteActivity();
+    if (f->ended) return f->complete();
     f.release()->readMore();
 }
 
@@ -264,6 +285,9 @@ void FileFetch::complete() {
     guard.stopTimer();
     // A body shorter than announced was cut off.
     if (announced && result.bytes != *announced) return fail(DocumentFailure::Connection, "Incomplete document");
+    // Its end was read, so closing waits for nothing and hands the
+    // connection back before the next document asks for one.
+    g_input_stream_close(body.get(), nullptr, nullptr);
     GError* error = nullptr;
     const bool closed = g_output_stream_close(out.get(), nullptr, &error);
     out.reset();
@@ -284,14 +308,21 @@ Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
     auto task = f->done.task();
     GObjectPtr<GFile> root(g_file_new_for_path(state->request.folder.c_str()));
     GObjectPtr<GFile> folder(g_file_get_child(root.get(), job.folder.c_str()));
-    if (auto problem = ensureFolder(folder.get())) {
-        f->finish(DocumentOutcome::Failed, DocumentFailure::Disk, *problem);
-        delete f;
-        return task;
+    // Checked by each document until one finds it; one that fails says why.
+    auto& known = state->folderStates[job.transport];
+    if (known == State::Folder::Unknown) {
+        bool made = false;
+        if (auto problem = ensureFolder(folder.get(), made)) {
+            f->finish(DocumentOutcome::Failed, DocumentFailure::Disk, *problem);
+            delete f;
+            return task;
+        }
+        known = made ? State::Folder::Made : State::Folder::Found;
     }
     f->target.reset(g_file_get_child(folder.get(), job.file.c_str()));
     f->partial.reset(g_file_get_child(folder.get(), partialName(job.file).c_str()));
-    f->existing = regularFileSize(f->target.get());
+    // In a folder this run made, only this run has written.
+    if (known == State::Folder::Found) f->existing = regularFileSize(f->target.get());
     f->message.reset(newServiceMessage("GET", job.uri));
     if (!f->message) {
         f->finish(DocumentOutcome::Failed, DocumentFailure::Address);
@@ -303,7 +334,7 @@ Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
         delete f;
         return task;
     }
-    f->guard.startTimer(state->options.quietLimit);
+    f->guard.startQuietTimer(state->options.quietLimit);
     soup_session_send_async(state->client.get(), f->message.get(), G_PRIORITY_DEFAULT, f->guard.cancellable(),
                             FileFetch::onSent, f);
     return task;
@@ -437,6 +468,7 @@ Task<BulkSummary> run(std::shared_ptr<State> s) {
     const std::size_t parallel = std::max<std::size_t>(1, s->options.parallel);
     const std::size_t count = s->request.transports.size();
     s->results.resize(count);
+    s->folderStates.assign(count, State::Folder::Unknown);
     s->progress.transportsTotal = count;
     // Folders are named in the list's order, whichever transport is read first.
     NameBook folders;

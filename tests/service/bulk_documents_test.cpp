@@ -66,7 +66,7 @@ protected:
         o.transports = 200;
         return o;
     }
-    BulkDocumentsSim() : sim(options()) {}
+    explicit BulkDocumentsSim(sim::Options o = options()) : sim(std::move(o)) {}
 
     void SetUp() override {
         ASSERT_FALSE(sim.httpsBaseAddress().empty()) << "the simulator serves files over HTTPS";
@@ -186,6 +186,31 @@ TEST_F(BulkDocumentsSim, TwoHundredTransportsEachInItsFolder) {
         seen = true;
     }
     EXPECT_TRUE(seen);
+}
+
+// Documents of several pieces each, the last one short: every byte lands, in order.
+class BulkDocumentsLargeSim : public BulkDocumentsSim {
+protected:
+    static sim::Options large() {
+        sim::Options o = options();
+        o.transports = 12;
+        o.fileBytes = 3 * 64 * 1024 + 4099;
+        return o;
+    }
+    BulkDocumentsLargeSim() : BulkDocumentsSim(large()) {}
+};
+
+TEST_F(BulkDocumentsLargeSim, DocumentsOfManyPiecesAreSavedWhole) {
+    ASSERT_FALSE(rows.empty());
+    BulkDocuments bulk(session, fast());
+    BulkProgress last;
+    const auto summary = run(bulk, request(), [&](const BulkProgress& p) { last = p; });
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(summary.saved, summary.documents.size());
+    EXPECT_GT(summary.saved, rows.size());
+    for (const auto& d : summary.documents) EXPECT_GE(d.bytes, 3u * 64 * 1024 + 4099) << d.path;
+    EXPECT_EQ(last.bytesDone, last.bytesAnnounced);
+    expectFolderAsServed(summary);
 }
 
 TEST_F(BulkDocumentsSim, AStaffUserGetsNoInvoices) {
