@@ -1,9 +1,11 @@
 #include "services/bulk_documents_service.h"
 
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -291,12 +293,16 @@ void FileFetch::complete() {
     GError* error = nullptr;
     const bool closed = g_output_stream_close(out.get(), nullptr, &error);
     out.reset();
-    // The rename replaces a link in the way rather than following it.
-    if (!closed || !g_file_move(partial.get(), target.get(),
-                                static_cast<GFileCopyFlags>(G_FILE_COPY_OVERWRITE | G_FILE_COPY_NOFOLLOW_SYMLINKS),
-                                nullptr, nullptr, nullptr, &error)) {
+    if (!closed) {
         fail(DocumentFailure::Disk, error ? error->message : "");
         g_clear_error(&error);
+        return;
+    }
+    // One rename(2), the file system's own atomic replace: it replaces a link
+    // in the way rather than following it, and refuses a folder there.
+    if (g_rename(g_file_peek_path(partial.get()), g_file_peek_path(target.get())) != 0) {
+        const int code = errno;
+        fail(DocumentFailure::Disk, g_strerror(code));
         return;
     }
     finish(DocumentOutcome::Saved);

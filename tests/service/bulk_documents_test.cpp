@@ -5,6 +5,9 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -281,6 +284,54 @@ TEST_F(BulkDocumentsSim, ACancelMidwayLeavesWholeDocumentsAndTheNextRunResumes) 
     EXPECT_EQ(second.failed, 0u);
     EXPECT_EQ(sim.requestCount("Trans.Client.Files"), listedBefore + 200);
     expectFolderAsServed(second);
+}
+
+TEST_F(BulkDocumentsSim, LinksInTheWayAreNeverFollowed) {
+    rows.resize(6);
+    const auto kinds = DocumentKinds{.attachments = true, .invoices = false};
+    BulkDocuments first(session, fast());
+    const auto named = run(first, request(kinds));
+    ASSERT_GT(named.saved, 2u);
+    const std::string file = named.documents.front().path;
+    const std::string linkedFolder = named.documents.back().path.substr(0, named.documents.back().path.find('/'));
+    ASSERT_NE(file.substr(0, file.find('/')), linkedFolder);
+    removeTree(folder);
+
+    // A link where a document goes, and one where a transport's folder goes,
+    // both to a folder outside the chosen one.
+    const std::string outside = temp + "/outside";
+    ASSERT_EQ(g_mkdir_with_parents((outside + "/kept").c_str(), 0700), 0);
+    ASSERT_TRUE(g_file_set_contents((outside + "/victim").c_str(), "keep", -1, nullptr));
+    ASSERT_EQ(g_mkdir_with_parents((folder + "/" + file.substr(0, file.find('/'))).c_str(), 0700), 0);
+    ASSERT_EQ(symlink((outside + "/victim").c_str(), (folder + "/" + file).c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/kept").c_str(), (folder + "/" + linkedFolder).c_str()), 0);
+
+    BulkDocuments again(session, fast());
+    const auto summary = run(again, request(kinds));
+    for (const auto& d : summary.documents) {
+        if (d.path.starts_with(linkedFolder + "/")) {
+            EXPECT_EQ(d.outcome, DocumentOutcome::Failed) << d.path;
+            EXPECT_EQ(d.failure, DocumentFailure::Disk) << d.path;
+        } else {
+            EXPECT_EQ(d.outcome, DocumentOutcome::Saved) << d.path;
+        }
+    }
+    // The link at the document's name was replaced by the document itself.
+    EXPECT_FALSE(g_file_test((folder + "/" + file).c_str(), G_FILE_TEST_IS_SYMLINK));
+    gchar* text = nullptr;
+    ASSERT_TRUE(g_file_get_contents((outside + "/victim").c_str(), &text, nullptr, nullptr));
+    EXPECT_STREQ(text, "keep");
+    g_free(text);
+    GDir* kept = g_dir_open((outside + "/kept").c_str(), 0, nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(g_dir_read_name(kept), nullptr) << "written through the folder's link";
+    g_dir_close(kept);
+    std::map<std::string, std::string> files;
+    listFiles(folder + "/" + file.substr(0, file.find('/')), "", files);
+    const auto saved = std::find_if(summary.documents.begin(), summary.documents.end(),
+                                    [&](const DocumentResult& d) { return d.path == file; });
+    ASSERT_NE(saved, summary.documents.end());
+    EXPECT_EQ(files[file.substr(file.find('/') + 1)], served(*saved));
 }
 
 TEST_F(BulkDocumentsSim, AnUntrustedCertificateFetchesNothing) {
