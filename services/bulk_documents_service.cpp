@@ -137,6 +137,7 @@ struct FileFetch {
     std::unique_ptr<guint8[]> piece;
     gsize filled = 0;      // bytes of `piece` read and not yet written
     bool ended = false;    // the body's end was read
+    bool pollable = false; // the body can be read without a task per read
     std::optional<std::uint64_t> existing, announced;
     Fetched result;
     bool finished = false;
@@ -174,16 +175,15 @@ struct FileFetch {
         guard.cancel();
     }
 
-    void readMore() {
-        g_input_stream_read_async(body.get(), piece.get() + filled, kPieceSize - filled, G_PRIORITY_DEFAULT,
-                                  guard.cancellable(), onRead, this);
-    }
     void writePiece() {
         g_output_stream_write_all_async(out.get(), piece.get(), filled, G_PRIORITY_DEFAULT, guard.cancellable(),
                                         onWritten, this);
     }
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
+    static void read(std::unique_ptr<FileFetch> f);
+    static bool took(std::unique_ptr<FileFetch>& f, gssize size, GError* error);
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
+    static gboolean onReadable(GObject* stream, gpointer data);
     static void onWritten(GObject* source, GAsyncResult* result, gpointer data);
     void complete();
 };
@@ -225,39 +225,84 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
         return;
     }
     f->out.reset(G_OUTPUT_STREAM(stream));
+    f->pollable = G_IS_POLLABLE_INPUT_STREAM(f->body.get()) &&
+                  g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(f->body.get()));
     f->piece = std::make_unique_for_overwrite<guint8[]>(kPieceSize);
     if (f->announced) {
         f->state->progress.bytesAnnounced += *f->announced;
         f->announcedCounted = true;
         f->state->report();
     }
-    f.release()->readMore();
+    read(std::move(f));
+}
+
+// Reads until the piece is full or the body ends, then writes it. What the
+// body holds already is taken at once; only an empty stream is waited on
+// (the wait ends on the guard's cancel too).
+void FileFetch::read(std::unique_ptr<FileFetch> f) {
+    for (;;) {
+        if (!f->pollable) {
+            g_input_stream_read_async(f->body.get(), f->piece.get() + f->filled, kPieceSize - f->filled,
+                                      G_PRIORITY_DEFAULT, f->guard.cancellable(), onRead, f.get());
+            f.release();
+            return;
+        }
+        auto* body = G_POLLABLE_INPUT_STREAM(f->body.get());
+        GError* error = nullptr;
+        const gssize size = g_pollable_input_stream_read_nonblocking(
+            body, f->piece.get() + f->filled, kPieceSize - f->filled, f->guard.cancellable(), &error);
+        if (size < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_clear_error(&error);
+            GSource* source = g_pollable_input_stream_create_source(body, f->guard.cancellable());
+            g_source_set_callback(source, G_SOURCE_FUNC(onReadable), f.release(), nullptr);
+            g_source_attach(source, g_main_context_get_thread_default());
+            g_source_unref(source);
+            return;
+        }
+        if (!took(f, size, error)) return;
+    }
+}
+
+gboolean FileFetch::onReadable(GObject*, gpointer data) {
+    read(std::unique_ptr<FileFetch>(static_cast<FileFetch*>(data)));
+    return G_SOURCE_REMOVE;
 }
 
 void FileFetch::onRead(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
     GError* error = nullptr;
     const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+    if (took(f, size, error)) read(std::move(f));
+}
+
+// What one read gave; true when the next read is due. Otherwise `f` is
+// either on its way to the file (released) or done with.
+bool FileFetch::took(std::unique_ptr<FileFetch>& f, gssize size, GError* error) {
     if (f->finished) {
         g_clear_error(&error);
-        return;
+        return false;
     }
     if (size < 0) {
         f->fail(DocumentFailure::Connection, error ? error->message : "");
         g_clear_error(&error);
-        return;
+        return false;
     }
     if (size == 0) {
         f->ended = true;
-        if (f->filled == 0) return f->complete();
-        return f.release()->writePiece();
+        if (f->filled == 0) f->complete();
+        else f.release()->writePiece();
+        return false;
     }
     // The time limit counts from the last byte that came.
     f->guard.noteActivity();
     f->filled += static_cast<gsize>(size);
-    if (f->result.bytes + f->filled > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
-    if (f->filled < kPieceSize) return f.release()->readMore();
+    if (f->result.bytes + f->filled > f->state->options.documentLimit) {
+        f->fail(DocumentFailure::TooLarge);
+        return false;
+    }
+    if (f->filled < kPieceSize) return true;
     f.release()->writePiece();
+    return false;
 }
 
 void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) {
@@ -280,7 +325,7 @@ void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) 
     f->state->report();
     f->guard.noteActivity();
     if (f->ended) return f->complete();
-    f.release()->readMore();
+    read(std::move(f));
 }
 
 void FileFetch::complete() {

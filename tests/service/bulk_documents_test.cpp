@@ -231,23 +231,25 @@ TEST_F(BulkDocumentsSim, AStaffUserGetsNoInvoices) {
 
 TEST_F(BulkDocumentsSim, AFailingAndAStalledDocumentStopNoOther) {
     rows.resize(40);
-    // Two attachments of the listed transports: one answers 500, one never answers.
+    // Three attachments of the listed transports: one answers 500, one never
+    // answers, one stops halfway.
     std::vector<std::string> paths;
     for (const auto& row : rows) {
         for (const auto& file : await(ClientService(session).files(row.get("Agenda")))) {
             const std::string url = file.get("URL");
             paths.push_back(url.substr(sim.httpsBaseAddress().size()));
         }
-        if (paths.size() >= 2) break;
+        if (paths.size() >= 3) break;
     }
-    ASSERT_GE(paths.size(), 2u);
+    ASSERT_GE(paths.size(), 3u);
     sim.setFileTrouble(paths[0], {.status = 500});
     sim.setFileTrouble(paths[1], {.stall = true});
+    sim.setFileTrouble(paths[2], {.stallMidway = true});
 
     BulkDocuments bulk(session, fast());
     const auto summary = run(bulk, request({.attachments = true, .invoices = false}));
-    EXPECT_EQ(summary.failed, 2u);
-    EXPECT_EQ(summary.saved, summary.documents.size() - 2);
+    EXPECT_EQ(summary.failed, 3u);
+    EXPECT_EQ(summary.saved, summary.documents.size() - 3);
     std::map<std::string, DocumentResult> failed;
     for (const auto& d : summary.documents)
         if (d.outcome == DocumentOutcome::Failed) failed[d.uri.substr(sim.httpsBaseAddress().size())] = d;
@@ -255,9 +257,12 @@ TEST_F(BulkDocumentsSim, AFailingAndAStalledDocumentStopNoOther) {
     EXPECT_EQ(failed[paths[0]].failure, DocumentFailure::Status);
     EXPECT_EQ(failed[paths[0]].detail, "500");
     EXPECT_EQ(failed[paths[1]].failure, DocumentFailure::TimeLimit);
+    ASSERT_TRUE(failed.contains(paths[2]));
+    EXPECT_EQ(failed[paths[2]].failure, DocumentFailure::TimeLimit);
     // Each was tried again once.
     EXPECT_EQ(sim.fileRequestCount(paths[0]), 2u);
     EXPECT_EQ(sim.fileRequestCount(paths[1]), 2u);
+    EXPECT_EQ(sim.fileRequestCount(paths[2]), 2u);
     expectFolderAsServed(summary);
 }
 
