@@ -138,6 +138,11 @@ struct FileFetch {
     gsize filled = 0;      // bytes of `piece` read and not yet written
     bool ended = false;    // the body's end was read
     bool pollable = false; // the body can be read without a task per read
+    // Set by the I/O thread while a piece is written there: what it wrote,
+    // whether the document took its name, what failed on the disk.
+    gsize written = 0;
+    bool renamed = false;
+    std::optional<std::string> diskError;
     std::optional<std::uint64_t> existing, announced;
     Fetched result;
     bool finished = false;
@@ -175,17 +180,22 @@ struct FileFetch {
         guard.cancel();
     }
 
+    // The piece goes to the I/O threads, where the file is opened before
+    // the first and closed and renamed after the last (the main loop makes
+    // no file call per document; the one trip per piece carries them).
     void writePiece() {
-        g_output_stream_write_all_async(out.get(), piece.get(), filled, G_PRIORITY_DEFAULT, guard.cancellable(),
-                                        onWritten, this);
+        GTask* task = g_task_new(nullptr, nullptr, onWritten, this);
+        g_task_set_task_data(task, this, nullptr);
+        g_task_run_in_thread(task, writeOnDisk);
+        g_object_unref(task);
     }
+    static void writeOnDisk(GTask* task, gpointer, gpointer data, GCancellable*);
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
     static void read(std::unique_ptr<FileFetch> f);
     static bool took(std::unique_ptr<FileFetch>& f, gssize size, GError* error);
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
     static gboolean onReadable(GObject* stream, gpointer data);
     static void onWritten(GObject* source, GAsyncResult* result, gpointer data);
-    void complete();
 };
 
 void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -210,21 +220,6 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (alreadySaved(f->existing, f->announced)) return f->finish(DocumentOutcome::Skipped);
     if (f->announced && *f->announced > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
-    GFileOutputStream* stream = openPartial(f->partial.get(), &error);
-    if (!stream && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
-        // The folder went after this run made or found it: made again.
-        g_clear_error(&error);
-        GObjectPtr<GFile> folder(g_file_get_parent(f->partial.get()));
-        bool made = false;
-        if (auto problem = ensureFolder(folder.get(), made)) return f->fail(DocumentFailure::Disk, *problem);
-        stream = openPartial(f->partial.get(), &error);
-    }
-    if (!stream) {
-        f->fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
-        return;
-    }
-    f->out.reset(G_OUTPUT_STREAM(stream));
     f->pollable = G_IS_POLLABLE_INPUT_STREAM(f->body.get()) &&
                   g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(f->body.get()));
     f->piece = std::make_unique_for_overwrite<guint8[]>(kPieceSize);
@@ -289,8 +284,15 @@ bool FileFetch::took(std::unique_ptr<FileFetch>& f, gssize size, GError* error) 
     }
     if (size == 0) {
         f->ended = true;
-        if (f->filled == 0) f->complete();
-        else f.release()->writePiece();
+        // A body shorter than announced was cut off.
+        if (f->announced && f->result.bytes + f->filled != *f->announced) {
+            f->fail(DocumentFailure::Connection, "Incomplete document");
+            return false;
+        }
+        // Its end was read, so closing waits for nothing and hands the
+        // connection back before the next document asks for one.
+        g_input_stream_close(f->body.get(), nullptr, nullptr);
+        f.release()->writePiece();
         return false;
     }
     // The time limit counts from the last byte that came.
@@ -305,52 +307,70 @@ bool FileFetch::took(std::unique_ptr<FileFetch>& f, gssize size, GError* error) 
     return false;
 }
 
-void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+void FileFetch::writeOnDisk(GTask* task, gpointer, gpointer data, GCancellable*) {
+    auto* f = static_cast<FileFetch*>(data);
     GError* error = nullptr;
-    gsize written = 0;
-    const bool ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, &written, &error);
-    f->filled = 0;
-    f->result.bytes += written;
-    f->state->progress.bytesDone += written;
-    if (f->finished) {
+    auto failed = [&] {
+        f->diskError = error ? error->message : "";
         g_clear_error(&error);
-        return;
+        g_task_return_boolean(task, FALSE);
+    };
+    if (!f->out) {
+        GFileOutputStream* stream = openPartial(f->partial.get(), &error);
+        if (!stream && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+            // The folder went after this run made or found it: made again.
+            g_clear_error(&error);
+            GObjectPtr<GFile> folder(g_file_get_parent(f->partial.get()));
+            bool made = false;
+            if (auto problem = ensureFolder(folder.get(), made)) {
+                f->diskError = std::move(problem);
+                return g_task_return_boolean(task, FALSE);
+            }
+            stream = openPartial(f->partial.get(), &error);
+        }
+        if (!stream) return failed();
+        f->out.reset(G_OUTPUT_STREAM(stream));
     }
-    if (!ok) {
-        f->fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
-        return;
+    if (f->filled &&
+        !g_output_stream_write_all(f->out.get(), f->piece.get(), f->filled, &f->written, f->guard.cancellable(), &error))
+        return failed();
+    if (f->ended) {
+        const bool closed = g_output_stream_close(f->out.get(), nullptr, &error);
+        f->out.reset();
+        if (!closed) return failed();
+        // One rename(2), the file system's own atomic replace: it replaces a
+        // link in the way rather than following it, and refuses a folder there.
+        if (g_rename(g_file_peek_path(f->partial.get()), g_file_peek_path(f->target.get())) != 0) {
+            const int code = errno;
+            f->diskError = g_strerror(code);
+            return g_task_return_boolean(task, FALSE);
+        }
+        f->renamed = true;
     }
-    f->state->report();
-    f->guard.noteActivity();
-    if (f->ended) return f->complete();
-    read(std::move(f));
+    g_task_return_boolean(task, TRUE);
 }
 
-void FileFetch::complete() {
-    guard.stopTimer();
-    // A body shorter than announced was cut off.
-    if (announced && result.bytes != *announced) return fail(DocumentFailure::Connection, "Incomplete document");
-    // Its end was read, so closing waits for nothing and hands the
-    // connection back before the next document asks for one.
-    g_input_stream_close(body.get(), nullptr, nullptr);
-    GError* error = nullptr;
-    const bool closed = g_output_stream_close(out.get(), nullptr, &error);
-    out.reset();
-    if (!closed) {
-        fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
+void FileFetch::onWritten(GObject*, GAsyncResult*, gpointer data) {
+    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+    f->filled = 0;
+    const gsize written = std::exchange(f->written, 0);
+    f->result.bytes += written;
+    f->state->progress.bytesDone += written;
+    if (f->renamed) {
+        // Whole under its name: saved, even when a cancel came meanwhile.
+        f->guard.stopTimer();
+        f->finished = true;
+        f->result.outcome = DocumentOutcome::Saved;
+        f->result.failure = DocumentFailure::None;
+        f->result.detail.clear();
+        f->state->report();
         return;
     }
-    // One rename(2), the file system's own atomic replace: it replaces a link
-    // in the way rather than following it, and refuses a folder there.
-    if (g_rename(g_file_peek_path(partial.get()), g_file_peek_path(target.get())) != 0) {
-        const int code = errno;
-        fail(DocumentFailure::Disk, g_strerror(code));
-        return;
-    }
-    finish(DocumentOutcome::Saved);
+    if (f->finished) return;
+    if (f->diskError) return f->fail(DocumentFailure::Disk, *f->diskError);
+    f->state->report();
+    f->guard.noteActivity();
+    read(std::move(f));
 }
 
 Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
