@@ -135,9 +135,9 @@ struct FileFetch {
     GObjectPtr<GFile> target, partial;
     GObjectPtr<GOutputStream> out;
     std::unique_ptr<guint8[]> piece;
-    gsize filled = 0;      // bytes of `piece` read and not yet written
-    bool ended = false;    // the body's end was read
-    bool pollable = false; // the body can be read without a task per read
+    gsize filled = 0;       // bytes of `piece` read and not yet written
+    bool ended = false;     // the body's end was read
+    bool pollable = false;  // the body can be read without a task per read
     // Set by the I/O thread while a piece is written there: what it wrote,
     // whether the document took its name, what failed on the disk.
     gsize written = 0;
