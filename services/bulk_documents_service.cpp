@@ -1,9 +1,11 @@
 #include "services/bulk_documents_service.h"
 
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -18,9 +20,12 @@ namespace carrimo {
 
 namespace {
 
-// Bytes asked of a document's stream at a time; each is written before the
-// next is read, so a run holds at most this much per document in flight.
-constexpr gsize kReadSize = 64 * 1024;
+// A document is written in pieces of this size: its stream gives what one
+// TLS record holds (16 KB) per read, and reads fill the piece before it is
+// written, so each write (a trip to the I/O threads) carries 64 KB. Each piece
+// is written before the next is read: a run holds at most this much per
+// document in flight.
+constexpr gsize kPieceSize = 64 * 1024;
 
 struct Job {
     std::size_t transport = 0, result = 0;  // its entry in the run's results
@@ -51,6 +56,9 @@ struct BulkDocuments::State {
     BulkProgress progress;
     std::size_t nextTransport = 0, nextJob = 0;
     std::vector<std::string> folders;                  // per transport, claimed up front
+    // Per transport: its folder is made (or found) once, by its first document.
+    enum class Folder { Unknown, Made, Found };
+    std::vector<Folder> folderStates;
     std::vector<std::vector<DocumentResult>> results;  // per transport, once listed
     std::vector<Job> jobs;
     // Documents are fetched while later transports are still being read:
@@ -92,11 +100,13 @@ std::optional<std::uint64_t> regularFileSize(GFile* file) {
     return size;
 }
 
-// The transport's folder below the chosen one, made when missing. A link
-// found in its place is refused: followed, it would write elsewhere.
-std::optional<std::string> ensureFolder(GFile* folder) {
+// The transport's folder below the chosen one, made when missing (`made`
+// says so). A link found in its place is refused: followed, it would write
+// elsewhere.
+std::optional<std::string> ensureFolder(GFile* folder, bool& made) {
     GError* error = nullptr;
-    if (g_file_make_directory(folder, nullptr, &error)) return std::nullopt;
+    made = g_file_make_directory(folder, nullptr, &error);
+    if (made) return std::nullopt;
     const bool exists = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_EXISTS);
     std::string message = error->message;
     g_clear_error(&error);
@@ -104,6 +114,13 @@ std::optional<std::string> ensureFolder(GFile* folder) {
     if (g_file_query_file_type(folder, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY)
         return std::nullopt;
     return std::string("Not a folder");
+}
+
+// Replaces a leftover temporary file, never following a link there.
+GFileOutputStream* openPartial(GFile* partial, GError** error) {
+    return g_file_replace(partial, nullptr, FALSE,
+                          static_cast<GFileCreateFlags>(G_FILE_CREATE_PRIVATE | G_FILE_CREATE_REPLACE_DESTINATION),
+                          nullptr, error);
 }
 
 // One document: GET, stream to a temporary file beside its final name,
@@ -117,7 +134,15 @@ struct FileFetch {
     GObjectPtr<GInputStream> body;
     GObjectPtr<GFile> target, partial;
     GObjectPtr<GOutputStream> out;
-    GBytes* chunk = nullptr;
+    std::unique_ptr<guint8[]> piece;
+    gsize filled = 0;       // bytes of `piece` read and not yet written
+    bool ended = false;     // the body's end was read
+    bool pollable = false;  // the body can be read without a task per read
+    // Set by the I/O thread while a piece is written there: what it wrote,
+    // whether the document took its name, what failed on the disk.
+    gsize written = 0;
+    bool renamed = false;
+    std::optional<std::string> diskError;
     std::optional<std::uint64_t> existing, announced;
     Fetched result;
     bool finished = false;
@@ -125,7 +150,6 @@ struct FileFetch {
 
     ~FileFetch() {
         guard.stopTimer();
-        if (chunk) g_bytes_unref(chunk);
         if (body && !g_input_stream_is_closed(body.get()))
             g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
         if (out) {
@@ -156,14 +180,22 @@ struct FileFetch {
         guard.cancel();
     }
 
-    void readMore() {
-        g_input_stream_read_bytes_async(body.get(), kReadSize, G_PRIORITY_DEFAULT, guard.cancellable(), onRead,
-                                        this);
+    // The piece goes to the I/O threads, where the file is opened before
+    // the first and closed and renamed after the last (the main loop makes
+    // no file call per document; the one trip per piece carries them).
+    void writePiece() {
+        GTask* task = g_task_new(nullptr, nullptr, onWritten, this);
+        g_task_set_task_data(task, this, nullptr);
+        g_task_run_in_thread(task, writeOnDisk);
+        g_object_unref(task);
     }
+    static void writeOnDisk(GTask* task, gpointer, gpointer data, GCancellable*);
     static void onSent(GObject* source, GAsyncResult* result, gpointer data);
+    static void read(std::unique_ptr<FileFetch> f);
+    static bool took(std::unique_ptr<FileFetch>& f, gssize size, GError* error);
     static void onRead(GObject* source, GAsyncResult* result, gpointer data);
+    static gboolean onReadable(GObject* stream, gpointer data);
     static void onWritten(GObject* source, GAsyncResult* result, gpointer data);
-    void complete();
 };
 
 void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -188,94 +220,157 @@ void FileFetch::onSent(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (alreadySaved(f->existing, f->announced)) return f->finish(DocumentOutcome::Skipped);
     if (f->announced && *f->announced > f->state->options.documentLimit) return f->fail(DocumentFailure::TooLarge);
-    // Replacing a leftover temporary file, never following a link there.
-    GFileOutputStream* stream =
-        g_file_replace(f->partial.get(), nullptr, FALSE,
-                       static_cast<GFileCreateFlags>(G_FILE_CREATE_PRIVATE | G_FILE_CREATE_REPLACE_DESTINATION),
-                       nullptr, &error);
-    if (!stream) {
-        f->fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
-        return;
-    }
-    f->out.reset(G_OUTPUT_STREAM(stream));
+    f->pollable = G_IS_POLLABLE_INPUT_STREAM(f->body.get()) &&
+                  g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(f->body.get()));
+    f->piece = std::make_unique_for_overwrite<guint8[]>(kPieceSize);
     if (f->announced) {
         f->state->progress.bytesAnnounced += *f->announced;
         f->announcedCounted = true;
         f->state->report();
     }
-    f.release()->readMore();
+    read(std::move(f));
+}
+
+// Reads until the piece is full or the body ends, then writes it. What the
+// body holds already is taken at once; only an empty stream is waited on
+// (the wait ends on the guard's cancel too).
+void FileFetch::read(std::unique_ptr<FileFetch> f) {
+    for (;;) {
+        if (!f->pollable) {
+            g_input_stream_read_async(f->body.get(), f->piece.get() + f->filled, kPieceSize - f->filled,
+                                      G_PRIORITY_DEFAULT, f->guard.cancellable(), onRead, f.get());
+            f.release();
+            return;
+        }
+        auto* body = G_POLLABLE_INPUT_STREAM(f->body.get());
+        GError* error = nullptr;
+        const gssize size = g_pollable_input_stream_read_nonblocking(
+            body, f->piece.get() + f->filled, kPieceSize - f->filled, f->guard.cancellable(), &error);
+        if (size < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            g_clear_error(&error);
+            GSource* source = g_pollable_input_stream_create_source(body, f->guard.cancellable());
+            g_source_set_callback(source, G_SOURCE_FUNC(onReadable), f.release(), nullptr);
+            g_source_attach(source, g_main_context_get_thread_default());
+            g_source_unref(source);
+            return;
+        }
+        if (!took(f, size, error)) return;
+    }
+}
+
+gboolean FileFetch::onReadable(GObject*, gpointer data) {
+    read(std::unique_ptr<FileFetch>(static_cast<FileFetch*>(data)));
+    return G_SOURCE_REMOVE;
 }
 
 void FileFetch::onRead(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
     GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+    if (took(f, size, error)) read(std::move(f));
+}
+
+// What one read gave; true when the next read is due. Otherwise `f` is
+// either on its way to the file (released) or done with.
+bool FileFetch::took(std::unique_ptr<FileFetch>& f, gssize size, GError* error) {
     if (f->finished) {
-        if (bytes) g_bytes_unref(bytes);
         g_clear_error(&error);
-        return;
+        return false;
     }
-    if (!bytes) {
+    if (size < 0) {
         f->fail(DocumentFailure::Connection, error ? error->message : "");
         g_clear_error(&error);
-        return;
+        return false;
     }
-    const gsize size = g_bytes_get_size(bytes);
     if (size == 0) {
-        g_bytes_unref(bytes);
-        return f->complete();
+        f->ended = true;
+        // A body shorter than announced was cut off.
+        if (f->announced && f->result.bytes + f->filled != *f->announced) {
+            f->fail(DocumentFailure::Connection, "Incomplete document");
+            return false;
+        }
+        // Its end was read, so closing waits for nothing and hands the
+        // connection back before the next document asks for one.
+        g_input_stream_close(f->body.get(), nullptr, nullptr);
+        f.release()->writePiece();
+        return false;
     }
-    if (f->result.bytes + size > f->state->options.documentLimit) {
-        g_bytes_unref(bytes);
-        return f->fail(DocumentFailure::TooLarge);
+    // The time limit counts from the last byte that came.
+    f->guard.noteActivity();
+    f->filled += static_cast<gsize>(size);
+    if (f->result.bytes + f->filled > f->state->options.documentLimit) {
+        f->fail(DocumentFailure::TooLarge);
+        return false;
     }
-    f->chunk = bytes;
-    g_output_stream_write_all_async(f->out.get(), g_bytes_get_data(bytes, nullptr), size, G_PRIORITY_DEFAULT,
-                                    f->guard.cancellable(), onWritten, f.get());
-    f.release();
+    if (f->filled < kPieceSize) return true;
+    f.release()->writePiece();
+    return false;
 }
 
-void FileFetch::onWritten(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+void FileFetch::writeOnDisk(GTask* task, gpointer, gpointer data, GCancellable*) {
+    auto* f = static_cast<FileFetch*>(data);
     GError* error = nullptr;
-    gsize written = 0;
-    const bool ok = g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, &written, &error);
-    g_bytes_unref(f->chunk);
-    f->chunk = nullptr;
+    auto failed = [&] {
+        f->diskError = error ? error->message : "";
+        g_clear_error(&error);
+        g_task_return_boolean(task, FALSE);
+    };
+    if (!f->out) {
+        GFileOutputStream* stream = openPartial(f->partial.get(), &error);
+        if (!stream && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+            // The folder went after this run made or found it: made again.
+            g_clear_error(&error);
+            GObjectPtr<GFile> folder(g_file_get_parent(f->partial.get()));
+            bool made = false;
+            if (auto problem = ensureFolder(folder.get(), made)) {
+                f->diskError = std::move(problem);
+                return g_task_return_boolean(task, FALSE);
+            }
+            stream = openPartial(f->partial.get(), &error);
+        }
+        if (!stream) return failed();
+        f->out.reset(G_OUTPUT_STREAM(stream));
+    }
+    if (f->filled &&
+        !g_output_stream_write_all(f->out.get(), f->piece.get(), f->filled, &f->written, f->guard.cancellable(), &error))
+        return failed();
+    if (f->ended) {
+        const bool closed = g_output_stream_close(f->out.get(), nullptr, &error);
+        f->out.reset();
+        if (!closed) return failed();
+        // One rename(2), the file system's own atomic replace: it replaces a
+        // link in the way rather than following it, and refuses a folder there.
+        if (g_rename(g_file_peek_path(f->partial.get()), g_file_peek_path(f->target.get())) != 0) {
+            const int code = errno;
+            f->diskError = g_strerror(code);
+            return g_task_return_boolean(task, FALSE);
+        }
+        f->renamed = true;
+    }
+    g_task_return_boolean(task, TRUE);
+}
+
+void FileFetch::onWritten(GObject*, GAsyncResult*, gpointer data) {
+    std::unique_ptr<FileFetch> f(static_cast<FileFetch*>(data));
+    f->filled = 0;
+    const gsize written = std::exchange(f->written, 0);
     f->result.bytes += written;
     f->state->progress.bytesDone += written;
-    if (f->finished) {
-        g_clear_error(&error);
+    if (f->renamed) {
+        // Whole under its name: saved, even when a cancel came meanwhile.
+        f->guard.stopTimer();
+        f->finished = true;
+        f->result.outcome = DocumentOutcome::Saved;
+        f->result.failure = DocumentFailure::None;
+        f->result.detail.clear();
+        f->state->report();
         return;
     }
-    if (!ok) {
-        f->fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
-        return;
-    }
+    if (f->finished) return;
+    if (f->diskError) return f->fail(DocumentFailure::Disk, *f->diskError);
     f->state->report();
-    // The time limit counts from the last byte that came.
-    f->guard.startTimer(f->state->options.quietLimit);
-    f.release()->readMore();
-}
-
-void FileFetch::complete() {
-    guard.stopTimer();
-    // A body shorter than announced was cut off.
-    if (announced && result.bytes != *announced) return fail(DocumentFailure::Connection, "Incomplete document");
-    GError* error = nullptr;
-    const bool closed = g_output_stream_close(out.get(), nullptr, &error);
-    out.reset();
-    // The rename replaces a link in the way rather than following it.
-    if (!closed || !g_file_move(partial.get(), target.get(),
-                                static_cast<GFileCopyFlags>(G_FILE_COPY_OVERWRITE | G_FILE_COPY_NOFOLLOW_SYMLINKS),
-                                nullptr, nullptr, nullptr, &error)) {
-        fail(DocumentFailure::Disk, error ? error->message : "");
-        g_clear_error(&error);
-        return;
-    }
-    finish(DocumentOutcome::Saved);
+    f->guard.noteActivity();
+    read(std::move(f));
 }
 
 Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
@@ -284,14 +379,21 @@ Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
     auto task = f->done.task();
     GObjectPtr<GFile> root(g_file_new_for_path(state->request.folder.c_str()));
     GObjectPtr<GFile> folder(g_file_get_child(root.get(), job.folder.c_str()));
-    if (auto problem = ensureFolder(folder.get())) {
-        f->finish(DocumentOutcome::Failed, DocumentFailure::Disk, *problem);
-        delete f;
-        return task;
+    // Checked by each document until one finds it; one that fails says why.
+    auto& known = state->folderStates[job.transport];
+    if (known == State::Folder::Unknown) {
+        bool made = false;
+        if (auto problem = ensureFolder(folder.get(), made)) {
+            f->finish(DocumentOutcome::Failed, DocumentFailure::Disk, *problem);
+            delete f;
+            return task;
+        }
+        known = made ? State::Folder::Made : State::Folder::Found;
     }
     f->target.reset(g_file_get_child(folder.get(), job.file.c_str()));
     f->partial.reset(g_file_get_child(folder.get(), partialName(job.file).c_str()));
-    f->existing = regularFileSize(f->target.get());
+    // In a folder this run made, only this run has written.
+    if (known == State::Folder::Found) f->existing = regularFileSize(f->target.get());
     f->message.reset(newServiceMessage("GET", job.uri));
     if (!f->message) {
         f->finish(DocumentOutcome::Failed, DocumentFailure::Address);
@@ -303,7 +405,7 @@ Task<Fetched> fetch(std::shared_ptr<State> state, const Job& job) {
         delete f;
         return task;
     }
-    f->guard.startTimer(state->options.quietLimit);
+    f->guard.startQuietTimer(state->options.quietLimit);
     soup_session_send_async(state->client.get(), f->message.get(), G_PRIORITY_DEFAULT, f->guard.cancellable(),
                             FileFetch::onSent, f);
     return task;
@@ -437,6 +539,7 @@ Task<BulkSummary> run(std::shared_ptr<State> s) {
     const std::size_t parallel = std::max<std::size_t>(1, s->options.parallel);
     const std::size_t count = s->request.transports.size();
     s->results.resize(count);
+    s->folderStates.assign(count, State::Folder::Unknown);
     s->progress.transportsTotal = count;
     // Folders are named in the list's order, whichever transport is read first.
     NameBook folders;

@@ -1,5 +1,6 @@
 #include "services/exchange_guard.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace carrimo {
@@ -14,7 +15,14 @@ ExchangeGuard::~ExchangeGuard() {
 
 void ExchangeGuard::startTimer(std::chrono::milliseconds limit) {
     stopTimer();
+    quietLimitUs_ = 0;
     timer_ = g_timeout_add(static_cast<guint>(limit.count()), &ExchangeGuard::onTimer, this);
+}
+
+void ExchangeGuard::startQuietTimer(std::chrono::milliseconds limit) {
+    startTimer(limit);
+    quietLimitUs_ = std::max<gint64>(1, std::chrono::duration_cast<std::chrono::microseconds>(limit).count());
+    noteActivity();
 }
 
 void ExchangeGuard::stopTimer() {
@@ -30,6 +38,14 @@ void ExchangeGuard::watch(GCancellable* closer) {
 gboolean ExchangeGuard::onTimer(gpointer data) {
     auto* guard = static_cast<ExchangeGuard*>(data);
     guard->timer_ = 0;
+    if (guard->quietLimitUs_ > 0) {
+        // Something came since the timer was set: wait out the rest of the limit from then.
+        const gint64 left = guard->lastActivity_ + guard->quietLimitUs_ - g_get_monotonic_time();
+        if (left > 0) {
+            guard->timer_ = g_timeout_add(static_cast<guint>((left + 999) / 1000), &ExchangeGuard::onTimer, guard);
+            return G_SOURCE_REMOVE;
+        }
+    }
     guard->onTimeLimit_();
     guard->cancel();
     return G_SOURCE_REMOVE;

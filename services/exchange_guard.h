@@ -26,6 +26,11 @@ public:
 
     // Starts the time limit afresh (a running one is stopped first).
     void startTimer(std::chrono::milliseconds limit);
+    // A limit on quiet: it passes once `limit` has gone by since the last
+    // noteActivity() (or since this call). A stream noting each piece that
+    // arrives costs a clock read per piece rather than a timer re-armed.
+    void startQuietTimer(std::chrono::milliseconds limit);
+    void noteActivity() { lastActivity_ = g_get_monotonic_time(); }
     void stopTimer();
 
     // Follows the closer; runs onClosed at once when it is already cancelled.
@@ -41,6 +46,8 @@ private:
     GObjectPtr<GCancellable> closer_;
     gulong closerHandler_ = 0;
     guint timer_ = 0;
+    gint64 quietLimitUs_ = 0;  // 0: a plain time limit
+    gint64 lastActivity_ = 0;
 };
 
 }  // namespace carrimo

@@ -3,8 +3,8 @@
 // each its own process, as real servers are: their work does not share this
 // main loop), by BulkDocuments (which also reads each transport's
 // detail and file list) against a bare libsoup client that fetches the same
-// addresses, with the same parallelism, and streams each to a file. Rounds
-// alternate; the medians are compared. Each side has a client of its own per
+// addresses, with the same parallelism, and streams each to a file in the same
+// 64 KB pieces. Rounds alternate; the medians are compared. Each side has a client of its own per
 // run with the same connection settings, and both write every file to disk.
 // Memory: the peak growth of the process while saving (the kernel's
 // high-water mark), against the bytes saved (flat: no document is held
@@ -61,25 +61,30 @@ void removeTree(const std::string& path) {
     }
 }
 
-// The reference: GET, read 64 KB at a time, write it, next; `parallel` at once.
+// The reference: GET, fill a 64 KB piece (a read gives one TLS record, 16 KB),
+// write it, next; `parallel` at once. The same pieces as BulkDocuments writes,
+// so both make as many trips to the I/O threads.
 struct Bare {
     SoupSession* session;
     std::vector<std::string> uris;
     std::string folder;
-    std::size_t next = 0, done = 0;
+    std::size_t next = 0, done = 0, whole = 0;
     std::uint64_t bytes = 0;
 
     struct One {
-        Bare* bare;
+        Bare* bare = nullptr;
         SoupMessage* msg = nullptr;
         GInputStream* in = nullptr;
         GOutputStream* out = nullptr;
-        GBytes* chunk = nullptr;
+        guint8 piece[64 * 1024];
+        gsize filled = 0;
+        bool ended = false;
     };
 
     void start() {
         if (next >= uris.size()) return;
-        auto* one = new One{this};
+        auto* one = new One();
+        one->bare = this;
         const std::size_t i = next++;
         one->msg = soup_message_new("GET", uris[i].c_str());
         GFile* file = g_file_new_for_path((folder + "/" + std::to_string(i) + ".pdf").c_str());
@@ -93,12 +98,18 @@ struct Bare {
         g_output_stream_close(one->out, nullptr, nullptr);
         g_object_unref(one->out);
         g_object_unref(one->msg);
+        if (one->ended) ++bare->whole;
         delete one;
         ++bare->done;
         bare->start();
     }
     static void readMore(One* one) {
-        g_input_stream_read_bytes_async(one->in, 64 * 1024, G_PRIORITY_DEFAULT, nullptr, onRead, one);
+        g_input_stream_read_async(one->in, one->piece + one->filled, sizeof one->piece - one->filled,
+                                  G_PRIORITY_DEFAULT, nullptr, onRead, one);
+    }
+    static void write(One* one) {
+        g_output_stream_write_all_async(one->out, one->piece, one->filled, G_PRIORITY_DEFAULT, nullptr, onWritten,
+                                        one);
     }
     static void onSent(GObject* source, GAsyncResult* result, gpointer data) {
         auto* one = static_cast<One*>(data);
@@ -108,22 +119,23 @@ struct Bare {
     }
     static void onRead(GObject* source, GAsyncResult* result, gpointer data) {
         auto* one = static_cast<One*>(data);
-        GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, nullptr);
-        if (!bytes || g_bytes_get_size(bytes) == 0) {
-            if (bytes) g_bytes_unref(bytes);
-            return finish(one);
+        const gssize size = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+        if (size < 0) return finish(one);
+        if (size == 0) {
+            one->ended = true;
+            return one->filled ? write(one) : finish(one);
         }
-        one->chunk = bytes;
-        g_output_stream_write_all_async(one->out, g_bytes_get_data(bytes, nullptr), g_bytes_get_size(bytes),
-                                        G_PRIORITY_DEFAULT, nullptr, onWritten, one);
+        one->filled += static_cast<gsize>(size);
+        if (one->filled < sizeof one->piece) return readMore(one);
+        write(one);
     }
     static void onWritten(GObject* source, GAsyncResult* result, gpointer data) {
         auto* one = static_cast<One*>(data);
         gsize written = 0;
         g_output_stream_write_all_finish(G_OUTPUT_STREAM(source), result, &written, nullptr);
         one->bare->bytes += written;
-        g_bytes_unref(one->chunk);
-        one->chunk = nullptr;
+        one->filled = 0;
+        if (one->ended) return finish(one);
         readMore(one);
     }
 };
@@ -250,7 +262,7 @@ int main() {
 
     std::vector<double> ours, bare, lists;
     long peakGrowthKb = 0;
-    std::size_t saved = 0;
+    std::size_t saved = 0, bareSaved = 0;
     for (int round = 0; round < kRounds; ++round) {
         {
             const std::string folder = temp + "/bare";
@@ -266,6 +278,7 @@ int main() {
             for (std::size_t k = 0; k < kParallel; ++k) b.start();
             runUntil([&] { return b.done == uris.size(); });
             bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            bareSaved = b.whole;
             g_object_unref(bareSession);
             removeTree(folder);
         }
@@ -300,8 +313,8 @@ int main() {
     }
     const double o = median(ours), b = median(bare);
     std::printf("500 documents of %zu KB, %zu at once: BulkDocuments %.1f ms (saved %zu, with each transport's "
-                "detail and file list), bare libsoup %.1f ms (median of %d)\n",
-                kFileBytes / 1024, kParallel, o, saved, b, kRounds);
+                "detail and file list), bare libsoup %.1f ms (saved %zu; median of %d)\n",
+                kFileBytes / 1024, kParallel, o, saved, b, bareSaved, kRounds);
     std::printf("reading the %zu transports' details and file lists alone, %zu at once: %.1f ms\n", rows.size(),
                 kParallel, median(lists));
     if (peakGrowthKb >= 0)

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #ifdef __SSE2__
@@ -146,7 +147,7 @@ public:
                        char* copy = nullptr)
         : t_(text), p_(text.data()), u_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()),
           copy_(copy), marks_(text.size() < (std::size_t{1} << 31) && replaced ? marks : nullptr),
-          judged_(marks_ ? judged : nullptr), replaced_(marks_ ? replaced : nullptr), found_(kWindow + 72) {}
+          judged_(marks_ ? judged : nullptr), replaced_(marks_ ? replaced : nullptr), found_(std::make_unique_for_overwrite<std::size_t[]>(std::min(text.size(), kWindow) + 72)) {}
 
     void run() {
         // A byte order mark may open the text.
@@ -371,7 +372,7 @@ private:
         c = (c & 0x3333333333333333u) + ((c >> 2) & 0x3333333333333333u);
         c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
         const auto count = static_cast<std::size_t>((c * 0x0101010101010101u) >> 56);
-        std::size_t* out = found_.data() + foundEnd_;
+        std::size_t* out = found_.get() + foundEnd_;
         for (unsigned k = 0; k < 8; ++k) {
             out[k] = base + static_cast<std::size_t>(std::countr_zero(m));
             m &= m - 1;
@@ -793,10 +794,12 @@ private:
     std::vector<std::uint32_t>* judged_;
     std::string* replaced_;
     std::vector<Open> open_;  // the open elements, innermost last
-    // Places noted in the current window (room for a whole window and the
-    // writes of one block past its count), how far they are used, and how far
-    // the characters have been checked.
-    std::vector<std::size_t> found_;
+    // Places noted in the current window (room for a whole window, or the
+    // whole text when shorter, and the writes of one block past its count;
+    // never cleared: an answer is mostly shorter than a window, and clearing
+    // a window's room cost more than checking such an answer), how far they
+    // are used, and how far the characters have been checked.
+    std::unique_ptr<std::size_t[]> found_;
     std::size_t foundEnd_ = 0;
     std::size_t next_ = 0;
     std::size_t scanned_ = 0;

@@ -5,6 +5,9 @@
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -66,7 +69,7 @@ protected:
         o.transports = 200;
         return o;
     }
-    BulkDocumentsSim() : sim(options()) {}
+    explicit BulkDocumentsSim(sim::Options o = options()) : sim(std::move(o)) {}
 
     void SetUp() override {
         ASSERT_FALSE(sim.httpsBaseAddress().empty()) << "the simulator serves files over HTTPS";
@@ -188,6 +191,31 @@ TEST_F(BulkDocumentsSim, TwoHundredTransportsEachInItsFolder) {
     EXPECT_TRUE(seen);
 }
 
+// Documents of several pieces each, the last one short: every byte lands, in order.
+class BulkDocumentsLargeSim : public BulkDocumentsSim {
+protected:
+    static sim::Options large() {
+        sim::Options o = options();
+        o.transports = 12;
+        o.fileBytes = 3 * 64 * 1024 + 4099;
+        return o;
+    }
+    BulkDocumentsLargeSim() : BulkDocumentsSim(large()) {}
+};
+
+TEST_F(BulkDocumentsLargeSim, DocumentsOfManyPiecesAreSavedWhole) {
+    ASSERT_FALSE(rows.empty());
+    BulkDocuments bulk(session, fast());
+    BulkProgress last;
+    const auto summary = run(bulk, request(), [&](const BulkProgress& p) { last = p; });
+    EXPECT_EQ(summary.failed, 0u);
+    EXPECT_EQ(summary.saved, summary.documents.size());
+    EXPECT_GT(summary.saved, rows.size());
+    for (const auto& d : summary.documents) EXPECT_GE(d.bytes, 3u * 64 * 1024 + 4099) << d.path;
+    EXPECT_EQ(last.bytesDone, last.bytesAnnounced);
+    expectFolderAsServed(summary);
+}
+
 TEST_F(BulkDocumentsSim, AStaffUserGetsNoInvoices) {
     const Session staff = await(TransportService::login(sim::kStaffUser, sim::kStaffPassword));
     rows.resize(30);
@@ -203,23 +231,25 @@ TEST_F(BulkDocumentsSim, AStaffUserGetsNoInvoices) {
 
 TEST_F(BulkDocumentsSim, AFailingAndAStalledDocumentStopNoOther) {
     rows.resize(40);
-    // Two attachments of the listed transports: one answers 500, one never answers.
+    // Three attachments of the listed transports: one answers 500, one never
+    // answers, one stops halfway.
     std::vector<std::string> paths;
     for (const auto& row : rows) {
         for (const auto& file : await(ClientService(session).files(row.get("Agenda")))) {
             const std::string url = file.get("URL");
             paths.push_back(url.substr(sim.httpsBaseAddress().size()));
         }
-        if (paths.size() >= 2) break;
+        if (paths.size() >= 3) break;
     }
-    ASSERT_GE(paths.size(), 2u);
+    ASSERT_GE(paths.size(), 3u);
     sim.setFileTrouble(paths[0], {.status = 500});
     sim.setFileTrouble(paths[1], {.stall = true});
+    sim.setFileTrouble(paths[2], {.stallMidway = true});
 
     BulkDocuments bulk(session, fast());
     const auto summary = run(bulk, request({.attachments = true, .invoices = false}));
-    EXPECT_EQ(summary.failed, 2u);
-    EXPECT_EQ(summary.saved, summary.documents.size() - 2);
+    EXPECT_EQ(summary.failed, 3u);
+    EXPECT_EQ(summary.saved, summary.documents.size() - 3);
     std::map<std::string, DocumentResult> failed;
     for (const auto& d : summary.documents)
         if (d.outcome == DocumentOutcome::Failed) failed[d.uri.substr(sim.httpsBaseAddress().size())] = d;
@@ -227,9 +257,12 @@ TEST_F(BulkDocumentsSim, AFailingAndAStalledDocumentStopNoOther) {
     EXPECT_EQ(failed[paths[0]].failure, DocumentFailure::Status);
     EXPECT_EQ(failed[paths[0]].detail, "500");
     EXPECT_EQ(failed[paths[1]].failure, DocumentFailure::TimeLimit);
+    ASSERT_TRUE(failed.contains(paths[2]));
+    EXPECT_EQ(failed[paths[2]].failure, DocumentFailure::TimeLimit);
     // Each was tried again once.
     EXPECT_EQ(sim.fileRequestCount(paths[0]), 2u);
     EXPECT_EQ(sim.fileRequestCount(paths[1]), 2u);
+    EXPECT_EQ(sim.fileRequestCount(paths[2]), 2u);
     expectFolderAsServed(summary);
 }
 
@@ -256,6 +289,54 @@ TEST_F(BulkDocumentsSim, ACancelMidwayLeavesWholeDocumentsAndTheNextRunResumes) 
     EXPECT_EQ(second.failed, 0u);
     EXPECT_EQ(sim.requestCount("Trans.Client.Files"), listedBefore + 200);
     expectFolderAsServed(second);
+}
+
+TEST_F(BulkDocumentsSim, LinksInTheWayAreNeverFollowed) {
+    rows.resize(6);
+    const auto kinds = DocumentKinds{.attachments = true, .invoices = false};
+    BulkDocuments first(session, fast());
+    const auto named = run(first, request(kinds));
+    ASSERT_GT(named.saved, 2u);
+    const std::string file = named.documents.front().path;
+    const std::string linkedFolder = named.documents.back().path.substr(0, named.documents.back().path.find('/'));
+    ASSERT_NE(file.substr(0, file.find('/')), linkedFolder);
+    removeTree(folder);
+
+    // A link where a document goes, and one where a transport's folder goes,
+    // both to a folder outside the chosen one.
+    const std::string outside = temp + "/outside";
+    ASSERT_EQ(g_mkdir_with_parents((outside + "/kept").c_str(), 0700), 0);
+    ASSERT_TRUE(g_file_set_contents((outside + "/victim").c_str(), "keep", -1, nullptr));
+    ASSERT_EQ(g_mkdir_with_parents((folder + "/" + file.substr(0, file.find('/'))).c_str(), 0700), 0);
+    ASSERT_EQ(symlink((outside + "/victim").c_str(), (folder + "/" + file).c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/kept").c_str(), (folder + "/" + linkedFolder).c_str()), 0);
+
+    BulkDocuments again(session, fast());
+    const auto summary = run(again, request(kinds));
+    for (const auto& d : summary.documents) {
+        if (d.path.starts_with(linkedFolder + "/")) {
+            EXPECT_EQ(d.outcome, DocumentOutcome::Failed) << d.path;
+            EXPECT_EQ(d.failure, DocumentFailure::Disk) << d.path;
+        } else {
+            EXPECT_EQ(d.outcome, DocumentOutcome::Saved) << d.path;
+        }
+    }
+    // The link at the document's name was replaced by the document itself.
+    EXPECT_FALSE(g_file_test((folder + "/" + file).c_str(), G_FILE_TEST_IS_SYMLINK));
+    gchar* text = nullptr;
+    ASSERT_TRUE(g_file_get_contents((outside + "/victim").c_str(), &text, nullptr, nullptr));
+    EXPECT_STREQ(text, "keep");
+    g_free(text);
+    GDir* kept = g_dir_open((outside + "/kept").c_str(), 0, nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(g_dir_read_name(kept), nullptr) << "written through the folder's link";
+    g_dir_close(kept);
+    std::map<std::string, std::string> files;
+    listFiles(folder + "/" + file.substr(0, file.find('/')), "", files);
+    const auto saved = std::find_if(summary.documents.begin(), summary.documents.end(),
+                                    [&](const DocumentResult& d) { return d.path == file; });
+    ASSERT_NE(saved, summary.documents.end());
+    EXPECT_EQ(files[file.substr(file.find('/') + 1)], served(*saved));
 }
 
 TEST_F(BulkDocumentsSim, AnUntrustedCertificateFetchesNothing) {

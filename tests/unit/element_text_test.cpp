@@ -109,5 +109,28 @@ TEST(ExchangeGuard, TheTimeLimitAndTheCloserEachRunTheirCallbackThenCancel) {
     }
 }
 
+TEST(ExchangeGuard, AQuietLimitPassesOnlyAfterThatLongWithoutActivity) {
+    using namespace std::chrono;
+    int timedOut = 0;
+    ExchangeGuard guard([&] { ++timedOut; }, [] {});
+    const auto limit = milliseconds(300);
+    guard.startQuietTimer(limit);
+    // Activity every few milliseconds for many times the limit keeps it from passing.
+    const auto start = steady_clock::now();
+    while (steady_clock::now() - start < limit * 3) {
+        guard.noteActivity();
+        g_usleep(2000);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_FALSE(g_cancellable_is_cancelled(guard.cancellable()));
+    // Then quiet: it passes, once.
+    const auto quiet = steady_clock::now();
+    while (!g_cancellable_is_cancelled(guard.cancellable())) g_main_context_iteration(nullptr, TRUE);
+    EXPECT_GE(steady_clock::now() - quiet, limit - milliseconds(5));
+    EXPECT_EQ(timedOut, 1);
+}
+
 }  // namespace
 }  // namespace carrimo

@@ -785,11 +785,28 @@ struct CarrierSim::Impl {
                                  }), this);
                 return;
             }
-            soup_server_message_set_status(msg, trouble->second.status, nullptr);
-            return;
+            if (!trouble->second.stallMidway) {
+                soup_server_message_set_status(msg, trouble->second.status, nullptr);
+                return;
+            }
         }
         auto file = data.file(path, query ? query : "");
         if (file) pad(file->first);
+        if (const auto trouble = fileTroubles.find(path);
+            file && trouble != fileTroubles.end() && trouble->second.stallMidway) {
+            // The whole length announced, half of it sent, the rest never.
+            soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+            auto* headers = soup_server_message_get_response_headers(msg);
+            soup_message_headers_set_content_type(headers, file->second.c_str(), nullptr);
+            soup_message_headers_set_content_length(headers, static_cast<goffset>(file->first.size()));
+            soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
+                                     file->first.data(), file->first.size() / 2);
+            stalledFiles.insert(msg);
+            g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer self) {
+                                 static_cast<Impl*>(self)->stalledFiles.erase(m);
+                             }), this);
+            return;
+        }
         if (!file) {
             soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
             return;

@@ -75,6 +75,7 @@ inline constexpr const char* kStreamSwitches[] = {"no-final", "blank-final", "in
 struct FileTrouble {
     unsigned status = 0;  // this status and no document
     bool stall = false;   // no answer at all, until the client gives up
+    bool stallMidway = false;  // the headers and half the document, then nothing
     bool operator==(const FileTrouble&) const = default;
 };
 
