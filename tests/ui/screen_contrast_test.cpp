@@ -82,7 +82,7 @@ TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
     box->field().set_text("a");
     ASSERT_TRUE(waitFor([&] {
         settle();
-        return box->results().get_children().size() > 1;
+        return box->results().size() > 1;
     }));
     Gtk::Widget* popover = box->field().get_ancestor(GTK_TYPE_POPOVER);
     ASSERT_NE(popover, nullptr);
