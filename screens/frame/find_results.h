@@ -56,6 +56,16 @@ public:
     // Up on the first result: the box takes the focus back.
     sigc::signal<void()>& signal_left_top() { return leftTop_; }
 
+    // How a result's row (in `state`) and a heading are drawn: their style nodes.
+    GtkStyleContext* rowStyle() const {
+        ensureStyle();
+        return rowStyle_;
+    }
+    GtkStyleContext* headingStyle() const {
+        ensureStyle();
+        return headingStyle_;
+    }
+
     // For the accessible: the children in reading order (headings among the
     // results), made on first need.
     int accessibleCount();
