@@ -221,7 +221,23 @@ GType listType() {
 
 // ---------------------------------------------------------------- FindResultList
 
-FindResultList::FindResultList(std::size_t capacity) : Glib::ObjectBase("CarrimoFindResultList"), items_(capacity) {
+FindResultList::FindResultList(std::size_t capacity)
+    : Glib::ObjectBase("CarrimoFindResultList"),
+      items_(capacity),
+      hadjustment_(*this, "hadjustment"),
+      vadjustment_(*this, "vadjustment"),
+      hscrollPolicy_(*this, "hscroll-policy", Gtk::SCROLL_MINIMUM),
+      vscrollPolicy_(*this, "vscroll-policy", Gtk::SCROLL_MINIMUM) {
+    // The scroller hands its adjustment over: scrolling draws the results again.
+    // (Its own, the scroller's: read from the scroller, as the property's
+    // value is not readable once the scroller has let go of it.)
+    vadjustment_.get_proxy().signal_changed().connect([this] {
+        scrolled_.disconnect();
+        if (auto* outer = scroller())
+            scrolled_ = outer->get_vadjustment()->signal_value_changed().connect(
+                sigc::mem_fun(*this, &FindResultList::queue_draw));
+        adjust();
+    });
     g_object_set_data(G_OBJECT(gobj()), kOwner, this);
     // Set on the widget's own class (a type of ours): other drawing areas keep theirs.
     gtk_widget_class_set_accessible_type(GTK_WIDGET_GET_CLASS(gobj()), listType());
@@ -231,7 +247,8 @@ FindResultList::FindResultList(std::size_t capacity) : Glib::ObjectBase("Carrimo
 }
 
 FindResultList::~FindResultList() {
-    g_object_set_data(G_OBJECT(gobj()), kOwner, nullptr);
+    scrolled_.disconnect();
+    if (gobj()) g_object_set_data(G_OBJECT(gobj()), kOwner, nullptr);
     for (auto& item : items_)
         if (item.accessible) g_object_unref(item.accessible);
     for (auto& heading : headings_)
@@ -291,8 +308,17 @@ void FindResultList::commit(std::size_t count) {
     if (pressed_ >= int(count_)) pressed_ = -1;
     const int before = height_;
     place();
-    if (height_ != before) queue_resize();
-    else if (changed_) queue_draw();
+    // Taller than its scroller may grow, before and after: the scroller keeps
+    // its size and only its range changes.
+    auto* outer = scroller();
+    const int most = outer ? outer->get_max_content_height() : -1;
+    const bool clamped = most >= 0 && before >= most && height_ >= most;
+    if (height_ != before && !clamped) {
+        queue_resize();
+    } else {
+        if (height_ != before) adjust();
+        if (changed_ || height_ != before) queue_draw();
+    }
     changed_ = false;
     notifyChildren();
 }
@@ -313,6 +339,30 @@ void FindResultList::place() {
         y += item.height;
     }
     height_ = y;
+}
+
+Gtk::ScrolledWindow* FindResultList::scroller() { return dynamic_cast<Gtk::ScrolledWindow*>(get_parent()); }
+
+void FindResultList::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::DrawingArea::on_size_allocate(allocation);
+    adjust();
+}
+
+// The scrollbar's range: the results' height, a page the shown part.
+void FindResultList::adjust() {
+    auto* outer = scroller();
+    if (!outer) return;
+    const int width = get_allocated_width(), page = get_allocated_height();
+    outer->get_hadjustment()->configure(0, 0, width, 1, width, width);
+    auto v = outer->get_vadjustment();
+    const double upper = std::max(height_, page);
+    const double value = std::clamp(v->get_value(), 0.0, std::max(0.0, upper - page));
+    v->configure(value, 0, upper, std::max(1, lineHeight_), page * 0.9, page);
+}
+
+int FindResultList::offset() const {
+    auto* outer = dynamic_cast<const Gtk::ScrolledWindow*>(get_parent());
+    return outer ? int(outer->get_vadjustment()->get_value()) : 0;
 }
 
 void FindResultList::get_preferred_height_vfunc(int& minimum, int& natural) const {
@@ -352,6 +402,7 @@ void FindResultList::on_style_updated() {
 bool FindResultList::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     ensureStyle();
     const int width = get_allocated_width();
+    cr->translate(0, -offset());
     GdkRectangle clip{0, 0, width, height_};
     if (!gdk_cairo_get_clip_rectangle(cr->cobj(), &clip)) return true;
     auto seen = [&clip](int y, int height) { return y < clip.y + clip.height && y + height > clip.y; };
@@ -410,19 +461,16 @@ void FindResultList::setCursor(int i) {
 }
 
 void FindResultList::scrollTo(int i) {
-    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
-    if (!scroller) return;
-    auto adjustment = scroller->get_vadjustment();
+    auto* outer = scroller();
+    if (!outer) return;
+    auto adjustment = outer->get_vadjustment();
     const Item& item = items_[std::size_t(i)];
     // The kind's heading comes into view with its first result.
     const Heading& heading = headings_[std::size_t(item.kind)];
     const int top = heading.y >= 0 && heading.y + kHeadingTop + headingHeight_ == item.y ? heading.y : item.y;
-    int offset = 0, unused = 0;
-    if (auto* child = scroller->get_child()) translate_coordinates(*child, 0, 0, unused, offset);
     const double value = adjustment->get_value(), page = adjustment->get_page_size();
-    const double from = top + offset + value, to = item.y + item.height + offset + value;
-    if (from < value) adjustment->set_value(from);
-    else if (to > value + page) adjustment->set_value(to - page);
+    if (top < value) adjustment->set_value(top);
+    else if (item.y + item.height > value + page) adjustment->set_value(item.y + item.height - page);
 }
 
 void FindResultList::setHover(int i) {
@@ -471,7 +519,7 @@ bool FindResultList::on_key_press_event(GdkEventKey* e) {
 
 bool FindResultList::on_button_press_event(GdkEventButton* e) {
     if (e->button != GDK_BUTTON_PRIMARY || e->type != GDK_BUTTON_PRESS) return false;
-    pressed_ = itemAt(e->y);
+    pressed_ = itemAt(e->y + offset());
     if (pressed_ < 0) return false;
     grab_focus();
     setCursor(pressed_);
@@ -480,7 +528,7 @@ bool FindResultList::on_button_press_event(GdkEventButton* e) {
 
 bool FindResultList::on_button_release_event(GdkEventButton* e) {
     if (e->button != GDK_BUTTON_PRIMARY) return false;
-    const int at = itemAt(e->y), pressed = pressed_;
+    const int at = itemAt(e->y + offset()), pressed = pressed_;
     pressed_ = -1;
     if (at < 0 || at != pressed) return false;
     openItem(std::size_t(at));
@@ -488,7 +536,7 @@ bool FindResultList::on_button_release_event(GdkEventButton* e) {
 }
 
 bool FindResultList::on_motion_notify_event(GdkEventMotion* e) {
-    setHover(itemAt(e->y));
+    setHover(itemAt(e->y + offset()));
     return false;
 }
 
@@ -624,7 +672,7 @@ void FindResultList::extentsOf(AtkObject* child, int& x, int& y, int& width, int
     width = get_allocated_width();
     height = tall;
     x = 0;
-    y = top;
+    y = top - offset();
     if (coords == ATK_XY_PARENT || !get_realized()) return;
     Gtk::Widget* toplevel = get_toplevel();
     int wx = 0, wy = 0;

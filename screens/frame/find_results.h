@@ -23,7 +23,10 @@
 
 namespace carrimo {
 
-class FindResultList : public Gtk::DrawingArea {
+// Scrollable itself in a scroller: while the results are taller than the
+// scroller may grow, a change of their height only changes the range of
+// its scrollbar, and the box is not measured again.
+class FindResultList : public Gtk::Scrollable, public Gtk::DrawingArea {
 public:
     // What a result highlights (bytes into its text): the match, and the
     // matched field's name drawn lighter.
@@ -35,6 +38,7 @@ public:
 
     explicit FindResultList(std::size_t capacity);
     ~FindResultList() override;
+    using Gtk::DrawingArea::gobj;
 
     // Result `i` (below the capacity); shown once commit counts it in.
     void setItem(std::size_t i, FindKind kind, const std::string& key, const std::string& text, const Marks& marks,
@@ -86,6 +90,7 @@ protected:
         get_preferred_height_vfunc(minimum, natural);
     }
     void on_style_updated() override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_key_press_event(GdkEventKey* event) override;
     bool on_button_press_event(GdkEventButton* event) override;
@@ -113,6 +118,9 @@ private:
         AtkObject* accessible = nullptr;
     };
     void ensureStyle() const;
+    void adjust();
+    int offset() const;  // how far the results are scrolled
+    Gtk::ScrolledWindow* scroller();
     void place();
     int itemAt(double y) const;
     void scrollTo(int i);
@@ -140,6 +148,9 @@ private:
     // The accessible children in reading order, as last told to the screen reader.
     std::vector<AtkObject*> told_;
     bool watched_ = false;  // a screen reader has asked for the children
+    Glib::Property<Glib::RefPtr<Gtk::Adjustment>> hadjustment_, vadjustment_;
+    Glib::Property<Gtk::ScrollablePolicy> hscrollPolicy_, vscrollPolicy_;
+    sigc::connection scrolled_;
     sigc::signal<void(std::size_t)> opened_;
     sigc::signal<void()> leftTop_;
 };

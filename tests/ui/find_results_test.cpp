@@ -19,12 +19,14 @@ protected:
         std::string number;
         bool twoLines = false;
     };
-    FindResultList& showList() {
+    // In a scroller that grows up to `most` pixels.
+    FindResultList& showList(int most = 400) {
         // As in the box: a scroller as tall as the results, at the top of a column.
         auto column = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
         auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
         scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
         scroller->set_propagate_natural_height(true);
+        scroller->set_max_content_height(most);
         auto* list = Gtk::make_managed<FindResultList>(6);
         scroller->add(*list);
         column->pack_start(*scroller, Gtk::PACK_SHRINK);
@@ -123,8 +125,21 @@ TEST_F(FindResultListTest, NewTextsOfTheSameShapeAreDrawnNotMeasuredAgain) {
     }
 }
 
+TEST_F(FindResultListTest, TallerThanItsScrollerOnlyItsRangeChanges) {
+    auto& list = showList(60);
+    fill({{FindKind::Transport, "100"}, {FindKind::Transport, "101"}, {FindKind::Request, "7"}});
+    auto adjustment = dynamic_cast<Gtk::ScrolledWindow*>(list.get_parent())->get_vadjustment();
+    const double range = adjustment->get_upper();
+    int measured = 0;
+    list.signal_size_allocate().connect([&](Gtk::Allocation& a) { measured += a.get_height() != 60; });
+    fill({{FindKind::Transport, "100", true}, {FindKind::Transport, "101", true}, {FindKind::Request, "7"}});
+    EXPECT_EQ(measured, 0);
+    EXPECT_EQ(list.get_allocated_height(), 60);
+    EXPECT_GT(adjustment->get_upper(), range);
+}
+
 TEST_F(FindResultListTest, KeysAndThePointerMoveAndOpenAsInAListBox) {
-    auto& list = showList();
+    auto& list = showList(120);
     fill({{FindKind::Transport, "100"}, {FindKind::Transport, "101"}, {FindKind::Transport, "102"}});
     list.setCursor(0);
     list.grab_focus();
@@ -148,7 +163,24 @@ TEST_F(FindResultListTest, KeysAndThePointerMoveAndOpenAsInAListBox) {
     clickOn(2);
     EXPECT_EQ(opened_, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(list.cursor(), 2);
+    // Taller than the scroller: the cursor's result is scrolled into view.
+    fill({{FindKind::Transport, "100"}, {FindKind::Transport, "101"}, {FindKind::Transport, "102"},
+          {FindKind::Transport, "103"}, {FindKind::Request, "7"}, {FindKind::Request, "8"}});
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(list.get_parent());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->get_allocated_height(), 120);
+    auto adjustment = scroller->get_vadjustment();
+    EXPECT_GT(adjustment->get_upper(), 120);
+    ASSERT_TRUE(sendKey(list, GDK_KEY_End));
+    EXPECT_EQ(list.cursor(), 5);
+    EXPECT_DOUBLE_EQ(adjustment->get_value(), adjustment->get_upper() - adjustment->get_page_size());
+    int x = 0, y = 0, w = 0, h = 0;
+    atk_component_get_extents(ATK_COMPONENT(child(7)), &x, &y, &w, &h, ATK_XY_PARENT);
+    EXPECT_EQ(y + h, 120);  // the last result at the bottom of what is shown
+    ASSERT_TRUE(sendKey(list, GDK_KEY_Home));
+    EXPECT_EQ(adjustment->get_value(), 0);
     // Fewer results: a cursor beyond them is dropped.
+    ASSERT_TRUE(sendKey(list, GDK_KEY_End));
     fill({{FindKind::Transport, "100"}});
     EXPECT_EQ(list.cursor(), -1);
 }
