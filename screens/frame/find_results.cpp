@@ -374,7 +374,8 @@ void FindResultList::ensureStyle() const {
     if (rowStyle_) return;
     auto* self = const_cast<FindResultList*>(this);
     GtkWidget* widget = GTK_WIDGET(self->gobj());
-    rowStyle_ = nodeBelow(widget, GTK_TYPE_LIST_BOX_ROW, "row", nullptr);
+    // Activatable, as a list box row: lit under the pointer.
+    rowStyle_ = nodeBelow(widget, GTK_TYPE_LIST_BOX_ROW, "row", "activatable");
     headingStyle_ = nodeBelow(widget, GTK_TYPE_LABEL, "label", "carrimo-menu-heading");
     GtkBorder padding{}, border{};
     gtk_style_context_get_padding(rowStyle_, GTK_STATE_FLAG_NORMAL, &padding);
