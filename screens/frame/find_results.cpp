@@ -495,16 +495,33 @@ bool FindResultList::on_key_press_event(GdkEventKey* e) {
                 return true;
             case GDK_KEY_Home:
             case GDK_KEY_KP_Home:
-            case GDK_KEY_Page_Up:
-            case GDK_KEY_KP_Page_Up:
                 setCursor(0);
                 return true;
             case GDK_KEY_End:
             case GDK_KEY_KP_End:
-            case GDK_KEY_Page_Down:
-            case GDK_KEY_KP_Page_Down:
                 setCursor(int(count_) - 1);
                 return true;
+            case GDK_KEY_Page_Up:
+            case GDK_KEY_KP_Page_Up:
+            case GDK_KEY_Page_Down:
+            case GDK_KEY_KP_Page_Down: {
+                // A page (what is shown) up or down, as in a list box.
+                const bool down = e->keyval == GDK_KEY_Page_Down || e->keyval == GDK_KEY_KP_Page_Down;
+                const int from = cursor_ < 0 ? 0 : cursor_;
+                const int page = std::max(1, get_allocated_height());
+                const int y = items_[std::size_t(from)].y + (down ? page : -page);
+                // Down: the last result that starts above that; up: the first that ends below it.
+                int at = down ? from : 0;
+                for (std::size_t i = 0; i < count_; ++i) {
+                    if (down && items_[i].y <= y) at = int(i);
+                    if (!down && items_[i].y + items_[i].height > y) {
+                        at = int(i);
+                        break;
+                    }
+                }
+                setCursor(at);
+                return true;
+            }
             case GDK_KEY_Return:
             case GDK_KEY_KP_Enter:
             case GDK_KEY_ISO_Enter:

@@ -177,6 +177,15 @@ TEST_F(FindResultListTest, KeysAndThePointerMoveAndOpenAsInAListBox) {
     int x = 0, y = 0, w = 0, h = 0;
     atk_component_get_extents(ATK_COMPONENT(child(7)), &x, &y, &w, &h, ATK_XY_PARENT);
     EXPECT_EQ(y + h, 120);  // the last result at the bottom of what is shown
+    // A page up and down: what is shown, about four results.
+    ASSERT_TRUE(sendKey(list, GDK_KEY_Page_Up));
+    EXPECT_GT(list.cursor(), 0);
+    EXPECT_LT(list.cursor(), 4);
+    ASSERT_TRUE(sendKey(list, GDK_KEY_Page_Up));
+    EXPECT_EQ(list.cursor(), 0);
+    ASSERT_TRUE(sendKey(list, GDK_KEY_Page_Down));
+    EXPECT_GT(list.cursor(), 2);
+    EXPECT_LT(list.cursor(), 5);
     ASSERT_TRUE(sendKey(list, GDK_KEY_Home));
     EXPECT_EQ(adjustment->get_value(), 0);
     // Fewer results: a cursor beyond them is dropped.
