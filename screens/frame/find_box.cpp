@@ -74,71 +74,7 @@ std::string contextOf(FindKind kind, const Row& row) {
     return from + " → " + to;
 }
 
-// The found part of a text bold and underlined: drawn as attributes over the
-// data's own text, never as markup from it.
-Pango::AttrList highlight(std::size_t start, std::size_t length) {
-    Pango::AttrList attributes;
-    if (length == 0) return attributes;
-    auto weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_HEAVY);
-    auto underline = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
-    for (auto* a : {&weight, &underline}) {
-        a->set_start_index(unsigned(start));
-        a->set_end_index(unsigned(start + length));
-        attributes.insert(*a);
-    }
-    return attributes;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- FindResultText
-
-void FindResultText::setText(const std::string& text) {
-    if (text == text_) return;
-    text_ = text;
-    const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-    if (layout_) layout_->set_text(text_);
-    if (lines != lines_) {
-        lines_ = lines;
-        queue_resize();
-    }
-    queue_draw();
-}
-
-void FindResultText::setAttributes(Pango::AttrList attributes) {
-    attributes_ = std::move(attributes);
-    if (layout_) layout_->set_attributes(attributes_);
-    queue_draw();
-}
-
-void FindResultText::get_preferred_height_vfunc(int& minimum, int& natural) const {
-    const_cast<FindResultText*>(this)->ensureLayout();
-    minimum = natural = lines_ * lineHeight_;
-}
-
-void FindResultText::on_style_updated() {
-    Gtk::DrawingArea::on_style_updated();
-    // Another font: measured again.
-    layout_.reset();
-    queue_resize();
-}
-
-bool FindResultText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    ensureLayout();
-    layout_->set_width(get_allocated_width() * PANGO_SCALE);
-    get_style_context()->render_layout(cr, 0, 0, layout_);
-    return true;
-}
-
-void FindResultText::ensureLayout() {
-    if (layout_) return;
-    layout_ = create_pango_layout("Ag");
-    int width = 0;
-    layout_->get_pixel_size(width, lineHeight_);
-    layout_->set_ellipsize(Pango::ELLIPSIZE_END);
-    layout_->set_text(text_);
-    layout_->set_attributes(attributes_);
-}
 
 // ---------------------------------------------------------------- FindData
 
@@ -278,67 +214,17 @@ void FindBox::build() {
     none_.set_no_show_all(true);
     column_.pack_start(none_, Gtk::PACK_SHRINK);
 
-    setIdentity(list_, "find-results");
-    list_.set_selection_mode(Gtk::SELECTION_BROWSE);
-    list_.set_activate_on_single_click(true);
-    list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
-        for (std::size_t i = 0, shown = 0; i < slots_.size(); ++i) {
-            if (!slots_[i].used) continue;
-            if (slots_[i].row == row) return activate(shown);
-            ++shown;
-        }
-    });
-    list_.signal_key_press_event().connect(sigc::mem_fun(*this, &FindBox::onListKey), false);
+    setIdentity(results_, "find-results");
+    results_.signal_opened().connect([this](std::size_t position) { activate(position); });
+    results_.signal_key_press_event().connect(sigc::mem_fun(*this, &FindBox::onListKey), false);
     // Up on the first result goes back to the field.
-    g_signal_connect(list_.gobj(), "keynav-failed",
-                     G_CALLBACK(+[](GtkWidget*, GtkDirectionType direction, gpointer box) -> gboolean {
-                         if (direction != GTK_DIR_UP) return FALSE;
-                         static_cast<FindBox*>(box)->field_.grab_focus_without_selecting();
-                         return TRUE;
-                     }),
-                     this);
-    // A heading above the first result of each kind, made once.
-    for (std::size_t k = 0; k < kFindKinds; ++k) {
-        auto& heading = headings_[k];
-        heading = std::make_unique<Gtk::Label>();
-        heading->set_xalign(0);
-        heading->set_margin_top(8);
-        heading->set_margin_start(6);
-        heading->get_style_context()->add_class("carrimo-menu-heading");
-        setIdentity(*heading, "find-group-" + std::string(findKindWord(FindKind(k))));
-        heading->show();
-    }
-    list_.set_header_func([this](Gtk::ListBoxRow* row, Gtk::ListBoxRow*) {
-        for (std::size_t k = 0; k < kFindKinds; ++k)
-            if (headingRow_[k] == row) {
-                if (row->get_header() != headings_[k].get()) row->set_header(*headings_[k]);
-                return;
-            }
-        if (row->get_header()) row->unset_header();
-    });
-
-    // One row per place a result can take, made once: a keystroke only
-    // rewrites the texts that changed.
+    results_.signal_left_top().connect([this] { field_.grab_focus_without_selecting(); });
     slots_.resize(kShown * kFindKinds);
-    for (auto& slot : slots_) {
-        slot.row = Gtk::make_managed<Gtk::ListBoxRow>();
-        // One label per result: the number and the places or description,
-        // and on a second line the field that matched, when it is another.
-        slot.label = Gtk::make_managed<FindResultText>();
-        slot.label->set_margin_start(6);
-        slot.label->set_margin_end(6);
-        slot.label->set_margin_top(4);
-        slot.label->set_margin_bottom(4);
-        slot.row->add(*slot.label);
-        slot.label->show();
-        slot.row->set_no_show_all(true);
-        list_.append(*slot.row);
-    }
 
     scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroller_.set_propagate_natural_height(true);
     scroller_.set_max_content_height(420);
-    scroller_.add(list_);
+    scroller_.add(results_);
     column_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
     column_.show_all();
     popover_.add(column_);
@@ -348,7 +234,7 @@ void FindBox::applyTexts() {
     const FindTexts texts(lingua_);
     field_.set_placeholder_text(texts["box"]);
     field_.get_accessible()->set_name(texts["field"]);
-    list_.get_accessible()->set_name(texts["results"]);
+    results_.get_accessible()->set_name(texts["results"]);
     progressText_.set_text(texts["loading"]);
     none_.set_text(texts["none"]);
     showStatus();
@@ -419,13 +305,10 @@ bool FindBox::key(GdkEventKey* e) {
 }
 
 bool FindBox::onFieldKey(GdkEventKey* e) {
-    if ((e->keyval == GDK_KEY_Down || e->keyval == GDK_KEY_KP_Down) && !slots_.empty()) {
-        for (auto& slot : slots_)
-            if (slot.used) {
-                list_.select_row(*slot.row);
-                slot.row->grab_focus();
-                return true;
-            }
+    if ((e->keyval == GDK_KEY_Down || e->keyval == GDK_KEY_KP_Down) && results_.size() > 0) {
+        results_.setCursor(0);
+        results_.grab_focus();
+        return true;
     }
     return false;
 }
@@ -475,12 +358,11 @@ void FindBox::activate(std::size_t position) {
     }
 }
 
-void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
+void FindBox::fill(std::size_t at, FindKind kind, const FindHit& hit) {
     const FindIndex& index = data_->index();
     const FindTexts texts(lingua_);
     const Row& row = index.row(hit.entry);
     const std::string number(index.number(hit.entry));
-    const std::string key = "find-result-" + std::string(findKindWord(kind)) + "-" + number;
     const bool byNumber = hit.field == FindField::Number;
     // A match in what the first line shows is highlighted there: a document's
     // description, a transport's or request's city.
@@ -492,12 +374,10 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
         if (hit.text.data() == from.data() && !from.empty()) inContext = 0;
         if (hit.text.data() == to.data() && !to.empty()) inContext = context.size() - to.size();
     }
+    Slot& slot = slots_[at];
     slot.kind = kind;
     slot.entry = hit.entry;
-    if (slot.key != key) {
-        slot.key = key;
-        setIdentity(*slot.row, key);
-    }
+    slot.used = true;
     // A match elsewhere is shown with the field it was found in.
     const bool other = !byNumber && !inContext;
     std::string name, text;
@@ -505,6 +385,8 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
         name = texts.lookup(fieldKey(hit.field));
         text = std::string(hit.text);
     }
+    // One or two lines: the number and the places or description, and on a
+    // second line the field that matched, when it is another.
     std::string shown = number;
     const std::size_t contextAt = context.empty() ? shown.size() : shown.size() + 3;
     if (!context.empty()) shown += "   " + context;
@@ -516,83 +398,49 @@ void FindBox::fill(Slot& slot, FindKind kind, const FindHit& hit) {
         textAt = shown.size();
         shown += text;
     }
-    std::size_t at = 0;
-    if (byNumber) at = hit.start;
-    else if (inContext) at = contextAt + *inContext + hit.start;
-    else at = textAt + hit.start;
-    const Look look{at, hit.length, other ? nameAt : 0, other ? textAt - nameAt : 0};
-    if (slot.text != shown) {
-        slot.text = shown;
-        slot.label->setText(shown);
-    }
-    if (!(slot.look == look)) {
-        slot.look = look;
-        Pango::AttrList attributes = highlight(look.start, look.length);
-        if (look.quietLength) {
-            // The field's name lighter than its value, in any row colour.
-            PangoAttribute* alpha = pango_attr_foreground_alpha_new(guint16(0.72 * 65535));
-            alpha->start_index = guint(look.quietStart);
-            alpha->end_index = guint(look.quietStart + look.quietLength);
-            pango_attr_list_insert(attributes.gobj(), alpha);
-        }
-        slot.label->setAttributes(attributes);
-    }
+    std::size_t start = 0;
+    if (byNumber) start = hit.start;
+    else if (inContext) start = contextAt + *inContext + hit.start;
+    else start = textAt + hit.start;
+    const FindResultList::Marks marks{start, hit.length, other ? nameAt : 0, other ? textAt - nameAt : 0};
     // Read out as one line: kind, number, and what matched.
     std::string spoken = texts.lookup(findKindWord(kind)) + " " + number;
     if (!context.empty()) spoken += ", " + context;
     if (other) spoken += ", " + name + ": " + text;
-    auto accessible = slot.row->get_accessible();
-    if (accessible && accessible->get_name() != spoken) accessible->set_name(spoken);
+    results_.setItem(at, kind, "find-result-" + std::string(findKindWord(kind)) + "-" + number, shown, marks, spoken);
 }
 
 void FindBox::search() {
     const std::string query = field_.get_text();
     const FindResults found = data_->index().search(query, kShown);
     std::size_t s = 0;
-    bool any = false;
-    Gtk::Widget* focused = nullptr;
-    if (auto* window = dynamic_cast<Gtk::Window*>(popover_.get_toplevel())) focused = window->get_focus();
-    bool focusLost = false;
     for (std::size_t k = 0; k < kFindKinds; ++k) {
         totals_[k] = found.total[k];
-        for (const FindHit& hit : found.hits[k]) {
-            Slot& slot = slots_[s++];
-            fill(slot, FindKind(k), hit);
-            slot.used = true;
-            slot.row->show();
-            any = true;
-        }
+        for (const FindHit& hit : found.hits[k]) fill(s++, FindKind(k), hit);
     }
-    for (; s < slots_.size(); ++s) {
-        Slot& slot = slots_[s];
-        if (!slot.used) continue;
-        if (focused && (focused == slot.row || slot.row->is_ancestor(*focused))) focusLost = true;
-        slot.used = false;
-        slot.row->hide();
-    }
+    for (std::size_t rest = s; rest < slots_.size(); ++rest) slots_[rest].used = false;
+    // The focused result gone: the focus goes back to the field.
+    const bool focusLost = results_.has_focus() && results_.cursor() >= int(s);
     placeHeadings();
-    none_.set_visible(!any && !query.empty() && !findNeedle(query).empty() && !data_->loading());
-    scroller_.set_visible(any);
+    none_.set_visible(s == 0 && !query.empty() && !findNeedle(query).empty() && !data_->loading());
+    scroller_.set_visible(s > 0);
     if (focusLost && open_) field_.grab_focus_without_selecting();
 }
 
 void FindBox::placeHeadings() {
     const FindTexts texts(lingua_);
     std::array<std::size_t, kFindKinds> shown{};
-    for (const Slot& slot : slots_) shown[std::size_t(slot.kind)] += slot.used;
-    Gtk::ListBoxRow* first[kFindKinds] = {};
-    bool moved = false;
-    for (const Slot& slot : slots_)
-        if (slot.used && !first[std::size_t(slot.kind)]) first[std::size_t(slot.kind)] = slot.row;
+    std::size_t count = 0;
+    for (const Slot& slot : slots_) {
+        shown[std::size_t(slot.kind)] += slot.used;
+        count += slot.used;
+    }
     for (std::size_t k = 0; k < kFindKinds; ++k) {
         std::string text = texts.lookup(groupKey(FindKind(k)));
         if (totals_[k] > shown[k]) text += " · " + texts.count(shown[k], totals_[k]);
-        if (headings_[k]->get_text() != text) headings_[k]->set_text(text);
-        moved = moved || headingRow_[k] != first[k];
-        headingRow_[k] = first[k];
+        results_.setHeading(FindKind(k), text);
     }
-    // The list asks the header function again only when a heading moved.
-    if (moved) list_.invalidate_headers();
+    results_.commit(count);
 }
 
 void FindBox::showStatus() {

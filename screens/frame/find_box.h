@@ -25,6 +25,7 @@
 #include "app/task.h"
 #include "screens/kit/focus_return.h"
 #include "screens/kit/free_later.h"
+#include "screens/frame/find_results.h"
 #include "services/calendar_date.h"
 #include "services/find_index.h"
 
@@ -89,40 +90,6 @@ struct FindDestinations {
     std::function<void(const Row&)> document;   // the statement filtered to the document
 };
 
-// A result's text (a line, and the field that matched on a second one when
-// it is another), drawn over its own layout with the match as attributes:
-// its size follows from its number of lines alone, so a keystroke that
-// rewrites it only draws it again (a label would be measured again, and the
-// whole box with it). The row around it carries the spoken name.
-class FindResultText : public Gtk::DrawingArea {
-public:
-    const std::string& text() const { return text_; }
-    const Pango::AttrList& attributes() const { return attributes_; }
-    void setText(const std::string& text);
-    void setAttributes(Pango::AttrList attributes);
-
-protected:
-    Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
-    void get_preferred_width_vfunc(int& minimum, int& natural) const override { minimum = natural = 0; }
-    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-    void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
-        get_preferred_width_vfunc(minimum, natural);
-    }
-    void get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const override {
-        get_preferred_height_vfunc(minimum, natural);
-    }
-    void on_style_updated() override;
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
-private:
-    void ensureLayout();
-    std::string text_;
-    Pango::AttrList attributes_;
-    Glib::RefPtr<Pango::Layout> layout_;
-    int lines_ = 1;
-    int lineHeight_ = 0;
-};
-
 class FindBox {
 public:
     // Results kept per kind.
@@ -148,27 +115,16 @@ public:
     FindData& data() { return *data_; }
     Gtk::Popover& popover() { return popover_; }
     Gtk::Entry& field() { return field_; }
-    Gtk::ListBox& results() { return list_; }
+    FindResultList& results() { return results_; }
     // The shown results, in list order, as (kind, entry of the index).
     std::vector<std::pair<FindKind, std::size_t>> shown() const;
     // Opens a shown result (as Enter on its row does).
     void activate(std::size_t position);
 
 private:
-    // What a result's label highlights (bytes into its text).
-    struct Look {
-        std::size_t start = 0, length = 0;            // the match
-        std::size_t quietStart = 0, quietLength = 0;  // the matched field's name
-        bool operator==(const Look&) const = default;
-    };
     struct Slot {
-        Gtk::ListBoxRow* row = nullptr;
-        FindResultText* label = nullptr;
-        std::string text;
-        Look look{0, 1, 0, 0};  // none shown yet
         FindKind kind = FindKind::Transport;
         std::size_t entry = 0;
-        std::string key;  // the identity key shown
         bool used = false;
     };
     void build();
@@ -176,7 +132,7 @@ private:
     void search();
     void showStatus();
     void placeHeadings();
-    void fill(Slot& slot, FindKind kind, const FindHit& hit);
+    void fill(std::size_t at, FindKind kind, const FindHit& hit);
     bool onFieldKey(GdkEventKey* event);
     bool onListKey(GdkEventKey* event);
     void onClosed();
@@ -196,11 +152,9 @@ private:
     FreeLater retired_;
     Gtk::Label none_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::ListBox list_;
+    FindResultList results_{kShown * kFindKinds};
     std::vector<Slot> slots_;
     std::array<std::size_t, kFindKinds> totals_{};
-    std::array<std::unique_ptr<Gtk::Label>, kFindKinds> headings_;
-    std::array<Gtk::ListBoxRow*, kFindKinds> headingRow_{};  // the row each heading is above
     FocusReturn opener_;
     unsigned layer_ = 0;
     bool open_ = false;

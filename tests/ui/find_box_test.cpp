@@ -66,11 +66,35 @@ protected:
             if (index.kind(e) == kind && (!pick || pick(index.row(e)))) return &index.row(e);
         return nullptr;
     }
+    // The results' identity keys as a screen reader finds them, in order.
     static std::vector<std::string> shownKeys(FindBox& box) {
         std::vector<std::string> keys;
-        for (auto* row : box.results().get_children())
-            if (row->get_visible()) keys.push_back(row->get_name());
+        for (const auto& id : readingIds(box.results()))
+            if (id.rfind("find-result-", 0) == 0) keys.push_back(id);
+        EXPECT_EQ(keys.size(), box.results().size());
         return keys;
+    }
+    // Whether the list's accessible children hold one with this key.
+    static bool hasAccessible(FindBox& box, const std::string& key) {
+        const auto ids = readingIds(box.results());
+        return std::find(ids.begin(), ids.end(), key) != ids.end();
+    }
+    // The accessible child of the first result (after its kind's heading).
+    static AtkObject* firstResultAccessible(FindBox& box) {
+        AtkObject* list = gtk_widget_get_accessible(GTK_WIDGET(box.results().gobj()));
+        for (int i = 0, n = atk_object_get_n_accessible_children(list); i < n; ++i) {
+            AtkObject* child = atk_object_ref_accessible_child(list, i);
+            g_object_unref(child);
+            const char* id = atk_object_get_accessible_id(child);
+            if (id && std::string(id).rfind("find-result-", 0) == 0) return child;
+        }
+        return nullptr;
+    }
+    static bool hasState(AtkObject* accessible, AtkStateType state) {
+        AtkStateSet* states = atk_object_ref_state_set(accessible);
+        const bool has = atk_state_set_contains_state(states, state);
+        g_object_unref(states);
+        return has;
     }
 
     static void expectDetail(Shell& shell, const std::string& agenda, const char* name) {
@@ -109,9 +133,9 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"transport", "request"})) << city;
     EXPECT_LE(keys.size(), 2 * FindBox::kShown);
-    EXPECT_NE(find(box.popover(), "find-group-transport"), nullptr);
-    EXPECT_NE(find(box.popover(), "find-group-request"), nullptr);
-    EXPECT_EQ(find(box.popover(), "find-group-document"), nullptr);
+    EXPECT_TRUE(hasAccessible(box, "find-group-transport"));
+    EXPECT_TRUE(hasAccessible(box, "find-group-request"));
+    EXPECT_FALSE(hasAccessible(box, "find-group-document"));
 
     // "#4711" and "4711": the transport itself first, its number highlighted.
     const Row* transport = firstOf(box, FindKind::Transport);
@@ -121,14 +145,8 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
         typeInto(box, typed);
         ASSERT_FALSE(shownKeys(box).empty()) << typed;
         EXPECT_EQ(shownKeys(box).front(), "find-result-transport-" + agenda) << typed;
-        auto* first = box.results().get_row_at_index(0);
-        std::vector<FindResultText*> labels;
-        forEachWidget(*first, [&](Gtk::Widget& w) {
-            if (auto* l = dynamic_cast<FindResultText*>(&w); l && l->text().rfind(agenda, 0) == 0)
-                labels.push_back(l);
-        });
-        ASSERT_EQ(labels.size(), 1u) << typed;
-        PangoAttrList* attributes = const_cast<PangoAttrList*>(labels[0]->attributes().gobj());
+        ASSERT_EQ(box.results().text(0).rfind(agenda, 0), 0u) << typed;
+        PangoAttrList* attributes = const_cast<PangoAttrList*>(box.results().attributes(0).gobj());
         ASSERT_NE(attributes, nullptr) << typed;
         PangoAttrIterator* it = pango_attr_list_get_iterator(attributes);
         PangoAttribute* weight = pango_attr_iterator_get(it, PANGO_ATTR_WEIGHT);
@@ -137,7 +155,11 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
         EXPECT_EQ(weight->end_index, agenda.size());
         pango_attr_iterator_destroy(it);
         // The row is read out with its kind and number.
-        EXPECT_EQ(accessibleNameOf(*first).rfind("Transporte " + agenda, 0), 0u) << accessibleNameOf(*first);
+        AtkObject* first = firstResultAccessible(box);
+        ASSERT_NE(first, nullptr) << typed;
+        const std::string name = atk_object_get_name(first);
+        EXPECT_EQ(name.rfind("Transporte " + agenda, 0), 0u) << name;
+        EXPECT_EQ(atk_object_get_role(first), ATK_ROLE_LIST_ITEM);
     }
 
     // A text a company holds as markup is shown as it stands.
@@ -174,7 +196,12 @@ TEST_F(FindBoxTest, EnterOpensEachKindWhereItBelongs) {
         ASSERT_FALSE(shownKeys(box).empty()) << c.name;
         // Down to the first result, Enter on it.
         ASSERT_TRUE(sendKey(shell, GDK_KEY_Down)) << c.name;
-        EXPECT_TRUE(box.results().get_row_at_index(0)->is_focus()) << c.name;
+        EXPECT_TRUE(box.results().is_focus()) << c.name;
+        EXPECT_EQ(box.results().cursor(), 0) << c.name;
+        AtkObject* first = firstResultAccessible(box);
+        ASSERT_NE(first, nullptr) << c.name;
+        EXPECT_TRUE(hasState(first, ATK_STATE_FOCUSED)) << c.name;
+        EXPECT_TRUE(hasState(first, ATK_STATE_SELECTED)) << c.name;
         ASSERT_TRUE(sendKey(shell, GDK_KEY_Return)) << c.name;
         settle();
         EXPECT_FALSE(box.isOpen()) << c.name;

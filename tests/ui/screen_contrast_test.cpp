@@ -41,6 +41,44 @@ std::vector<std::string> unreadableInBothPalettes(Gtk::Window& window, Gtk::Widg
     return found;
 }
 
+// The texts the find box's results draw themselves: the headings on the
+// list, a result in its row at rest and selected.
+std::vector<std::string> unreadableResults(FindResultList& results) {
+    std::vector<std::string> found;
+    struct Drawn {
+        const char* what;
+        GtkStyleContext* style;
+        GtkStateFlags state;
+        bool ownBackground;
+    };
+    for (theme::Scheme scheme : {theme::Scheme::Light, theme::Scheme::Dark}) {
+        theme::useScheme(scheme);
+        settle();
+        const test::Rgb under = backgroundOf(GTK_WIDGET(results.gobj()));
+        for (const Drawn& d : {Drawn{"heading", results.headingStyle(), GTK_STATE_FLAG_NORMAL, false},
+                               Drawn{"result", results.rowStyle(), GTK_STATE_FLAG_NORMAL, true},
+                               Drawn{"selected result", results.rowStyle(), GTK_STATE_FLAG_SELECTED, true}}) {
+            GdkRGBA colour{};
+            gtk_style_context_get_color(d.style, d.state, &colour);
+            const test::Rgb background = d.ownBackground ? over(backgroundColour(d.style, d.state), under) : under;
+            const test::Rgb text = over(colour, background);
+            PangoFontDescription* font = nullptr;
+            gtk_style_context_get(d.style, d.state, "font", &font, nullptr);
+            double pixels = double(pango_font_description_get_size(font)) / PANGO_SCALE;
+            if (!pango_font_description_get_size_is_absolute(font)) pixels = pixels * 96 / 72;
+            const bool bold = pango_font_description_get_weight(font) >= PANGO_WEIGHT_BOLD;
+            pango_font_description_free(font);
+            const double ratio = test::contrast(text, background);
+            if (ratio < test::neededContrast(pixels, bold))
+                found.push_back(std::string(scheme == theme::Scheme::Dark ? "dark: " : "light: ") + d.what + " " +
+                                hexOf(text) + " on " + hexOf(background));
+        }
+    }
+    theme::useScheme(theme::Scheme::Light);
+    settle();
+    return found;
+}
+
 class ScreenContrastTest : public SignedInTest,
                            public ::testing::WithParamInterface<std::tuple<ScreenCase, int>> {
 protected:
@@ -82,12 +120,13 @@ TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
     box->field().set_text("a");
     ASSERT_TRUE(waitFor([&] {
         settle();
-        return box->results().get_children().size() > 1;
+        return box->results().size() > 1;
     }));
     Gtk::Widget* popover = box->field().get_ancestor(GTK_TYPE_POPOVER);
     ASSERT_NE(popover, nullptr);
     EXPECT_EQ(unreadableInBothPalettes(window(), *popover, "find-" + std::to_string(width)),
               std::vector<std::string>{});
+    EXPECT_EQ(unreadableResults(box->results()), std::vector<std::string>{});
     // Nothing found: a muted line says so.
     box->field().set_text("qqzzxq");
     ASSERT_TRUE(waitFor([&] {
