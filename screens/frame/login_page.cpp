@@ -58,9 +58,10 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     // Logo, drawn from a double-size image so it stays sharp on dense screens.
     // Read straight into a drawing surface: the image loaders' detour cost
-    // the first frame a conversion and a round trip to the display.
+    // the first frame a conversion and a round trip to the display. At start
+    // it was read while the toolkit started (app/main.cpp).
     logo_.set_size_request(82, 82);
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(assetPath("carrimo.png").c_str());
+    cairo_surface_t* surface = pngSurface("carrimo.png");
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_set_device_scale(surface, 2, 2);
         gtk_image_set_from_surface(logo_.gobj(), surface);

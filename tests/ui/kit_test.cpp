@@ -1,10 +1,12 @@
 // The widget kit under a real display: page stack and back action, scaffold
 // layers, dialogs, ribbon, breakpoints, theme.
+#include <glib/gstdio.h>
 #include <gtkmm.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "screens/kit/assets.h"
 #include "screens/kit/dialogs.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
@@ -717,6 +719,41 @@ TEST_F(KitTest, GlyphsLoadFromTheAssetsAndTakeTheirColour) {
     auto themed = kitIcon("go-next-symbolic");
     ASSERT_TRUE(G_IS_THEMED_ICON(themed->gobj()));
     EXPECT_STREQ(g_themed_icon_get_names(G_THEMED_ICON(themed->gobj()))[0], "go-next-symbolic");
+}
+
+}  // namespace
+}  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+// An image read ahead at start (the engine's start-up thread) goes to the
+// first screen that asks for it, once; whoever asks later reads the file.
+TEST(KitAssets, AnImageReadAheadGoesToItsFirstCallerOnce) {
+    char* dir = g_dir_make_tmp("assets-XXXXXX", nullptr);
+    const std::string folder = dir;
+    g_free(dir);
+    const std::string copy = folder + "/logo.png";
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    ASSERT_TRUE(g_file_get_contents((ui::sourceAssetsDir() + "/carrimo.png").c_str(), &bytes, &size, nullptr));
+    ASSERT_TRUE(g_file_set_contents(copy.c_str(), bytes, static_cast<gssize>(size), nullptr));
+    g_free(bytes);
+    const std::string before = assetsDir();
+    setAssetsDir(folder);
+
+    readAhead(folder, "logo.png");
+    g_remove(copy.c_str());  // only what was read ahead is left
+    cairo_surface_t* first = pngSurface("logo.png");
+    cairo_surface_t* second = pngSurface("logo.png");
+    EXPECT_EQ(cairo_surface_status(first), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(first), 164);
+    EXPECT_NE(cairo_surface_status(second), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(first);
+    cairo_surface_destroy(second);
+
+    setAssetsDir(before);
+    g_rmdir(folder.c_str());
 }
 
 }  // namespace
