@@ -41,18 +41,21 @@ struct Preload {
     GCond finished;
     bool started = false;
     bool done = false;
+    bool loaded = false;  // and where, for the tests
+    bool beside = false;
 } preloaded;
 
 gpointer preloadApplication(gpointer) {
     const std::string lib = ownFolder();
     const std::string path = lib + "/" ENGINE_APP_LIBRARY;
-    if (void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (handle) {
         if (auto warm = reinterpret_cast<EngineAppPreload>(dlsym(handle, ENGINE_APP_PRELOAD_SYMBOL)))
             warm(assetsFolder(lib).c_str());
-        // For the tests: where it was loaded.
-        probe(gettid() == getpid() ? "preloaded on the main thread" : "preloaded beside the main thread");
     }
     g_mutex_lock(&preloaded.lock);
+    preloaded.loaded = handle != nullptr;
+    preloaded.beside = gettid() != getpid();
     preloaded.done = true;
     g_cond_broadcast(&preloaded.finished);
     g_mutex_unlock(&preloaded.lock);
@@ -237,6 +240,7 @@ static void start_application(EngineView* self) {
 
     std::string path = lib + "/" ENGINE_APP_LIBRARY;
     awaitPreload();
+    if (preloaded.loaded) probe(preloaded.beside ? "preloaded beside the main thread" : "preloaded on the main thread");
     // Never unloaded: its types and static objects live as long as the
     // process. Symbols are bound when first called: most of what the library
     // and its dependencies offer is not used before the first frame.
