@@ -126,8 +126,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     submit_.signal_clicked().connect([this] { detach(go()); });
     card_.pack_start(submit_, Gtk::PACK_SHRINK);
 
-    setButtonIcon(biometric_, "auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
-    biometric_.set_always_show_image(true);
+    // Its icon and words are made when it is first offered (showBiometric):
+    // most desktops never offer it.
     biometric_.set_size_request(-1, 48);
     biometric_.get_style_context()->add_class("carrimo-outlined");
     biometric_.set_no_show_all(true);
@@ -136,6 +136,11 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     card_.pack_start(biometric_, Gtk::PACK_SHRINK);
 
     test_.set_relief(Gtk::RELIEF_NONE);
+    // Its words in a label of our own: a button's own label is made by
+    // reading its style, which before the screen is in the window is worked
+    // out for nothing.
+    test_.get_style_context()->add_class("text-button");
+    test_.add(testLabel_);
     setIdentity(test_, "test-login");
     test_.signal_clicked().connect([this] { detach(startTest()); });
     card_.pack_start(test_, Gtk::PACK_SHRINK);
@@ -193,8 +198,8 @@ void Login::applyTexts() {
     userField_.setLabel(texts.userLabel());
     passwordField_.setLabel(texts.passwordLabel());
     submitLabel_.set_text(texts.signIn());
-    biometric_.set_label(texts.biometricSignIn());
-    test_.set_label(texts.test());
+    if (biometricMade_) biometric_.set_label(texts.biometricSignIn());
+    testLabel_.set_text(texts.test());
     setObscured(state_.obscured);
     setError(state_.error);
 }
@@ -231,7 +236,15 @@ void Login::showVersion() {
     version_.set_text(line);
 }
 
-void Login::showBiometric() { biometric_.set_visible(state_.biometricOffered); }
+void Login::showBiometric() {
+    if (state_.biometricOffered && !biometricMade_) {
+        biometricMade_ = true;
+        setButtonIcon(biometric_, "auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
+        biometric_.set_always_show_image(true);
+        biometric_.set_label(LoginTexts(inputs_.lingua).biometricSignIn());
+    }
+    biometric_.set_visible(state_.biometricOffered);
+}
 
 void Login::showPasswordKeyboard() {
     // The desktop has no on-screen keyboard to ask for; the focus is what counts.

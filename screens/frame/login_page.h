@@ -93,7 +93,9 @@ private:
     Gtk::Label submitLabel_;
     Gtk::Spinner spinner_;
     Gtk::Button biometric_;
+    bool biometricMade_ = false;  // its icon and words, once offered
     Gtk::Button test_;
+    Gtk::Label testLabel_;
     Gtk::Label version_;
 };
 
