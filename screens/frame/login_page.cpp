@@ -94,7 +94,6 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     card_.pack_start(userField_, Gtk::PACK_SHRINK);
 
     setEntryIcon(password_, "system-lock-screen-symbolic", Gtk::ENTRY_ICON_PRIMARY);
-    password_.set_invisible_char(0x2022);
     password_.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
     password_.set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
     setIdentity(password_, "login-password");

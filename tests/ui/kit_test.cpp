@@ -34,6 +34,16 @@ std::unique_ptr<Gtk::Label> labelPage(const std::string& name) {
     return label;
 }
 
+// A secret field hides what is typed from the start, behind bullets; a plain
+// one shows it.
+TEST_F(KitTest, ASecretFieldHidesWhatIsTypedFromTheStart) {
+    LabelledField plain;
+    LabelledField secret(LabelledField::Kind::Secret);
+    EXPECT_TRUE(plain.entry().get_visibility());
+    EXPECT_FALSE(secret.entry().get_visibility());
+    EXPECT_EQ(secret.entry().get_invisible_char(), gunichar(0x2022));
+}
+
 TEST_F(KitTest, BackActionGoesToTheTopPageHandler) {
     struct Case {
         const char* what;
