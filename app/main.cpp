@@ -76,6 +76,13 @@ gboolean firstDrawn(GtkWidget* container, cairo_t*, gpointer) {
 
 }  // namespace
 
+// On the engine's start-up thread, while the toolkit starts on the main one:
+// what needs no display. The entry point below runs after this has returned.
+extern "C" __attribute__((visibility("default"))) void engine_app_preload(const char* assetsDir) {
+    Gtk::Main::init_gtkmm_internals();
+    if (assetsDir) carrimo::readAhead(assetsDir, "carrimo.png");
+}
+
 extern "C" __attribute__((visibility("default"))) void engine_app_main(const EngineHost* host) {
     Gtk::Main::init_gtkmm_internals();
     std::string configFolder = carrimo::PreferencesFile::defaultFolder();

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gdk/gdkx.h>
 #include <pango/pangocairo.h>
 
@@ -28,6 +29,48 @@ static void engine_project_class_init(EngineProjectClass* klass) {
 
 static void engine_project_init(EngineProject* self) { self->arguments = g_new0(char*, 1); }
 
+namespace {
+
+void probe(const std::string& line);
+std::string ownFolder();
+std::string assetsFolder(const std::string& lib);
+
+// The application library loaded beside the toolkit's start (see engine_preload).
+struct Preload {
+    GMutex lock;
+    GCond finished;
+    bool started = false;
+    bool done = false;
+    bool loaded = false;  // and where, for the tests
+    bool beside = false;
+} preloaded;
+
+gpointer preloadApplication(gpointer) {
+    const std::string lib = ownFolder();
+    const std::string path = lib + "/" ENGINE_APP_LIBRARY;
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (handle) {
+        if (auto warm = reinterpret_cast<EngineAppPreload>(dlsym(handle, ENGINE_APP_PRELOAD_SYMBOL)))
+            warm(assetsFolder(lib).c_str());
+    }
+    g_mutex_lock(&preloaded.lock);
+    preloaded.loaded = handle != nullptr;
+    preloaded.beside = gettid() != getpid();
+    preloaded.done = true;
+    g_cond_broadcast(&preloaded.finished);
+    g_mutex_unlock(&preloaded.lock);
+    return nullptr;
+}
+
+// The application starts once what was loaded beside the toolkit is in.
+void awaitPreload() {
+    g_mutex_lock(&preloaded.lock);
+    while (preloaded.started && !preloaded.done) g_cond_wait(&preloaded.finished, &preloaded.lock);
+    g_mutex_unlock(&preloaded.lock);
+}
+
+}  // namespace
+
 void engine_preload(void) {
     // Text needs fontconfig's configuration (its XML files and font caches,
     // several milliseconds), which Pango reads on a thread of its own once
@@ -35,6 +78,13 @@ void engine_preload(void) {
     // beside the session-bus registration and the theme's style sheet instead
     // of holding up the sign-in screen's first text.
     pango_cairo_font_map_get_default();
+    // Loading and relocating the application library, and what it can
+    // prepare without the toolkit, runs on a thread of its own the same way.
+    g_mutex_lock(&preloaded.lock);
+    const bool start = !preloaded.started;
+    preloaded.started = true;
+    g_mutex_unlock(&preloaded.lock);
+    if (start) g_thread_unref(g_thread_new("engine-preload", preloadApplication, nullptr));
 }
 
 EngineProject* engine_project_new(void) {
@@ -189,6 +239,8 @@ static void start_application(EngineView* self) {
     for (char** a = args; *a; ++a) probe(std::string("arg ") + *a);
 
     std::string path = lib + "/" ENGINE_APP_LIBRARY;
+    awaitPreload();
+    if (preloaded.loaded) probe(preloaded.beside ? "preloaded beside the main thread" : "preloaded on the main thread");
     // Never unloaded: its types and static objects live as long as the
     // process. Symbols are bound when first called: most of what the library
     // and its dependencies offer is not used before the first frame.

@@ -60,6 +60,11 @@ struct _EngineHost {
 #define ENGINE_APP_ENTRY_SYMBOL "engine_app_main"
 typedef void (*EngineAppEntry)(const EngineHost* host);
 
+/* Optional: called once on a thread of its own while the toolkit starts,
+ * with the assets folder, for work that needs no toolkit (decoding images).
+ * The entry point is called after it has returned. */
+#define ENGINE_APP_PRELOAD_SYMBOL "engine_app_preload"
+typedef void (*EngineAppPreload)(const char* assets_dir);
 /* File name of the application library, looked up in the engine library's own folder. */
 #define ENGINE_APP_LIBRARY "libapp.so"
 

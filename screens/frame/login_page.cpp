@@ -58,9 +58,10 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
 
     // Logo, drawn from a double-size image so it stays sharp on dense screens.
     // Read straight into a drawing surface: the image loaders' detour cost
-    // the first frame a conversion and a round trip to the display.
+    // the first frame a conversion and a round trip to the display. At start
+    // it was read while the toolkit started (app/main.cpp).
     logo_.set_size_request(82, 82);
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(assetPath("carrimo.png").c_str());
+    cairo_surface_t* surface = pngSurface("carrimo.png");
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_set_device_scale(surface, 2, 2);
         gtk_image_set_from_surface(logo_.gobj(), surface);
@@ -93,7 +94,6 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     card_.pack_start(userField_, Gtk::PACK_SHRINK);
 
     setEntryIcon(password_, "system-lock-screen-symbolic", Gtk::ENTRY_ICON_PRIMARY);
-    password_.set_invisible_char(0x2022);
     password_.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
     password_.set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
     setIdentity(password_, "login-password");
@@ -125,8 +125,8 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     submit_.signal_clicked().connect([this] { detach(go()); });
     card_.pack_start(submit_, Gtk::PACK_SHRINK);
 
-    setButtonIcon(biometric_, "auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
-    biometric_.set_always_show_image(true);
+    // Its icon and words are made when it is first offered (showBiometric):
+    // most desktops never offer it.
     biometric_.set_size_request(-1, 48);
     biometric_.get_style_context()->add_class("carrimo-outlined");
     biometric_.set_no_show_all(true);
@@ -135,6 +135,11 @@ Login::Login(LoginInputs inputs) : inputs_(std::move(inputs)) {
     card_.pack_start(biometric_, Gtk::PACK_SHRINK);
 
     test_.set_relief(Gtk::RELIEF_NONE);
+    // Its words in a label of our own: a button's own label is made by
+    // reading its style, which before the screen is in the window is worked
+    // out for nothing.
+    test_.get_style_context()->add_class("text-button");
+    test_.add(testLabel_);
     setIdentity(test_, "test-login");
     test_.signal_clicked().connect([this] { detach(startTest()); });
     card_.pack_start(test_, Gtk::PACK_SHRINK);
@@ -192,8 +197,8 @@ void Login::applyTexts() {
     userField_.setLabel(texts.userLabel());
     passwordField_.setLabel(texts.passwordLabel());
     submitLabel_.set_text(texts.signIn());
-    biometric_.set_label(texts.biometricSignIn());
-    test_.set_label(texts.test());
+    if (biometricMade_) biometric_.set_label(texts.biometricSignIn());
+    testLabel_.set_text(texts.test());
     setObscured(state_.obscured);
     setError(state_.error);
 }
@@ -230,7 +235,15 @@ void Login::showVersion() {
     version_.set_text(line);
 }
 
-void Login::showBiometric() { biometric_.set_visible(state_.biometricOffered); }
+void Login::showBiometric() {
+    if (state_.biometricOffered && !biometricMade_) {
+        biometricMade_ = true;
+        setButtonIcon(biometric_, "auth-fingerprint-symbolic", Gtk::ICON_SIZE_BUTTON);
+        biometric_.set_always_show_image(true);
+        biometric_.set_label(LoginTexts(inputs_.lingua).biometricSignIn());
+    }
+    biometric_.set_visible(state_.biometricOffered);
+}
 
 void Login::showPasswordKeyboard() {
     // The desktop has no on-screen keyboard to ask for; the focus is what counts.

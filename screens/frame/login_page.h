@@ -82,7 +82,7 @@ private:
     Card card_{10};
     LabelledField userField_;
     Gtk::Entry& user_ = userField_.entry();
-    LabelledField passwordField_;
+    LabelledField passwordField_{LabelledField::Kind::Secret};
     Gtk::Entry& password_ = passwordField_.entry();
     // One image for the eye: changing its icon is cheaper than a new child.
     Gtk::Image eyeImage_;
@@ -93,7 +93,9 @@ private:
     Gtk::Label submitLabel_;
     Gtk::Spinner spinner_;
     Gtk::Button biometric_;
+    bool biometricMade_ = false;  // its icon and words, once offered
     Gtk::Button test_;
+    Gtk::Label testLabel_;
     Gtk::Label version_;
 };
 

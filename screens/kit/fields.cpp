@@ -117,7 +117,11 @@ ValueField::ValueField(const Glib::ustring& label, const Glib::ustring& value) {
     attachInReadingOrder(*this, {{&label_, 0, 0, 2, 1}, {&value_, 2, 0, 3, 1}});
 }
 
-LabelledField::LabelledField() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+LabelledField::LabelledField(Kind kind) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+    if (kind == Kind::Secret) {
+        entry_.set_visibility(false);
+        entry_.set_invisible_char(0x2022);
+    }
     label_.set_xalign(0);
     label_.set_line_wrap(true);
     styleFieldLabel(label_, theme::MutedText);

@@ -75,7 +75,10 @@ private:
 // field's end (a password's eye), which Tab reaches right after the field.
 class LabelledField : public Gtk::Box {
 public:
-    LabelledField();
+    // A secret field hides what is typed behind bullets from the start: set
+    // before anything restyles the entry, its text is laid out once.
+    enum class Kind { Plain, Secret };
+    explicit LabelledField(Kind kind = Kind::Plain);
     void setLabel(const Glib::ustring& text) { label_.set_text(text); }
     // A label other fields of the form share ("Nome" of the origin and of
     // the destination): the field is named by its group too, "Origem — Nome";

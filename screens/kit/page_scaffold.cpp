@@ -18,7 +18,8 @@ namespace carrimo {
 
 TopBar::TopBar(const Glib::ustring& title) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
     get_style_context()->add_class("carrimo-topbar");
-    setButtonIcon(back_, "go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
+    // The back button's arrow is set by setBack, when it first shows: a bar
+    // without one (the sign-in screen's) makes no image for it.
     back_.set_relief(Gtk::RELIEF_NONE);
     back_.get_style_context()->add_class("carrimo-icon-button");
     back_.set_valign(Gtk::ALIGN_CENTER);
@@ -48,6 +49,7 @@ void TopBar::setTitle(const Glib::ustring& title) {
 }
 
 Gtk::Button& TopBar::setBack(const Glib::ustring& tooltip, std::function<void()> onBack, const std::string& key) {
+    if (!back_.get_image()) setButtonIcon(back_, "go-previous-symbolic", Gtk::ICON_SIZE_BUTTON);
     nameIconButton(back_, tooltip);
     setIdentity(back_, key);
     back_.signal_clicked().connect([onBack = std::move(onBack)] {

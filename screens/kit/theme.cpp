@@ -41,19 +41,11 @@ constexpr const char* kStartRules = R"css(
    our light backgrounds (nor its dark backgrounds under our dark texts). */
 window, dialog, popover.background, messagedialog.background { background-color: @PageBackground; color: @BodyText; }
 entry, spinbutton, .view, textview text, iconview { background-color: @Surface; color: @BodyText; }
-entry selection, spinbutton selection, textview text selection, label selection,
-.view:selected, .view:selected:focus, .view text:selected, treeview.view:selected, treeview.view:selected:focus,
-menu menuitem:hover, .menu menuitem:hover, .context-menu menuitem:hover {
-    background-color: @Selection; color: #ffffff; }
-menu, .menu, .context-menu { background-color: @Surface; color: @BodyText; border-color: @FieldBorder; }
 button { background-image: none; background-color: @Raised; color: @BodyText; text-shadow: none; }
 button:hover { background-color: @RaisedHover; }
 button:active, button:checked { background-color: @RaisedActive; }
 button.flat:not(:hover):not(:active), scrollbar button { background-color: transparent; }
 combobox button { border-color: @FieldBorder; }
-/* a drop-down whose list opens below it (wrap width set) hangs the list from its
-   contents: without padding above and below they reach the field's border */
-combobox.carrimo-list-below button { padding-top: 0; padding-bottom: 0; }
 entry image { color: @MutedText; }
 label:disabled, button:disabled, .view:disabled { color: alpha(@BodyText, 0.5); }
 treeview header button { background-image: none; background-color: @Surface; color: @TableHeading; }
@@ -81,12 +73,6 @@ button.carrimo-icon-button:disabled, button.carrimo-icon-button:disabled image {
 /* cards */
 .carrimo-card { background-color: @Surface; border-radius: 12px; padding: 16px;
                 border: 1px solid alpha(@FieldBorder, 0.6); }
-button.carrimo-card { background-image: none; box-shadow: none; text-shadow: none; color: @BrandNavy;
-                      border-radius: 12px; padding: 16px; }
-button.carrimo-card:hover { background-color: @CardHover; }
-/* a card around a month calendar, which has its own padding */
-.carrimo-card.carrimo-calendar-card { padding: 4px; }
-button.carrimo-card:active { background-color: @CardActive; }
 
 /* input fields: outlined, radius 8, floating labels muted */
 entry.carrimo-field, textview.carrimo-field, combobox.carrimo-field button, spinbutton.carrimo-field {
@@ -95,8 +81,6 @@ entry.carrimo-field, textview.carrimo-field, combobox.carrimo-field button, spin
 entry.carrimo-field { padding: 0 12px; }
 entry.carrimo-field:focus { border-color: @BrandNavy; box-shadow: inset 0 0 0 1px @BrandNavy; }
 entry.carrimo-field:disabled { border-color: alpha(@FieldBorder, 0.5); }
-/* not editable: muted text on white (4.6:1), told apart by a dashed border */
-entry.carrimo-field.carrimo-read-only { background-color: @Surface; color: @MutedText; border-style: dashed; }
 .carrimo-field-label { color: @MutedText; font-size: 12px; }
 
 /* buttons: filled min-height 44 radius 8; outlined radius 8 */
@@ -117,11 +101,6 @@ button.carrimo-outlined { background-image: none; background-color: transparent;
 button.carrimo-outlined label { color: @BrandNavy; }
 button.carrimo-outlined:hover { background-color: alpha(@BrandNavy, 0.06); }
 button.carrimo-outlined:disabled { border-color: alpha(@BrandNavy, 0.3); }
-/* text buttons take the primary colour: teal words on the page were 3.8:1 */
-button.carrimo-text { background-image: none; background-color: transparent; border: none; box-shadow: none;
-                      color: @BrandNavy; font-weight: 600; border-radius: 8px; }
-button.carrimo-text label { color: @BrandNavy; }
-button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 
 /* notices, sheets, dialogs */
 .carrimo-notice { background-color: @Notice; color: #ffffff; border-radius: 8px; padding: 12px 16px;
@@ -131,8 +110,6 @@ button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
 .carrimo-sheet { background-color: @Surface; border-radius: 16px 16px 0 0; padding: 10px 16px 24px 16px;
                  box-shadow: 0 -2px 8px alpha(#000000, 0.18); }
 .carrimo-sheet-handle { background-color: @FieldBorder; border-radius: 2px; min-height: 4px; }
-dialog.carrimo-dialog, dialog.carrimo-dialog .dialog-action-area { background-color: @Surface; color: @BodyText; }
-.carrimo-dialog .dialog-action-area button { min-width: 96px; }
 spinner.carrimo-spinner { color: @BrandTeal; }
 /* MutedText words are 4.2:1 on the page and 4.6:1 on white: a small muted
    line standing on the page sits on a white tag */
@@ -142,6 +119,36 @@ spinner.carrimo-spinner { color: @BrandTeal; }
 
 // ...then those of the screens after sign-in.
 constexpr const char* kLaterRules = R"css(
+/* Rules of the kit that nothing on the sign-in screen matches (selections,
+   menus, drop-downs, card buttons, read-only fields, text buttons, dialogs):
+   parsed after its first frame. They stay first here, before the screens'
+   rules, in the order they had. Where one of them and a rule of the first
+   part both set a property of one element, it is the one that won before
+   (the more specific), so coming later changes no look. */
+entry selection, spinbutton selection, textview text selection, label selection,
+.view:selected, .view:selected:focus, .view text:selected, treeview.view:selected, treeview.view:selected:focus,
+menu menuitem:hover, .menu menuitem:hover, .context-menu menuitem:hover {
+    background-color: @Selection; color: #ffffff; }
+menu, .menu, .context-menu { background-color: @Surface; color: @BodyText; border-color: @FieldBorder; }
+/* a drop-down whose list opens below it (wrap width set) hangs the list from its
+   contents: without padding above and below they reach the field's border */
+combobox.carrimo-list-below button { padding-top: 0; padding-bottom: 0; }
+button.carrimo-card { background-image: none; box-shadow: none; text-shadow: none; color: @BrandNavy;
+                      border-radius: 12px; padding: 16px; }
+button.carrimo-card:hover { background-color: @CardHover; }
+/* a card around a month calendar, which has its own padding */
+.carrimo-card.carrimo-calendar-card { padding: 4px; }
+button.carrimo-card:active { background-color: @CardActive; }
+/* not editable: muted text on white (4.6:1), told apart by a dashed border */
+entry.carrimo-field.carrimo-read-only { background-color: @Surface; color: @MutedText; border-style: dashed; }
+/* text buttons take the primary colour: teal words on the page were 3.8:1 */
+button.carrimo-text { background-image: none; background-color: transparent; border: none; box-shadow: none;
+                      color: @BrandNavy; font-weight: 600; border-radius: 8px; }
+button.carrimo-text label { color: @BrandNavy; }
+button.carrimo-text:hover { background-color: alpha(@BrandTeal, 0.08); }
+dialog.carrimo-dialog, dialog.carrimo-dialog .dialog-action-area { background-color: @Surface; color: @BodyText; }
+.carrimo-dialog .dialog-action-area button { min-width: 96px; }
+
 /* side menu and bottom bar */
 .carrimo-side-panel { background-color: @SidePanel; }
 .carrimo-menu-heading { font-size: 11px; font-weight: bold; color: @MutedText; }
@@ -276,20 +283,24 @@ const char* css() {
     return built.c_str();
 }
 
+std::string firstFrameCss() { return colourNames() + kStartRules; }
+
+std::string laterCss() { return colourNames() + kLaterRules + kFocusRules; }
+
 void install() {
     GdkScreen* screen = gdk_screen_get_default();
     if (installed == Installed::All || !screen) return;
     if (installed == Installed::None)
         addProvider(screen, css());
     else
-        addProvider(screen, colourNames() + kLaterRules + kFocusRules);
+        addProvider(screen, laterCss());
     installed = Installed::All;
 }
 
 void installForStart(GtkWidget* drawnFirst) {
     GdkScreen* screen = gdk_screen_get_default();
     if (installed != Installed::None || !screen) return;
-    addProvider(screen, colourNames() + kStartRules);
+    addProvider(screen, firstFrameCss());
     installed = Installed::Start;
     // Not merely when idle: before its first frame the window waits for the
     // display with nothing else to do.

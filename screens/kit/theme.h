@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 typedef struct _GtkWidget GtkWidget;
@@ -267,5 +268,9 @@ void install();
 // (the screens after sign-in) once `drawnFirst` has drawn its first frame:
 // parsing them was a millisecond of that frame, which uses none of them.
 void installForStart(GtkWidget* drawnFirst);
+
+// The two parts installForStart installs, the second after the first.
+std::string firstFrameCss();
+std::string laterCss();
 
 }  // namespace carrimo::theme

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -137,11 +138,26 @@ TEST_F(HostTest, ArgumentsReachTheEngineUnchangedWithoutTheProgramPath) {
         Program program(args);
         auto lines = program.linesUntil("first-frame");
         ASSERT_FALSE(lines.empty());
+        // Where the application library was loaded is another test's.
+        std::erase_if(lines, [](const std::string& line) { return line.rfind("preloaded ", 0) == 0; });
         std::vector<std::string> expected{"assets " + kBundle + "/data", "argc " + std::to_string(args.size())};
         for (const auto& a : args) expected.push_back("arg " + a);
         expected.push_back(lines.back());
         EXPECT_EQ(lines, expected);
     }
+}
+
+// The application library is loaded, and prepares what needs no display, on
+// a thread of its own while the toolkit starts; the application starts after.
+TEST_F(HostTest, ApplicationLibraryIsLoadedBesideTheToolkitStartBeforeTheApplicationStarts) {
+    Program program({});
+    auto lines = program.linesUntil("first-frame");
+    ASSERT_FALSE(lines.empty());
+    auto at = [&](const std::string& prefix) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_NE(at("preloaded "), lines.end());
+    EXPECT_EQ(*at("preloaded "), "preloaded beside the main thread");
 }
 
 TEST_F(HostTest, WindowAppearsAfterTheFirstFrameWithAPlainTitleWithoutGnomeShell) {

@@ -1,10 +1,12 @@
 // The widget kit under a real display: page stack and back action, scaffold
 // layers, dialogs, ribbon, breakpoints, theme.
+#include <glib/gstdio.h>
 #include <gtkmm.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "screens/kit/assets.h"
 #include "screens/kit/dialogs.h"
 #include "screens/kit/fields.h"
 #include "screens/kit/icons.h"
@@ -30,6 +32,16 @@ std::unique_ptr<Gtk::Label> labelPage(const std::string& name) {
     auto label = std::make_unique<Gtk::Label>(name);
     label->set_name(name);
     return label;
+}
+
+// A secret field hides what is typed from the start, behind bullets; a plain
+// one shows it.
+TEST_F(KitTest, ASecretFieldHidesWhatIsTypedFromTheStart) {
+    LabelledField plain;
+    LabelledField secret(LabelledField::Kind::Secret);
+    EXPECT_TRUE(plain.entry().get_visibility());
+    EXPECT_FALSE(secret.entry().get_visibility());
+    EXPECT_EQ(secret.entry().get_invisible_char(), gunichar(0x2022));
 }
 
 TEST_F(KitTest, BackActionGoesToTheTopPageHandler) {
@@ -466,6 +478,100 @@ TEST_F(KitTest, ThemeStyleSheetParses) {
         EXPECT_NE(css.find(colour), std::string::npos) << colour;
 }
 
+// The style sheet comes in two parts at start: what the sign-in screen's first
+// frame needs, and the rest after that frame. Every widget looks as it does
+// under the one sheet. Each widget here gets the sheets as its own providers
+// (above the screen's), in a window, in each state it has.
+TEST_F(KitTest, TheStyleSheetInTwoPartsStylesAsTheOneSheet) {
+    struct Case {
+        const char* what;
+        std::function<Gtk::Widget*()> make;
+        std::vector<const char*> classes;
+    };
+    const Case cases[] = {
+        {"plain button", [] { return new Gtk::Button("a"); }, {}},
+        {"text button", [] { return new Gtk::Button("a"); }, {"carrimo-text"}},
+        {"card button", [] { return new Gtk::Button("a"); }, {"carrimo-card"}},
+        {"calendar card", [] { return new Gtk::Button("a"); }, {"carrimo-card", "carrimo-calendar-card"}},
+        {"filled button", [] { return new Gtk::Button("a"); }, {"carrimo-filled"}},
+        {"danger button", [] { return new Gtk::Button("a"); }, {"carrimo-danger"}},
+        {"flat text button",
+         [] {
+             auto* b = new Gtk::Button("a");
+             b->set_relief(Gtk::RELIEF_NONE);
+             return b;
+         },
+         {"carrimo-text"}},
+        {"field", [] { return new Gtk::Entry(); }, {"carrimo-field"}},
+        {"read-only field", [] { return new Gtk::Entry(); }, {"carrimo-field", "carrimo-read-only"}},
+        {"card", [] { return new Gtk::Box(); }, {"carrimo-card"}},
+        {"label", [] { return new Gtk::Label("a"); }, {"carrimo-field-label"}},
+    };
+    // Values compared as they end, not while they change.
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean animations = TRUE;
+    g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+    g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+    const std::string one = theme::css();
+    const std::string first = theme::firstFrameCss(), later = theme::laterCss();
+    auto styled = [](Gtk::Widget& w, const std::vector<std::string>& sheets) {
+        guint priority = GTK_STYLE_PROVIDER_PRIORITY_USER + 10;
+        for (const auto& sheet : sheets) {
+            auto provider = Gtk::CssProvider::create();
+            provider->load_from_data(sheet);
+            w.get_style_context()->add_provider(provider, priority++);
+        }
+    };
+    const GtkStateFlags states[] = {GTK_STATE_FLAG_NORMAL, GTK_STATE_FLAG_PRELIGHT, GTK_STATE_FLAG_ACTIVE,
+                                    GTK_STATE_FLAG_INSENSITIVE, GTK_STATE_FLAG_FOCUSED};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gtk::Box row;
+        std::unique_ptr<Gtk::Widget> a(c.make()), b(c.make());
+        for (auto* w : {a.get(), b.get()}) {
+            for (const char* cls : c.classes) w->get_style_context()->add_class(cls);
+            row.pack_start(*w);
+        }
+        styled(*a, {one});
+        styled(*b, {first, later});
+        Gtk::Window window;
+        window.add(row);
+        window.show_all();
+        settle();
+        for (GtkStateFlags state : states) {
+            SCOPED_TRACE(state);
+            for (auto* w : {a.get(), b.get()}) gtk_widget_set_state_flags(w->gobj(), state, TRUE);
+            GtkStyleContext* sa = a->get_style_context()->gobj();
+            GtkStyleContext* sb = b->get_style_context()->gobj();
+            for (const char* property : {"background-color", "color", "border-top-color"}) {
+                GdkRGBA* ca = nullptr;
+                GdkRGBA* cb = nullptr;
+                gtk_style_context_get(sa, state, property, &ca, nullptr);
+                gtk_style_context_get(sb, state, property, &cb, nullptr);
+                EXPECT_TRUE(gdk_rgba_equal(ca, cb)) << property << ": " << gdk_rgba_to_string(ca) << " vs "
+                                                    << gdk_rgba_to_string(cb);
+                gdk_rgba_free(ca);
+                gdk_rgba_free(cb);
+            }
+            GtkBorder pa{}, pb{}, ba{}, bb{};
+            gtk_style_context_get_padding(sa, state, &pa);
+            gtk_style_context_get_padding(sb, state, &pb);
+            gtk_style_context_get_border(sa, state, &ba);
+            gtk_style_context_get_border(sb, state, &bb);
+            EXPECT_EQ(pa.left, pb.left);
+            EXPECT_EQ(pa.top, pb.top);
+            EXPECT_EQ(ba.left, bb.left);
+            int wa = 0, wb = 0, ha = 0, hb = 0;
+            gtk_style_context_get(sa, state, "min-width", &wa, "min-height", &ha, nullptr);
+            gtk_style_context_get(sb, state, "min-width", &wb, "min-height", &hb, nullptr);
+            EXPECT_EQ(wa, wb);
+            EXPECT_EQ(ha, hb);
+        }
+        window.remove();
+    }
+    g_object_set(settings, "gtk-enable-animations", animations, nullptr);
+}
+
 // The darkest pixel the widget draws (0 black .. 765 white): an icon drawn
 // in navy is far darker than one drawn faded.
 int darkestPixel(Gtk::Widget& widget) {
@@ -717,6 +823,41 @@ TEST_F(KitTest, GlyphsLoadFromTheAssetsAndTakeTheirColour) {
     auto themed = kitIcon("go-next-symbolic");
     ASSERT_TRUE(G_IS_THEMED_ICON(themed->gobj()));
     EXPECT_STREQ(g_themed_icon_get_names(G_THEMED_ICON(themed->gobj()))[0], "go-next-symbolic");
+}
+
+}  // namespace
+}  // namespace carrimo
+
+namespace carrimo {
+namespace {
+
+// An image read ahead at start (the engine's start-up thread) goes to the
+// first screen that asks for it, once; whoever asks later reads the file.
+TEST(KitAssets, AnImageReadAheadGoesToItsFirstCallerOnce) {
+    char* dir = g_dir_make_tmp("assets-XXXXXX", nullptr);
+    const std::string folder = dir;
+    g_free(dir);
+    const std::string copy = folder + "/logo.png";
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    ASSERT_TRUE(g_file_get_contents((ui::sourceAssetsDir() + "/carrimo.png").c_str(), &bytes, &size, nullptr));
+    ASSERT_TRUE(g_file_set_contents(copy.c_str(), bytes, static_cast<gssize>(size), nullptr));
+    g_free(bytes);
+    const std::string before = assetsDir();
+    setAssetsDir(folder);
+
+    readAhead(folder, "logo.png");
+    g_remove(copy.c_str());  // only what was read ahead is left
+    cairo_surface_t* first = pngSurface("logo.png");
+    cairo_surface_t* second = pngSurface("logo.png");
+    EXPECT_EQ(cairo_surface_status(first), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(first), 164);
+    EXPECT_NE(cairo_surface_status(second), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(first);
+    cairo_surface_destroy(second);
+
+    setAssetsDir(before);
+    g_rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -468,6 +468,10 @@ TEST_F(LoginTest, BiometricSignInWithTheRememberedPassword) {
 
         auto& login = showLogin();
         EXPECT_EQ(isShown(need(login, "login-biometric")), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(accessibleNameOf(need(login, "login-biometric")), LoginTexts("pt-PT").biometricSignIn());
+            EXPECT_NE(findAs<Gtk::Button>(login, "login-biometric")->get_image(), nullptr);
+        }
         if (c.tap) {
             ASSERT_TRUE(click(need(login, "login-biometric")));
         }
@@ -484,6 +488,30 @@ TEST_F(LoginTest, BiometricSignInWithTheRememberedPassword) {
         if (c.error == Login::Error::Biometric) {
             EXPECT_TRUE(errorShown(login, LoginTexts("pt-PT")[9]));
         }
+    }
+}
+
+// Before its first frame the screen makes nothing it does not show: the
+// biometric button's icon and words wait until it is offered, the top bar has
+// no back arrow. What it shows reads and is named as ever, in each language.
+TEST_F(LoginTest, MakesNothingItDoesNotShowAndNamesWhatItShows) {
+    auto& login = showLogin();
+    auto* biometric = findAs<Gtk::Button>(login, "login-biometric");
+    ASSERT_NE(biometric, nullptr);
+    EXPECT_FALSE(isShown(*biometric));
+    EXPECT_EQ(biometric->get_image(), nullptr);
+    EXPECT_EQ(biometric->get_child(), nullptr);
+    EXPECT_EQ(login.topBar().backButton().get_image(), nullptr);
+    for (const char* lingua : {"pt-PT", "en-GB", "fi-FI"}) {
+        SCOPED_TRACE(lingua);
+        login.setLingua(lingua);
+        Gtk::Widget& test = need(login, "test-login");
+        EXPECT_TRUE(isShown(test));
+        EXPECT_EQ(accessibleNameOf(test), LoginTexts(lingua).test());
+        auto* words = dynamic_cast<Gtk::Label*>(dynamic_cast<Gtk::Button&>(test).get_child());
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->get_text(), LoginTexts(lingua).test());
+        EXPECT_TRUE(test.get_style_context()->has_class("text-button"));
     }
 }
 
