@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <gdk/gdkx.h>
 #include <pango/pangocairo.h>
@@ -59,6 +60,7 @@ gpointer preloadApplication(gpointer) {
     preloaded.done = true;
     g_cond_broadcast(&preloaded.finished);
     g_mutex_unlock(&preloaded.lock);
+    malloc_trim(0);
     return nullptr;
 }
 
