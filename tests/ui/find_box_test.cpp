@@ -41,7 +41,11 @@ protected:
     Shell& signIn(const char* user = sim::kDemoUser, const char* password = sim::kDemoPassword, int width = 1280) {
         Session s = await(TransportService::login(user, password));
         s.set("Lingua", "PT");
-        auto& shell = show(std::make_unique<Shell>(ShellInputs{s, [] {}, [](std::string) {}}), width, 800);
+        // The frame in an overlay, as the application's root holds it.
+        auto root = std::make_unique<Gtk::Overlay>();
+        auto& shell = *Gtk::make_managed<Shell>(ShellInputs{s, [] {}, [](std::string) {}});
+        root->add(shell);
+        show(std::move(root), width, 800);
         EXPECT_TRUE(waitFor([&] { return shell.content() != nullptr; }));
         settle();
         return shell;
@@ -165,8 +169,8 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
     // A text a company holds as markup is shown as it stands.
     typeInto(box, "<b>");
     EXPECT_TRUE(shownKeys(box).empty());
-    EXPECT_TRUE(isShown(need(box.popover(), "find-none")));
-    EXPECT_EQ(unnamedControls(box.popover()), std::vector<std::string>{});
+    EXPECT_TRUE(isShown(need(box.panel(), "find-none")));
+    EXPECT_EQ(unnamedControls(box.panel()), std::vector<std::string>{});
 }
 
 TEST_F(FindBoxTest, EnterOpensEachKindWhereItBelongs) {
@@ -296,21 +300,21 @@ TEST_F(FindBoxTest, AFailedReadIsNamedTheRestSearchableAndRetryReadsIt) {
     FindBox& box = openBox(shell);
     EXPECT_EQ(box.data().phase(FindPart::History), FindPhase::Failed);
     EXPECT_EQ(box.data().phase(FindPart::Requests), FindPhase::Ready);
-    auto& error = need(box.popover(), "find-error-history");
+    auto& error = need(box.panel(), "find-error-history");
     EXPECT_TRUE(isShown(error));
     EXPECT_TRUE(hasText(error, "Não foi possível ler o histórico de transportes."));
-    EXPECT_EQ(find(box.popover(), "find-error-requests"), nullptr);
+    EXPECT_EQ(find(box.panel(), "find-error-requests"), nullptr);
     const Row* request = firstOf(box, FindKind::Request);
     ASSERT_NE(request, nullptr);
     typeInto(box, request->get("Pedido"));
     EXPECT_EQ(shownKeys(box).front(), "find-result-request-" + request->get("Pedido"));
 
     sim_->clearMisbehaviours();
-    ASSERT_TRUE(click(need(box.popover(), "find-retry-history")));
-    EXPECT_TRUE(isShown(need(box.popover(), "find-progress")));
+    ASSERT_TRUE(click(need(box.panel(), "find-retry-history")));
+    EXPECT_TRUE(isShown(need(box.panel(), "find-progress")));
     ASSERT_TRUE(waitFor([&] { return box.data().phase(FindPart::History) == FindPhase::Ready; }));
     settle();
-    EXPECT_EQ(find(box.popover(), "find-error-history"), nullptr);
+    EXPECT_EQ(find(box.panel(), "find-error-history"), nullptr);
     EXPECT_GT(box.data().index().size(FindKind::Transport), 0u);
 
     // F5 in the box reads every part again.
