@@ -175,7 +175,8 @@ FindBox::FindBox(PageStack& over, Session session, FindDestinations to, FindData
 FindBox::~FindBox() {
     changed_.disconnect();
     if (layer_) over_.removeLayer(layer_);
-    if (open_) gtk_grab_remove(GTK_WIDGET(panel_.gobj()));
+    grab(false);
+    active_.disconnect();
     placing_.disconnect();
     // The host may have gone first, taking its children away.
     if (auto* parent = dynamic_cast<Gtk::Container*>(panel_.get_parent())) parent->remove(panel_);
@@ -208,12 +209,34 @@ bool FindBox::place(Gtk::Widget* child, Gdk::Rectangle& where) {
     return true;
 }
 
+// The panel holds the window's grab from opening on, let go while the
+// window is not the active one (another window of the application stays
+// usable) and taken again when it is.
+void FindBox::grab(bool on) {
+    if (on == grabbed_) return;
+    grabbed_ = on;
+    if (on) gtk_grab_add(GTK_WIDGET(panel_.gobj()));
+    else gtk_grab_remove(GTK_WIDGET(panel_.gobj()));
+}
+
 bool FindBox::onPress(GdkEventButton* event) {
     // The panel holds the window's grab while open: a press anywhere else
     // comes here, closes the box and goes no further.
     GtkWidget* target = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
     GtkWidget* card = GTK_WIDGET(column_.gobj());
     if (target && (target == card || gtk_widget_is_ancestor(target, card))) return false;
+    // A press on the card's blank space or on a label comes from the window
+    // the card is drawn in: where it fell tells.
+    auto window = column_.get_window();
+    if (event->window && window) {
+        int ex = 0, ey = 0, cx = 0, cy = 0;
+        gdk_window_get_origin(event->window, &ex, &ey);
+        window->get_origin(cx, cy);
+        const Gtk::Allocation at = column_.get_allocation();
+        const int x = ex + int(event->x) - cx - at.get_x(), y = ey + int(event->y) - cy - at.get_y();
+        const int m = column_.get_margin_top();
+        if (x >= -m && y >= -m && x < at.get_width() + m && y < at.get_height() + m) return false;
+    }
     close();
     return true;
 }
@@ -308,7 +331,12 @@ void FindBox::open(const std::string& text) {
             return true;
         });
         panel_.show();
-        gtk_grab_add(GTK_WIDGET(panel_.gobj()));
+        auto* window = dynamic_cast<Gtk::Window*>(over_.get_toplevel());
+        grab(true);
+        active_.disconnect();
+        if (window)
+            active_ = window->property_is_active().signal_changed().connect(
+                [this, window] { grab(open_ && window->is_active()); });
     }
     data_->need();
     if (!text.empty()) {
@@ -322,7 +350,8 @@ void FindBox::open(const std::string& text) {
 
 void FindBox::close() {
     if (!open_) return;
-    gtk_grab_remove(GTK_WIDGET(panel_.gobj()));
+    active_.disconnect();
+    grab(false);
     panel_.hide();
     onClosed();
 }

@@ -141,6 +141,7 @@ private:
     void onClosed();
     bool place(Gtk::Widget* child, Gdk::Rectangle& where);
     bool onPress(GdkEventButton* event);
+    void grab(bool on);
 
     // The focus goes round inside the panel while it is open, as in a popup.
     class Panel : public Gtk::Box {
@@ -160,6 +161,8 @@ private:
     Panel panel_;
     Gtk::Overlay* host_ = nullptr;
     sigc::connection placing_;
+    sigc::connection active_;
+    bool grabbed_ = false;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Entry field_;
     Gtk::Box progress_{Gtk::ORIENTATION_HORIZONTAL, 8};

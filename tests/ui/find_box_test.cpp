@@ -274,6 +274,39 @@ TEST_F(FindBoxTest, EscapeClosesAndGivesTheFocusBack) {
     EXPECT_TRUE(field.is_focus());
 }
 
+// The box holds the focus and the pointer while open, as a popup does: Tab
+// goes round inside it, a press outside closes it.
+TEST_F(FindBoxTest, TabStaysInsideAndAPressOutsideCloses) {
+    auto& shell = signIn();
+    auto& agenda = need(shell, "menu-agenda");
+    agenda.grab_focus();
+    FindBox& box = openBox(shell);
+    typeInto(box, "a");
+    ASSERT_GT(box.results().size(), 0u);
+    auto* window = dynamic_cast<Gtk::Window*>(shell.get_toplevel());
+    ASSERT_NE(window, nullptr);
+    for (guint key : {GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab,
+                      GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab}) {
+        sendKey(shell, key, key == GDK_KEY_ISO_Left_Tab ? GDK_SHIFT_MASK : GdkModifierType(0));
+        settle();
+        Gtk::Widget* focus = window->get_focus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus->is_ancestor(box.panel())) << focus->get_name();
+    }
+    // A press inside keeps it open; one on the menu closes it, and the
+    // pointer is the window's again.
+    EXPECT_NE(gtk_grab_get_current(), nullptr);
+    sendButton(box.field(), 1);
+    settle();
+    EXPECT_TRUE(box.isOpen());
+    sendButton(agenda, 1);
+    settle();
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(isShown(box.panel()));
+    EXPECT_TRUE(agenda.is_focus());
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+}
+
 TEST_F(FindBoxTest, CompactTopBarHasANamedButton) {
     auto& shell = signIn(sim::kDemoUser, sim::kDemoPassword, 600);
     ASSERT_FALSE(shell.wide());
