@@ -254,9 +254,12 @@ int main(int argc, char** argv) {
     // The box over a frame's page stack, in a window of the same size.
     Gtk::Window oursWindow;
     oursWindow.set_default_size(700, 600);
+    // Under the window's root overlay, as the application holds its frame.
+    Gtk::Overlay root;
     carrimo::PageStack stack;
     stack.push(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0));
-    oursWindow.add(stack);
+    root.add(stack);
+    oursWindow.add(root);
     oursWindow.show_all();
     const carrimo::Session session{{"Sessao", "bench"}, {"Level", "7"}, {"Lingua", "PT"}};
     carrimo::FindBox box(stack, session, {},
@@ -324,7 +327,7 @@ int main(int argc, char** argv) {
         oursProfile.watch(oursWindow);
         oursProfile.watchClock(oursWindow);
         theirsProfile.watchClock(*theirs.window);
-        oursProfile.watch(box.popover());
+        oursProfile.watch(box.panel());
         theirsProfile.watch(*theirs.window);
     }
     std::size_t oursDrawn = 0, theirsDrawn = 0;
@@ -332,7 +335,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round)
         for (const auto& key : keys) {
             oursProfile.on = profiling;
-            oursTimes.push_back(bench::keystrokeShown(oursWindow, box.popover(), oursRows, [&] { oursKey(key); }));
+            oursTimes.push_back(bench::keystrokeShown(oursWindow, box.panel(), oursRows, [&] { oursKey(key); }));
             oursProfile.on = false;
             theirsProfile.on = profiling;
             theirs.times.push_back(bench::keystrokeShown(*theirs.window, *theirs.view,

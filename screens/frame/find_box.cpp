@@ -175,15 +175,78 @@ FindBox::FindBox(PageStack& over, Session session, FindDestinations to, FindData
 FindBox::~FindBox() {
     changed_.disconnect();
     if (layer_) over_.removeLayer(layer_);
+    grab(false);
+    active_.disconnect();
+    placing_.disconnect();
+    // The host may have gone first, taking its children away.
+    if (auto* parent = dynamic_cast<Gtk::Container*>(panel_.get_parent())) parent->remove(panel_);
+}
+
+bool FindBox::Panel::on_focus(Gtk::DirectionType direction) {
+    if (Gtk::Box::on_focus(direction)) return true;
+    if (!get_visible()) return false;
+    // Past the last (or first) control: round again from the other end.
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    for (Gtk::Widget* w = window && window->get_focus() ? window->get_focus()->get_parent() : nullptr;
+         w && w != this; w = w->get_parent())
+        if (auto* container = dynamic_cast<Gtk::Container*>(w)) gtk_container_set_focus_child(container->gobj(), nullptr);
+    gtk_container_set_focus_child(GTK_CONTAINER(gobj()), nullptr);
+    return Gtk::Box::on_focus(direction);
+}
+
+bool FindBox::place(Gtk::Widget* child, Gdk::Rectangle& where) {
+    if (child != &panel_ || !host_) return false;
+    int x = 0, y = 0;
+    if (!over_.translate_coordinates(*host_, 0, 0, x, y)) return false;
+    // Centred over the top of the frame, as wide as fits up to 640.
+    const int width = std::clamp(over_.get_allocated_width() - 32, 280, 640);
+    int minimum = 0, natural = 0;
+    panel_.get_preferred_height_for_width(width, minimum, natural);
+    const int top = y + 20;
+    const int room = host_->get_allocated_height() - top - 8;
+    where = Gdk::Rectangle(x + (over_.get_allocated_width() - width) / 2, top, width,
+                           std::max(minimum, std::min(natural, room)));
+    return true;
+}
+
+// The panel holds the window's grab from opening on, let go while the
+// window is not the active one (another window of the application stays
+// usable) and taken again when it is.
+void FindBox::grab(bool on) {
+    if (on == grabbed_) return;
+    grabbed_ = on;
+    if (on) gtk_grab_add(GTK_WIDGET(panel_.gobj()));
+    else gtk_grab_remove(GTK_WIDGET(panel_.gobj()));
+}
+
+bool FindBox::onPress(GdkEventButton* event) {
+    // The panel holds the window's grab while open: a press anywhere else
+    // comes here, closes the box and goes no further.
+    GtkWidget* target = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
+    GtkWidget* card = GTK_WIDGET(column_.gobj());
+    if (target && (target == card || gtk_widget_is_ancestor(target, card))) return false;
+    // A press on the card's blank space or on a label comes from the window
+    // the card is drawn in: where it fell tells.
+    auto window = column_.get_window();
+    if (event->window && window) {
+        int ex = 0, ey = 0, cx = 0, cy = 0;
+        gdk_window_get_origin(event->window, &ex, &ey);
+        window->get_origin(cx, cy);
+        const Gtk::Allocation at = column_.get_allocation();
+        const int x = ex + int(event->x) - cx - at.get_x(), y = ey + int(event->y) - cy - at.get_y();
+        const int m = column_.get_margin_top();
+        if (x >= -m && y >= -m && x < at.get_width() + m && y < at.get_height() + m) return false;
+    }
+    close();
+    return true;
 }
 
 void FindBox::build() {
-    popover_.set_relative_to(over_);
-    popover_.set_modal(true);
-    popover_.set_position(Gtk::POS_BOTTOM);
-    popover_.get_style_context()->add_class("carrimo-find");
-    popover_.signal_closed().connect([this] { onClosed(); });
-    setIdentity(popover_, "find-popover");
+    panel_.get_style_context()->add_class("carrimo-find");
+    panel_.set_no_show_all(true);
+    panel_.add_events(Gdk::BUTTON_PRESS_MASK);
+    panel_.signal_button_press_event().connect(sigc::mem_fun(*this, &FindBox::onPress), false);
+    setIdentity(panel_, "find-panel");
 
     column_.set_margin_start(12);
     column_.set_margin_end(12);
@@ -227,7 +290,7 @@ void FindBox::build() {
     scroller_.add(results_);
     column_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
     column_.show_all();
-    popover_.add(column_);
+    panel_.pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
 }
 
 void FindBox::applyTexts() {
@@ -249,6 +312,14 @@ void FindBox::setLingua(std::string lingua) {
 }
 
 void FindBox::open(const std::string& text) {
+    if (!host_) {
+        for (Gtk::Widget* w = over_.get_parent(); w && !host_; w = w->get_parent())
+            host_ = dynamic_cast<Gtk::Overlay*>(w);
+        // Only a frame outside the window's root overlay has none.
+        if (!host_) return;
+        host_->add_overlay(panel_);
+        placing_ = host_->signal_get_child_position().connect(sigc::mem_fun(*this, &FindBox::place), false);
+    }
     if (!open_) {
         opener_.rememberFocusOf(over_);
         open_ = true;
@@ -259,11 +330,13 @@ void FindBox::open(const std::string& text) {
             close();
             return true;
         });
-        const int width = over_.get_allocated_width();
-        popover_.set_size_request(std::clamp(width - 32, 280, 640), -1);
-        Gdk::Rectangle at(width / 2, 8, 1, 1);
-        popover_.set_pointing_to(at);
-        popover_.show();
+        panel_.show();
+        auto* window = dynamic_cast<Gtk::Window*>(over_.get_toplevel());
+        grab(true);
+        active_.disconnect();
+        if (window)
+            active_ = window->property_is_active().signal_changed().connect(
+                [this, window] { grab(open_ && window->is_active()); });
     }
     data_->need();
     if (!text.empty()) {
@@ -277,9 +350,10 @@ void FindBox::open(const std::string& text) {
 
 void FindBox::close() {
     if (!open_) return;
-    popover_.hide();
-    // Hiding a shown popover tells signal_closed; a popover never shown does not.
-    if (open_) onClosed();
+    active_.disconnect();
+    grab(false);
+    panel_.hide();
+    onClosed();
 }
 
 void FindBox::onClosed() {

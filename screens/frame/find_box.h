@@ -2,7 +2,8 @@
 // button) over the references of the signed-in customer, read once per
 // sign-in in the background at the first need and kept in memory only.
 //
-// Identity keys: find-box (the field), find-results (the list), a result
+// Identity keys: find-panel (the box), find-box (the field), find-results
+// (the list), a result
 // find-result-<kind>-<number> (kinds transport, request, document), its
 // group's heading find-group-<kind>, find-progress (the loading line),
 // find-error-<part> and find-retry-<part> (parts history, requests, debt,
@@ -95,8 +96,9 @@ public:
     // Results kept per kind.
     static constexpr std::size_t kShown = 8;
 
-    // The box points at the top of `over` (the frame, a page stack whose
-    // back action closes the box first).
+    // The box lies over the top of `over` (the frame, a page stack whose
+    // back action closes the box first), in a panel of the nearest overlay
+    // holding it (the window's root).
     FindBox(PageStack& over, Session session, FindDestinations to, FindData::Fetch fetch = &FindData::fetchFromService);
     ~FindBox();
     FindBox(const FindBox&) = delete;
@@ -113,7 +115,8 @@ public:
     void setLingua(std::string lingua);
 
     FindData& data() { return *data_; }
-    Gtk::Popover& popover() { return popover_; }
+    // The panel holding the field, the status lines and the results.
+    Gtk::Widget& panel() { return panel_; }
     Gtk::Entry& field() { return field_; }
     FindResultList& results() { return results_; }
     // The shown results, in list order, as (kind, entry of the index).
@@ -136,12 +139,30 @@ private:
     bool onFieldKey(GdkEventKey* event);
     bool onListKey(GdkEventKey* event);
     void onClosed();
+    bool place(Gtk::Widget* child, Gdk::Rectangle& where);
+    bool onPress(GdkEventButton* event);
+    void grab(bool on);
+
+    // The focus goes round inside the panel while it is open, as in a popup.
+    class Panel : public Gtk::Box {
+    public:
+        Panel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {}
+
+    protected:
+        bool on_focus(Gtk::DirectionType direction) override;
+    };
 
     PageStack& over_;
     FindDestinations to_;
     std::string lingua_;
     std::unique_ptr<FindData> data_;
-    Gtk::Popover popover_;
+    // A panel of the window, not a popup: a change of its height moves no
+    // window of its own (a popup's shape is redrawn on every allocation).
+    Panel panel_;
+    Gtk::Overlay* host_ = nullptr;
+    sigc::connection placing_;
+    sigc::connection active_;
+    bool grabbed_ = false;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Entry field_;
     Gtk::Box progress_{Gtk::ORIENTATION_HORIZONTAL, 8};

@@ -234,7 +234,10 @@ button.carrimo-date label, button.carrimo-date image { color: @BrandNavy; }
 .carrimo-filter-panel, .carrimo-finance-filters { background-color: @Surface; border-radius: 10px; padding: 10px;
                                                   border: 1px solid alpha(@FieldBorder, 0.6); }
 .carrimo-footer { background-color: @Surface; border-top: 1px solid alpha(@FieldBorder, 0.7); }
-popover.carrimo-find { background-color: @Surface; }  /* its "no match" line is muted */
+/* the find box's panel over the frame: a card with a shadow within its own bounds
+   (its "no match" line is muted) */
+.carrimo-find { background-color: @Surface; border: 1px solid alpha(@FieldBorder, 0.6); border-radius: 10px;
+                box-shadow: 0 2px 8px alpha(#000000, 0.18); margin: 0 6px 10px 6px; }
 .carrimo-menu-panel { background-color: @Surface; border-radius: 12px; padding: 4px 8px 8px 8px;
                       border: 1px solid alpha(@FieldBorder, 0.6); }
 )css";

@@ -41,7 +41,11 @@ protected:
     Shell& signIn(const char* user = sim::kDemoUser, const char* password = sim::kDemoPassword, int width = 1280) {
         Session s = await(TransportService::login(user, password));
         s.set("Lingua", "PT");
-        auto& shell = show(std::make_unique<Shell>(ShellInputs{s, [] {}, [](std::string) {}}), width, 800);
+        // The frame in an overlay, as the application's root holds it.
+        auto root = std::make_unique<Gtk::Overlay>();
+        auto& shell = *Gtk::make_managed<Shell>(ShellInputs{s, [] {}, [](std::string) {}});
+        root->add(shell);
+        show(std::move(root), width, 800);
         EXPECT_TRUE(waitFor([&] { return shell.content() != nullptr; }));
         settle();
         return shell;
@@ -165,8 +169,8 @@ TEST_F(FindBoxTest, TypingListsMatchesGroupedByKindWithWhatMatchedHighlighted) {
     // A text a company holds as markup is shown as it stands.
     typeInto(box, "<b>");
     EXPECT_TRUE(shownKeys(box).empty());
-    EXPECT_TRUE(isShown(need(box.popover(), "find-none")));
-    EXPECT_EQ(unnamedControls(box.popover()), std::vector<std::string>{});
+    EXPECT_TRUE(isShown(need(box.panel(), "find-none")));
+    EXPECT_EQ(unnamedControls(box.panel()), std::vector<std::string>{});
 }
 
 TEST_F(FindBoxTest, EnterOpensEachKindWhereItBelongs) {
@@ -270,6 +274,39 @@ TEST_F(FindBoxTest, EscapeClosesAndGivesTheFocusBack) {
     EXPECT_TRUE(field.is_focus());
 }
 
+// The box holds the focus and the pointer while open, as a popup does: Tab
+// goes round inside it, a press outside closes it.
+TEST_F(FindBoxTest, TabStaysInsideAndAPressOutsideCloses) {
+    auto& shell = signIn();
+    auto& agenda = need(shell, "menu-agenda");
+    agenda.grab_focus();
+    FindBox& box = openBox(shell);
+    typeInto(box, "a");
+    ASSERT_GT(box.results().size(), 0u);
+    auto* window = dynamic_cast<Gtk::Window*>(shell.get_toplevel());
+    ASSERT_NE(window, nullptr);
+    for (guint key : {GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_Tab, GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab,
+                      GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab, GDK_KEY_ISO_Left_Tab}) {
+        sendKey(shell, key, key == GDK_KEY_ISO_Left_Tab ? GDK_SHIFT_MASK : GdkModifierType(0));
+        settle();
+        Gtk::Widget* focus = window->get_focus();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus->is_ancestor(box.panel())) << focus->get_name();
+    }
+    // A press inside keeps it open; one on the menu closes it, and the
+    // pointer is the window's again.
+    EXPECT_NE(gtk_grab_get_current(), nullptr);
+    sendButton(box.field(), 1);
+    settle();
+    EXPECT_TRUE(box.isOpen());
+    sendButton(agenda, 1);
+    settle();
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(isShown(box.panel()));
+    EXPECT_TRUE(agenda.is_focus());
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+}
+
 TEST_F(FindBoxTest, CompactTopBarHasANamedButton) {
     auto& shell = signIn(sim::kDemoUser, sim::kDemoPassword, 600);
     ASSERT_FALSE(shell.wide());
@@ -296,21 +333,21 @@ TEST_F(FindBoxTest, AFailedReadIsNamedTheRestSearchableAndRetryReadsIt) {
     FindBox& box = openBox(shell);
     EXPECT_EQ(box.data().phase(FindPart::History), FindPhase::Failed);
     EXPECT_EQ(box.data().phase(FindPart::Requests), FindPhase::Ready);
-    auto& error = need(box.popover(), "find-error-history");
+    auto& error = need(box.panel(), "find-error-history");
     EXPECT_TRUE(isShown(error));
     EXPECT_TRUE(hasText(error, "Não foi possível ler o histórico de transportes."));
-    EXPECT_EQ(find(box.popover(), "find-error-requests"), nullptr);
+    EXPECT_EQ(find(box.panel(), "find-error-requests"), nullptr);
     const Row* request = firstOf(box, FindKind::Request);
     ASSERT_NE(request, nullptr);
     typeInto(box, request->get("Pedido"));
     EXPECT_EQ(shownKeys(box).front(), "find-result-request-" + request->get("Pedido"));
 
     sim_->clearMisbehaviours();
-    ASSERT_TRUE(click(need(box.popover(), "find-retry-history")));
-    EXPECT_TRUE(isShown(need(box.popover(), "find-progress")));
+    ASSERT_TRUE(click(need(box.panel(), "find-retry-history")));
+    EXPECT_TRUE(isShown(need(box.panel(), "find-progress")));
     ASSERT_TRUE(waitFor([&] { return box.data().phase(FindPart::History) == FindPhase::Ready; }));
     settle();
-    EXPECT_EQ(find(box.popover(), "find-error-history"), nullptr);
+    EXPECT_EQ(find(box.panel(), "find-error-history"), nullptr);
     EXPECT_GT(box.data().index().size(FindKind::Transport), 0u);
 
     // F5 in the box reads every part again.

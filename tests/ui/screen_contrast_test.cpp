@@ -105,7 +105,7 @@ TEST_P(ScreenContrastTest, EveryTextIsReadableOnWhatLiesUnderIt) {
               std::vector<std::string>{});
 }
 
-// The find box: a popover of its own over the window, with its group headings.
+// The find box: a panel over the frame, with its group headings.
 class FindContrastTest : public ScreenContrastTest {};
 
 TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
@@ -122,8 +122,8 @@ TEST_P(FindContrastTest, TheFindBoxTextsAreReadable) {
         settle();
         return box->results().size() > 1;
     }));
-    Gtk::Widget* popover = box->field().get_ancestor(GTK_TYPE_POPOVER);
-    ASSERT_NE(popover, nullptr);
+    Gtk::Widget* popover = &box->panel();
+    ASSERT_TRUE(box->field().is_ancestor(*popover));
     EXPECT_EQ(unreadableInBothPalettes(window(), *popover, "find-" + std::to_string(width)),
               std::vector<std::string>{});
     EXPECT_EQ(unreadableResults(box->results()), std::vector<std::string>{});
