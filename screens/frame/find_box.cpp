@@ -170,10 +170,19 @@ FindBox::FindBox(PageStack& over, Session session, FindDestinations to, FindData
         showStatus();
         search();
     });
+    // A panel of the window's overlay outlives its frame being hidden (a
+    // full screen page, sign-out): it closes with the frame, leaving the
+    // focus to what is shown next.
+    unmapped_ = over_.signal_unmap().connect([this] {
+        if (!open_) return;
+        leaving_ = true;
+        close();
+    });
 }
 
 FindBox::~FindBox() {
     changed_.disconnect();
+    unmapped_.disconnect();
     if (layer_) over_.removeLayer(layer_);
     grab(false);
     active_.disconnect();

@@ -162,6 +162,7 @@ private:
     Gtk::Overlay* host_ = nullptr;
     sigc::connection placing_;
     sigc::connection active_;
+    sigc::connection unmapped_;
     bool grabbed_ = false;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 8};
     Gtk::Entry field_;

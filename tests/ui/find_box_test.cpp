@@ -307,6 +307,21 @@ TEST_F(FindBoxTest, TabStaysInsideAndAPressOutsideCloses) {
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
+TEST_F(FindBoxTest, HidingTheFrameClosesTheBox) {
+    auto& shell = signIn();
+    FindBox& box = openBox(shell);
+    typeInto(box, "a");
+    ASSERT_TRUE(isShown(box.panel()));
+    shell.hide();
+    settle();
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(box.panel().get_visible());
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    shell.show();
+    settle();
+    EXPECT_FALSE(box.panel().get_visible());
+}
+
 TEST_F(FindBoxTest, CompactTopBarHasANamedButton) {
     auto& shell = signIn(sim::kDemoUser, sim::kDemoPassword, 600);
     ASSERT_FALSE(shell.wide());
