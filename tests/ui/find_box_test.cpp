@@ -94,12 +94,6 @@ protected:
         }
         return nullptr;
     }
-    static bool hasState(AtkObject* accessible, AtkStateType state) {
-        AtkStateSet* states = atk_object_ref_state_set(accessible);
-        const bool has = atk_state_set_contains_state(states, state);
-        g_object_unref(states);
-        return has;
-    }
 
     static void expectDetail(Shell& shell, const std::string& agenda, const char* name) {
         auto* detail = dynamic_cast<TransportDetailPage*>(shell.top());
@@ -204,8 +198,8 @@ TEST_F(FindBoxTest, EnterOpensEachKindWhereItBelongs) {
         EXPECT_EQ(box.results().cursor(), 0) << c.name;
         AtkObject* first = firstResultAccessible(box);
         ASSERT_NE(first, nullptr) << c.name;
-        EXPECT_TRUE(hasState(first, ATK_STATE_FOCUSED)) << c.name;
-        EXPECT_TRUE(hasState(first, ATK_STATE_SELECTED)) << c.name;
+        EXPECT_TRUE(hasAccessibleState(first, ATK_STATE_FOCUSED)) << c.name;
+        EXPECT_TRUE(hasAccessibleState(first, ATK_STATE_SELECTED)) << c.name;
         ASSERT_TRUE(sendKey(shell, GDK_KEY_Return)) << c.name;
         settle();
         EXPECT_FALSE(box.isOpen()) << c.name;

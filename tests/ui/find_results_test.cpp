@@ -64,12 +64,6 @@ protected:
         if (c) g_object_unref(c);
         return c;
     }
-    static bool hasState(AtkObject* accessible, AtkStateType state) {
-        AtkStateSet* states = atk_object_ref_state_set(accessible);
-        const bool has = atk_state_set_contains_state(states, state);
-        g_object_unref(states);
-        return has;
-    }
     // A press and release of the first button over the result `i`.
     void clickOn(std::size_t i) {
         AtkObject* item = child(int(i) + 1);  // after the one heading
@@ -208,8 +202,8 @@ TEST_F(FindResultListTest, AScreenReaderFindsEachResultAndHeadingAndOpensAResult
     AtkObject* seven = child(3);
     EXPECT_EQ(atk_object_get_role(seven), ATK_ROLE_LIST_ITEM);
     EXPECT_EQ(atk_object_get_index_in_parent(seven), 3);
-    EXPECT_TRUE(hasState(seven, ATK_STATE_SHOWING));
-    EXPECT_FALSE(hasState(seven, ATK_STATE_SELECTED));
+    EXPECT_TRUE(hasAccessibleState(seven, ATK_STATE_SHOWING));
+    EXPECT_FALSE(hasAccessibleState(seven, ATK_STATE_SELECTED));
     list.grab_focus();
     list.setCursor(1);
     // The window told it has the keyboard, as the desktop would.
@@ -221,9 +215,9 @@ TEST_F(FindResultListTest, AScreenReaderFindsEachResultAndHeadingAndOpensAResult
     gtk_main_do_event(in);
     gdk_event_free(in);
     ASSERT_TRUE(waitFor([&] { return list.has_focus(); }));
-    EXPECT_TRUE(hasState(seven, ATK_STATE_SELECTED));
-    EXPECT_TRUE(hasState(seven, ATK_STATE_FOCUSED));
-    EXPECT_FALSE(hasState(child(1), ATK_STATE_FOCUSED));
+    EXPECT_TRUE(hasAccessibleState(seven, ATK_STATE_SELECTED));
+    EXPECT_TRUE(hasAccessibleState(seven, ATK_STATE_FOCUSED));
+    EXPECT_FALSE(hasAccessibleState(child(1), ATK_STATE_FOCUSED));
 
     // Its action opens it.
     ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(seven)), 1);
@@ -246,7 +240,7 @@ TEST_F(FindResultListTest, AScreenReaderFindsEachResultAndHeadingAndOpensAResult
     EXPECT_EQ(readingOrder(list)[2], "transport 105");
     EXPECT_EQ(removed, 3);  // the heading of requests, two requests
     EXPECT_EQ(added, 1);
-    EXPECT_FALSE(hasState(eight, ATK_STATE_SHOWING));
+    EXPECT_FALSE(hasAccessibleState(eight, ATK_STATE_SHOWING));
 }
 
 }  // namespace

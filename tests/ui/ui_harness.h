@@ -223,12 +223,15 @@ inline std::vector<std::string> readingIds(Gtk::Widget& w) {
     return out;
 }
 
-// Whether the widget's accessible reports the state (selected, checked...).
-inline bool hasAccessibleState(Gtk::Widget& w, AtkStateType state) {
-    AtkStateSet* states = atk_object_ref_state_set(gtk_widget_get_accessible(w.gobj()));
+// Whether the accessible reports the state (selected, checked...).
+inline bool hasAccessibleState(AtkObject* accessible, AtkStateType state) {
+    AtkStateSet* states = atk_object_ref_state_set(accessible);
     const bool has = atk_state_set_contains_state(states, state);
     g_object_unref(states);
     return has;
+}
+inline bool hasAccessibleState(Gtk::Widget& w, AtkStateType state) {
+    return hasAccessibleState(gtk_widget_get_accessible(w.gobj()), state);
 }
 
 // The shown controls of the subtree (fields, drop-downs, switches, buttons)
