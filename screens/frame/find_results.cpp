@@ -1,5 +1,7 @@
 #include "screens/frame/find_results.h"
 
+#include "screens/kit/reading_order.h"
+
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
@@ -206,14 +208,8 @@ void listClassInit(gpointer klass, gpointer) {
 }
 
 GType listType() {
-    static const GType type = [] {
-        const char* name = "CarrimoFindResultListAccessible";
-        if (GType known = g_type_from_name(name)) return known;
-        GTypeQuery query;
-        g_type_query(GTK_TYPE_WIDGET_ACCESSIBLE, &query);
-        return g_type_register_static_simple(GTK_TYPE_WIDGET_ACCESSIBLE, name, query.class_size, listClassInit,
-                                             query.instance_size, nullptr, GTypeFlags(0));
-    }();
+    static const GType type =
+        derivedAccessibleType(GTK_TYPE_WIDGET_ACCESSIBLE, "CarrimoFindResultListAccessible", listClassInit);
     return type;
 }
 

@@ -15,17 +15,20 @@ void attachInReadingOrder(Gtk::Grid& grid, std::vector<GridCell> cells) {
         grid.attach(*cell->widget, cell->left, cell->top, cell->width, cell->height);
 }
 
-namespace {
-
-// An accessible type of our own, derived from the toolkit's accessible of
-// the widget's parent class; the same type when the kit is loaded twice.
-GType accessibleType(GType parent, const char* name, GClassInitFunc classInit, const GInterfaceInfo* table) {
+GType derivedAccessibleType(GType parent, const char* name, GClassInitFunc classInit) {
     if (GType known = g_type_from_name(name)) return known;
     GTypeQuery query;
     g_type_query(parent, &query);
-    GType type = g_type_register_static_simple(parent, name, query.class_size, classInit, query.instance_size,
-                                               nullptr, GTypeFlags(0));
-    if (table) g_type_add_interface_static(type, ATK_TYPE_TABLE, table);
+    return g_type_register_static_simple(parent, name, query.class_size, classInit, query.instance_size, nullptr,
+                                         GTypeFlags(0));
+}
+
+namespace {
+
+GType accessibleType(GType parent, const char* name, GClassInitFunc classInit, const GInterfaceInfo* table) {
+    const bool known = g_type_from_name(name) != 0;
+    GType type = derivedAccessibleType(parent, name, classInit);
+    if (table && !known) g_type_add_interface_static(type, ATK_TYPE_TABLE, table);
     return type;
 }
 

@@ -15,6 +15,10 @@
 
 namespace carrimo {
 
+// An accessible type of our own, derived from the toolkit's accessible
+// `parent` and set up by `classInit`; the same type when the kit is loaded twice.
+GType derivedAccessibleType(GType parent, const char* name, GClassInitFunc classInit);
+
 struct GridCell {
     Gtk::Widget* widget = nullptr;
     int left = 0;
